@@ -1,0 +1,5 @@
+// The toolkit layer: what the system's widget code uses beyond stock FOX 1.6.
+#pragma once
+
+#include "platform/toolkit/cnumbers.h"
+#include "platform/toolkit/fxwstring.h"
