@@ -1,0 +1,24 @@
+// UTF-8 to UTF-16 decoding used by the binary markup readers and by the
+// rebuilding of serialized errors.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include <unicode/unistr.h>
+
+namespace Common {
+
+// Decodes `bytes` (at most `length` of them; a NUL byte ends the text early)
+// into `out`, which is cleared first. Accepted are the one-, two- and
+// three-byte forms; every other lead byte (80-C1, F0-FF, a continuation byte
+// out of range, a sequence cut short by the length) becomes one "?" and
+// decoding goes on with the next byte. Four-byte forms are not decoded, so
+// every character of the output lies in the basic multilingual plane.
+// Answers true when all input was valid.
+bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length);
+bool utf8_to_utf16(icu::UnicodeString& out, const char* bytes, std::size_t length);
+
+}  // namespace Common
+
+using Common::utf8_to_utf16;

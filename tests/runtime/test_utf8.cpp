@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include "runtime/common/utf8.h"
+
+namespace {
+
+struct Utf8Case {
+    const char* name;
+    std::string bytes;
+    std::u16string expected;
+    bool valid;
+};
+
+TEST(Utf8ToUtf16, DecodesAcceptedFormsAndReplacesOthers) {
+    const Utf8Case cases[] = {
+        {"empty", "", u"", true},
+        {"ascii", "abc", u"abc", true},
+        {"two-byte", "\xC3\xA9", u"\u00E9", true},
+        {"three-byte", "\xE2\x82\xAC", u"\u20AC", true},
+        {"E0 lower bound", "\xE0\xA0\x80", u"\u0800", true},
+        {"bad continuation", "\xC3\x41", u"?A", false},
+        {"four-byte lead", "\xF0", u"?", false},
+        {"four-byte form not decoded", "\xF0\x9F\x98\x80", u"????", false},
+        {"overlong C0", "\xC0\x80", u"??", false},
+        {"overlong E0", "\xE0\x80\x80", u"???", false},
+        {"lone continuation", "\x80x", u"?x", false},
+        {"cut short", "a\xE2\x82", u"a??", false},
+    };
+    for (const auto& c : cases) {
+        std::u16string out = u"stale";
+        EXPECT_EQ(Common::utf8_to_utf16(out, c.bytes.data(), c.bytes.size()), c.valid) << c.name;
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+TEST(Utf8ToUtf16, NulEndsTheTextAndLengthBoundsTheRead) {
+    const char bytes[] = {'a', 0, '\xFF', 'b'};
+    std::u16string out;
+    EXPECT_TRUE(Common::utf8_to_utf16(out, bytes, sizeof bytes));
+    EXPECT_EQ(out, u"a");
+    // A two-byte sequence whose second byte lies beyond the length is cut short.
+    EXPECT_FALSE(Common::utf8_to_utf16(out, "\xC3\xA9", 1));
+    EXPECT_EQ(out, u"?");
+}
+
+TEST(Utf8ToUtf16, UnicodeStringOverload) {
+    icu::UnicodeString out("old");
+    EXPECT_TRUE(Common::utf8_to_utf16(out, "h\xC3\xA9", 3));
+    EXPECT_EQ(out, icu::UnicodeString(u"h\u00E9"));
+    EXPECT_TRUE(Common::utf8_to_utf16(out, "x", 0));
+    EXPECT_TRUE(out.isEmpty());
+}
+
+}  // namespace
