@@ -3,3 +3,8 @@
 
 #include "platform/toolkit/cnumbers.h"
 #include "platform/toolkit/fxwstring.h"
+#include "platform/toolkit/fxapp.h"
+#include "platform/toolkit/fximage.h"
+#include "platform/toolkit/fxmapping.h"
+#include "platform/toolkit/fxsettings.h"
+#include "platform/toolkit/fxtext.h"

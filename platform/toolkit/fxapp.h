@@ -1,0 +1,229 @@
+// The application extras: stock fonts and colours addressed by number and
+// name, the font description, timers with handles, the wait-cursor nesting
+// count, the line-break iterator, video mode and settings store.
+//
+// FXToolkitApp is the application class the system's application object
+// derives from; the operations of the original build's FXApp that stock FOX
+// lacks are members here. Operations that also make sense for a plain FXApp
+// are free functions taking an FXApp*.
+#pragma once
+
+#include <fox-1.6/fx.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/fxwstring.h"
+
+U_NAMESPACE_BEGIN
+class BreakIterator;
+U_NAMESPACE_END
+
+namespace FX {
+
+class FXSettingsStore;
+
+// ---- Font description ---------------------------------------------------------
+// The system's font description and cache key. Weights 100 to 900 (400
+// normal, 700 bold); converted to FOX's FXFontDesc (weights 10 to 90) only
+// when a font is made.
+enum : FXuint {
+    TK_FONT_SLANT_REGULAR = 0,
+    TK_FONT_SLANT_ITALIC = 1,
+    TK_FONT_SLANT_OBLIQUE = 2,
+};
+enum : FXuint {
+    TK_FONT_FIXED = 0x0001,           // fixed pitch wanted
+    TK_FONT_ANTIALIAS = 0x0800,       // antialiased rendering
+    TK_FONT_NO_ANTIALIAS = 0x1000,    // no antialiasing
+    TK_FONT_SCALABLE = 0x2000,        // a scalable (outline) face
+};
+struct FXFontDescW {
+    char16_t face[48] = {};   // face name, NUL-terminated within the 48 units
+    FXuint size = 90;         // decipoints
+    FXuint weight = 400;      // 100..900 (higher values are kept, FOX clamps)
+    FXuint slant = TK_FONT_SLANT_REGULAR;
+    FXuint flags = 0;
+
+    void setFace(const FXWString& name);   // cut to 47 units, never inside a surrogate pair
+    FXWString getFace() const;
+    FXFontDesc toFXFontDesc() const;
+    static FXFontDescW fromFXFontDesc(const FXFontDesc& desc);
+    bool operator<(const FXFontDescW& o) const;
+    bool operator==(const FXFontDescW& o) const;
+};
+
+// ---- Stock atoms ----------------------------------------------------------------
+enum : FXint {
+    // Stock fonts of the toolkit itself.
+    TK_STOCK_FONT_NORMAL = 0,
+    TK_STOCK_FONT_BOLD = 1,
+    TK_STOCK_FONT_ITALIC = 2,
+    TK_STOCK_FONT_BOLD_ITALIC = 3,
+    TK_STOCK_FONT_FIXED = 4,
+    TK_STOCK_FONT_SMALL = 5,
+    // Stock colours of the toolkit itself.
+    TK_STOCK_COLOR_BASE = 0,
+    TK_STOCK_COLOR_BORDER = 1,
+    TK_STOCK_COLOR_HILITE = 2,
+    TK_STOCK_COLOR_SHADOW = 3,
+    TK_STOCK_COLOR_BACK = 4,
+    TK_STOCK_COLOR_FORE = 5,
+    TK_STOCK_COLOR_TIPBACK = 6,
+    TK_STOCK_COLOR_TIPFORE = 7,
+    TK_STOCK_FIRST_APP = 8,     // numbers from 8 up belong to the application
+    TK_STOCK_FIRST_DYNAMIC = 64 // names registered with create get numbers from here
+};
+enum FXAtomKind { TK_ATOM_FONT = 0, TK_ATOM_COLOR = 1 };
+
+// A colour as painting code holds it: a reference to a stock colour of the
+// application (resolved when used, so it follows a changed theme) or an owned
+// value.
+class FXColorHandle {
+public:
+    FXColorHandle() = default;
+    static FXColorHandle stock(FXint number) { FXColorHandle h; h.stock_ = number; return h; }
+    static FXColorHandle owned(FXColor value) { FXColorHandle h; h.value_ = value; return h; }
+    bool isStock() const { return stock_ >= 0; }
+    FXint stockNumber() const { return stock_; }
+    FXColor ownedValue() const { return value_; }
+    // The colour now: a stock colour through the application (0 when the
+    // application has no such colour), else the owned value.
+    FXColor resolve(const FXApp* app) const;
+    bool operator==(const FXColorHandle& o) const { return stock_ == o.stock_ && value_ == o.value_; }
+    bool operator!=(const FXColorHandle& o) const { return !(*this == o); }
+
+private:
+    FXint stock_ = -1;
+    FXColor value_ = 0;
+};
+
+// The recorded video mode (the window system's screen is what it is; the
+// boot menu asks for 800 x 600 with 24 bits).
+struct FXVideoInfo {
+    FXint width = 0;
+    FXint height = 0;
+    FXint bitsPerPixel = 0;
+};
+
+// A timer: the pair of target and selector (stock FOX keeps one timer per
+// pair; adding again replaces it).
+struct FXTimerHandle {
+    FXObject* target = nullptr;
+    FXSelector selector = 0;
+    bool valid() const { return target != nullptr; }
+    bool operator==(const FXTimerHandle& o) const { return target == o.target && selector == o.selector; }
+};
+FXTimerHandle addTimeout(FXApp* app, FXObject* target, FXSelector selector, FXuint ms, void* data = nullptr);
+// Removes the timer if pending; the handle becomes invalid.
+void removeTimeout(FXApp* app, FXTimerHandle& handle);
+bool hasTimeout(const FXApp* app, const FXTimerHandle& handle);
+
+// Wait cursor: ends `levels` levels of the wait-cursor nesting (0: all) and
+// answers how many were ended; beginWaitCursor(app, n) takes that count back.
+FXint endWaitCursor(FXApp* app, FXint levels);
+void beginWaitCursor(FXApp* app, FXint count);
+FXint getWaitCursorCount(const FXApp* app);
+
+class FXToolkitApp : public FXApp {
+    FXDECLARE(FXToolkitApp)
+public:
+    FXToolkitApp(const FXString& name = "Application", const FXString& vendor = "FoxDefault");
+    FXToolkitApp(const FXWString& name, const FXWString& vendor);
+    virtual ~FXToolkitApp();
+
+    // The application of a window (null when it is not an FXToolkitApp).
+    static FXToolkitApp* of(FXApp* app);
+    static const FXToolkitApp* of(const FXApp* app);
+
+    // ---- atoms
+    // Gives stock atom `number` of `kind` the name; a number registered again
+    // is renamed (its old name no longer finds it).
+    void registerSystemAtom(FXAtomKind kind, FXint number, const FXString& name);
+    // The number of the stock font/colour with that name; -1 when absent,
+    // unless `create`: then the name gets a new number (from 64 up), whose
+    // font is the normal font and whose colour is the fore colour.
+    FXint registerStockFont(const FXString& name, bool create = false);
+    FXint registerStockColor(const FXString& name, bool create = false);
+    FXString getStockAtomName(FXAtomKind kind, FXint number) const;
+
+    // The stock font `number` (made and cached on first use from
+    // getSystemDefaultFont; created when the application is); null for an
+    // unknown number.
+    FXFont* getStockFont(FXint number);
+    // The description of stock font `number` (false when unknown).
+    bool getStockFontDesc(FXint number, FXFontDescW& desc);
+    // The value of stock colour `number` (0 when unknown; see hasStockColor).
+    FXColor getStockColorValue(FXint number);
+    bool hasStockColor(FXint number);
+    // A handle to stock colour `number`.
+    FXColorHandle getStockColor(FXint number) const { return FXColorHandle::stock(number); }
+    // Drops cached stock fonts and colours (after a setting change).
+    void resetStockAtoms();
+
+    // The defaults behind the stock atoms. The toolkit answers 0 to 7 (see
+    // docs/toolkit.md); applications override and chain for their numbers.
+    virtual bool getSystemDefaultColor(FXint number, FXColor& color);
+    virtual bool getSystemDefaultFont(FXint number, FXFontDescW& desc);
+
+    // ---- images: the stubs the application's caches call (PNG data of a known size).
+    FXImage* loadImageStub(const void* data, FXuint size, FXuint options);
+    FXIcon* loadIconStub(const void* data, FXuint size, FXuint options, FXColor transparent);
+    void freeImageStub(FXImage* image);
+
+    // ---- modal loops (stock bodies under the original names)
+    FXint runModalForStub(FXWindow* window) { return runModalFor(window); }
+    FXint runWhileEventsStub() { runWhileEvents(); return 1; }
+    void beginSuperModeStub() { ++superMode_; }
+    void endSuperModeStub() { if (superMode_ > 0) --superMode_; }
+    FXint getSuperModeDepth() const { return superMode_; }
+
+    // ---- text
+    // One line-break iterator per application (ICU, default locale); null
+    // when ICU cannot make one. Owned by the application.
+    icu::BreakIterator* getLineBreakIterator();
+
+    // ---- display
+    void setDefaultVideoMode(const FXVideoInfo& info) { videoMode_ = info; }
+    const FXVideoInfo& getDefaultVideoMode() const { return videoMode_; }
+    // FOX renders through Xft and FreeType already: the call is recorded.
+    void GrEnableFreeType(bool enable) { freeType_ = enable; }
+    bool isFreeTypeEnabled() const { return freeType_; }
+
+    // ---- settings
+    // The store behind FXWindowSettings: the registry of the application
+    // unless replaced. The application does not own a replacement.
+    FXSettingsStore* getSettingsStore();
+    void setSettingsStore(FXSettingsStore* store);
+
+    virtual void create();
+
+private:
+    struct Atoms {
+        std::map<std::string, FXint> byName;
+        std::map<FXint, std::string> byNumber;
+    };
+    Atoms& atoms(FXAtomKind kind) { return kind == TK_ATOM_FONT ? fonts_ : colors_; }
+    FXint registerStock(FXAtomKind kind, const FXString& name, bool create);
+
+    Atoms fonts_, colors_;
+    FXint nextDynamicFont_ = TK_STOCK_FIRST_DYNAMIC;
+    FXint nextDynamicColor_ = TK_STOCK_FIRST_DYNAMIC;
+    std::map<FXint, FXFont*> fontCache_;
+    std::map<FXint, FXColor> colorCache_;
+    std::map<FXint, FXFontDescW> dynamicFonts_;
+    FXint superMode_ = 0;
+    FXVideoInfo videoMode_;
+    bool freeType_ = false;
+    icu::BreakIterator* lineBreak_ = nullptr;
+    std::unique_ptr<FXSettingsStore> registryStore_;
+    FXSettingsStore* settingsStore_ = nullptr;
+};
+
+// Free forms of the stock-atom queries for code that holds an FXApp*.
+FXFont* getStockFont(FXApp* app, FXint number);
+FXColor getStockColorValue(FXApp* app, FXint number);
+
+}  // namespace FX
