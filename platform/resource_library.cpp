@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/resource_table.h"
+#include "platform/serialized_error.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ struct DataFile {
 };
 
 // ---------------------------------------------------------------------------
-// Errors in the serialized error form
+// Errors, handed over in the serialized error form
 
 struct LibraryError {
   uint32_t code = 0;
@@ -202,34 +203,15 @@ struct LibraryError {
   std::string reason;  // libzip's account of the failure
 };
 
-void put32(std::string& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// Version 1; one error (code, identifiers, an empty message so that the
-// code's own text is shown, the 8-bit parameters "name" and "reason");
-// then the code 0 that ends the list.
-std::string serializeError(const LibraryError& e) {
-  std::string out(1, '\1');
-  put32(out, e.code);
-  put32(out, e.site);
-  put32(out, kLibraryId);
-  out += '\0';
-  auto text = [&out](const char* key, std::string value) {
-    value = value.substr(0, 1024);
-    for (char& c : value)
-      if (c == '\0') c = '?';
-    out += key;
-    out += '\0';
-    out += 'A';
-    out += value;
-    out += '\0';
-  };
-  text("name", e.name);
-  if (!e.reason.empty()) text("reason", e.reason);
-  out += '\0';
-  put32(out, 0);
-  return out;
+// One error record: an empty message, so that the code's own text is
+// shown, and the 8-bit parameters "name" (the resource) and "reason"
+// (libzip's account).
+size_t serializeError(const LibraryError& e, void* buffer, size_t capacity) {
+  SerializedErrorWriter writer;
+  writer.AddError(e.code, e.site, kLibraryId, "");
+  writer.AddNarrow("name", e.name);
+  if (!e.reason.empty()) writer.AddNarrow("reason", e.reason);
+  return writer.CopyTo(buffer, capacity);
 }
 
 uint32_t codeOfZipError(int zipError) {
@@ -269,7 +251,7 @@ struct ResourceFile {
     if (error.code != 0) return;
     error.code = code;
     error.site = site;
-    error.name = name;
+    error.name = name.substr(0, 1024);
     error.reason = reason != nullptr ? reason : "";
   }
 };
@@ -404,15 +386,12 @@ bool ReadResourceFileApi(ResourceHandle handle, void* buffer, uint32_t count, ui
 bool GetResourceFileErrorApi(ResourceHandle handle, void* buffer, uint32_t /*reserved*/) {
   auto file = files().get(handle);
   if (!file || buffer == nullptr) return false;
-  std::string bytes;
+  LibraryError error;
   {
     std::lock_guard<std::mutex> hold(file->archive->lock);
-    if (file->error.code == 0) return false;
-    bytes = serializeError(file->error);
+    error = file->error;
   }
-  if (bytes.size() > kResourceErrorBufferSize) return false;
-  memcpy(buffer, bytes.data(), bytes.size());
-  return true;
+  return error.code != 0 && serializeError(error, buffer, kResourceErrorBufferSize) != 0;
 }
 
 ResourceHandle InitResourceDataFileApi() { return dataFiles().add(std::make_shared<DataFile>()); }
