@@ -1,0 +1,92 @@
+#include "runtime/markup/xml_reader.h"
+
+#include <new>
+
+namespace {
+
+// Reads an element whose start-tag name has just been taken: attributes,
+// then content up to the matching end tag. depth is the element's level.
+bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth)
+{
+    while (lx.kind() == xml_lexer::tk_attribute) {
+        const std::string name = lx.text();
+        if (node->attributes().count(name))
+            return false;
+        lx.next_token();
+        if (lx.kind() != xml_lexer::tk_equals)
+            return false;
+        lx.next_token();
+        std::u16string& value = node->attributes()[name];
+        while (lx.kind() == xml_lexer::tk_text) {
+            value += lx.wide_text();
+            lx.next_token();
+        }
+    }
+    if (lx.kind() == xml_lexer::tk_empty_end) {
+        lx.next_token();
+        return true;
+    }
+    if (lx.kind() != xml_lexer::tk_tag_end)
+        return false;
+    lx.next_token();
+    for (;;) {
+        switch (lx.kind()) {
+        case xml_lexer::tk_text:
+            node->last_run() += lx.wide_text();
+            lx.next_token();
+            break;
+        case xml_lexer::tk_start_tag: {
+            if (depth >= kXmlMaxDepth)
+                return false;
+            xml_node* child = new xml_node(lx.text());
+            node->append_child(child);
+            lx.next_token();
+            if (!parse_element(lx, child, depth + 1))
+                return false;
+            break;
+        }
+        case xml_lexer::tk_end_tag:
+            if (lx.text() != node->name())
+                return false;
+            lx.next_token();
+            if (lx.kind() != xml_lexer::tk_tag_end)
+                return false;
+            lx.next_token();
+            return true;
+        default:
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& column)
+{
+    line = 1;
+    column = 1;
+    doc.reset();
+    xml_lexer* lexer = nullptr;
+    bool ok = false;
+    try {
+        lexer = new xml_lexer(input);
+        xml_lexer& lx = *lexer;
+        if (lx.kind() == xml_lexer::tk_start_tag) {
+            xml_node* root = new xml_node(lx.text());
+            doc.reset(root);
+            lx.next_token();
+            ok = parse_element(lx, root, 1) && lx.kind() == xml_lexer::tk_end && input.good();
+        } else if (lx.kind() == xml_lexer::tk_binary) {
+            binary_reader reader(doc);
+            ok = reader.read(input);
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (lexer) {
+        line = lexer->line();
+        column = lexer->column() + 1;
+        delete lexer;
+    }
+    return ok;
+}

@@ -1,0 +1,178 @@
+// Readers of markup into the element tree: text markup (a strict subset of
+// XML with whitespace folding of its own) and binary markup "BXML" (versions
+// 1 and 2), behind one entry point, parse_xml. The readers never throw for
+// bad input: they answer false (the text reader with a line and column).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runtime/markup/file.h"
+#include "runtime/markup/xml_node.h"
+
+// Elements nest at most this deep; deeper input fails the read.
+constexpr unsigned kXmlMaxDepth = 256;
+
+// Reads text or binary markup from input into doc. True when the document
+// was read completely. Line (from 1) and column (from 1) of the place where
+// reading stopped are always written. On failure the document keeps what
+// was built; callers discard it.
+bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& column);
+
+// ---- text markup lexer --------------------------------------------------------
+
+class xml_lexer {
+public:
+    enum token_kind {
+        tk_end = 0,         // end of input
+        tk_error = 1,
+        tk_start_tag = 2,   // "<name": token text is the element name
+        tk_tag_end = 3,     // ">"
+        tk_empty_end = 4,   // "/>"
+        tk_end_tag = 5,     // "</name": token text is the element name
+        tk_attribute = 6,   // attribute name
+        tk_equals = 7,      // "=" and an opening quote
+        tk_text = 8,        // wide text
+        tk_binary = 9,      // "BXML" at the very start of the input
+    };
+
+    // Reads the first token.
+    explicit xml_lexer(i_file& input);
+    void next_token();
+
+    token_kind kind() const { return kind_; }
+    const std::string& text() const { return text_; }
+    const std::u16string& wide_text() const { return wide_; }
+    unsigned line() const { return line_; }
+    unsigned column() const { return column_; }
+
+private:
+    enum ws_mode { ws_none = 0, ws_pending = 1, ws_suppressed = 2 };
+
+    // Scan results: a token kind, or again (no token; scan the next step).
+    static constexpr int again = -1;
+
+    bool fill(std::size_t lookahead);
+    void refill();
+    unsigned char at(std::size_t offset);
+    void count_to(std::size_t position);
+    int scan();
+    int scan_content();
+    int scan_cdata();
+    int scan_tag();
+    int scan_value(unsigned char quote);
+    int skip_until(const char* terminator, std::size_t length);
+    int stop_at(std::size_t offset);
+    int error_at(std::size_t offset);
+    void scan_name();
+    int scan_reference();
+    int scan_run(int (*stop)(unsigned char, unsigned char), unsigned char quote);
+    int text_token();
+
+    int state_ = 0;
+    ws_mode mode_ = ws_suppressed;
+    i_file& input_;
+    bool eof_ = false;
+    unsigned line_ = 1;
+    unsigned column_ = 0;
+    std::vector<unsigned char> buffer_;
+    std::size_t token_ = 0;    // token start; line and column are counted up to it
+    std::size_t cursor_ = 0;
+    token_kind kind_ = tk_error;
+    bool done_ = false;        // the end or an error has been produced
+    std::string text_;
+    std::u16string wide_;
+};
+
+// ---- binary markup ----------------------------------------------------------------
+
+// Receives what a binary reader reads; every operation does nothing by default.
+class xml_reader_interface {
+public:
+    virtual ~xml_reader_interface();
+    virtual void startDocument() {}
+    virtual void endDocument() {}
+    virtual void startElement(const std::string& name) { (void)name; }
+    virtual void endElement() {}
+    virtual void attribute(const std::string& name, const std::u16string& value) { (void)name; (void)value; }
+    virtual void text(const std::u16string& value) { (void)value; }
+    virtual void rawData(const std::string& bytes) { (void)bytes; }
+};
+
+class xml_reader_core {
+public:
+    xml_reader_core(i_file& input, xml_reader_interface& handler);
+    virtual ~xml_reader_core();
+
+    // startDocument, one element, endDocument; true when the input holds no
+    // error afterwards (and no limit was passed).
+    bool read_document();
+
+    // True when an element was read.
+    virtual bool read_element() = 0;
+
+    uint32_t read_varint();
+    // A name reference; false only for identifier 0 when zero_ends is set.
+    bool read_string(std::string& out, bool zero_ends);
+    // length bytes, read in bounded pieces; false on a short read or when the
+    // input cannot hold them.
+    bool read_bytes(std::string& out, uint32_t length);
+    // A UTF-8 text of length bytes, decoded ("?" for invalid bytes).
+    bool read_text(std::u16string& out, uint32_t length);
+
+protected:
+    bool good() const { return !failed_ && input_.good(); }
+    void fail() { failed_ = true; }
+    // Nesting guard: false (and the read fails) beyond kXmlMaxDepth.
+    bool enter();
+    void leave() { --depth_; }
+
+    i_file& input_;
+    xml_reader_interface& handler_;
+    std::map<uint32_t, std::string> strings_;
+
+private:
+    void consumed(uint64_t n);
+
+    int64_t remaining_;     // bytes the input can still deliver, -1 when unknown
+    unsigned depth_ = 0;
+    bool failed_ = false;
+};
+
+class xml_reader_binary_old : public xml_reader_core {
+public:
+    using xml_reader_core::xml_reader_core;
+    bool read_element() override;
+};
+
+class xml_reader_binary_new : public xml_reader_core {
+public:
+    using xml_reader_core::xml_reader_core;
+    bool read_element() override;
+
+private:
+    bool read_content_run();
+};
+
+// Reads the version and the reserved byte, then the document with the
+// version's reader. False for a version other than 1 and 2 (no events).
+bool read_binary_xml(xml_reader_interface& handler, i_file& input);
+
+// Builds an element tree from the events of a binary reader.
+class binary_reader : public xml_reader_interface {
+public:
+    explicit binary_reader(xml_document& doc) : doc_(doc) {}
+    bool read(i_file& input) { return read_binary_xml(*this, input); }
+
+    void startDocument() override;
+    void startElement(const std::string& name) override;
+    void endElement() override;
+    void attribute(const std::string& name, const std::u16string& value) override;
+    void text(const std::u16string& value) override;
+
+private:
+    xml_document& doc_;
+    std::vector<xml_node*> stack_;
+};

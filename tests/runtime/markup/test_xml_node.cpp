@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include "markup_test_util.h"
+
+using markup_test::dump;
+using markup_test::parse;
+
+namespace {
+
+xml_document parsed(const std::string& text)
+{
+    xml_document doc;
+    EXPECT_TRUE(parse(doc, text).ok) << text;
+    return doc;
+}
+
+TEST(XmlNode, TextRunsAroundChildren)
+{
+    xml_document doc = parsed("<a>x<b/>y<c/></a>");
+    const xml_node* a = doc.root();
+    ASSERT_EQ(a->children().size(), 2u);
+    ASSERT_EQ(a->runs().size(), 3u);
+    EXPECT_EQ(a->runs()[0], u"x");
+    EXPECT_EQ(a->runs()[1], u"y");
+    EXPECT_EQ(a->runs()[2], u"");
+    EXPECT_EQ(xml_node_text(*a), FX::FXWString(u"xy"));
+}
+
+TEST(XmlNode, InsertChildPlacesChildAndRun)
+{
+    xml_node n("n");
+    n.last_run() = u"r0";
+    n.append_child(new xml_node("a"));
+    n.last_run() = u"r1";
+    n.append_child(new xml_node("b"));
+    EXPECT_EQ(dump(&n), "n{}[\"r0\"a{}[\"\"]\"r1\"b{}[\"\"]\"\"]");
+    n.insert_child(0, new xml_node("first"));
+    EXPECT_EQ(n.children()[0]->name(), "first");
+    EXPECT_EQ(n.runs().size(), 4u);
+    EXPECT_EQ(n.children()[0]->parent(), &n);
+}
+
+TEST(XmlNode, FlagsReadPiecesAtCommas)
+{
+    const xml_flag table[] = {{1, "default"}, {2, "title"}, {4, ",b"}, {8, "a"}, {0, nullptr}};
+    struct Case {
+        const char* value;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"default, title", 3},
+        {"default,other", 1},
+        {",default", 0},       // the whole text is the first piece
+        {"a,,b", 8 | 4},       // looks up "a" and ",b"
+        {"  ti tle ", 2},      // spaces go from inside a piece too
+        {"", 0},
+        {"unknown", 0},
+    };
+    for (const Case& c : cases) {
+        xml_node n("n");
+        std::u16string v;
+        for (const char* p = c.value; *p; ++p)
+            v += char16_t(*p);
+        n.attributes()["f"] = v;
+        EXPECT_EQ(xml_attribute_flags(n, "f", table, 77), c.expected) << c.value;
+    }
+    xml_node n("n");
+    EXPECT_EQ(xml_attribute_flags(n, "f", table, 77), 77u);   // absent: the default
+    n.attributes()["f"] = u"default";
+    EXPECT_EQ(xml_attribute_flags(n, "f", nullptr, 77), 0u);  // no table
+}
+
+TEST(XmlNode, NumbersReadAsThe32BitCLibrary)
+{
+    xml_document doc = parsed("<n a='12abc' b='abc' c='-1' d=' 7' e='4294967296'/>");
+    const xml_node* n = doc.root();
+    EXPECT_EQ(n->get_attribute_uint("a", 5), 12u);
+    EXPECT_EQ(n->get_attribute_uint("b", 5), 0u);
+    EXPECT_EQ(n->get_attribute_uint("c", 5), 4294967295u);
+    EXPECT_EQ(xml_attribute_uint(*n, "d", 5), 7u);
+    EXPECT_EQ(xml_attribute_uint(*n, "e", 5), 4294967295u);
+    EXPECT_EQ(n->get_attribute_uint("missing", 5), 5u);
+    EXPECT_EQ(xml_attribute_uint(*n, "missing", 6), 6u);
+}
+
+TEST(XmlNode, NarrowingTurnsWideCharactersIntoQuestionMarks)
+{
+    xml_node n("n");
+    n.attributes()["v"] = u"a\u00e9\u012fb";
+    EXPECT_EQ(n.get_attribute("v", "d"), "a\xe9?b");
+    EXPECT_EQ(xml_attribute_string(n, "v", "d"), "a\xe9?b");
+    EXPECT_EQ(n.get_attribute("none", "d"), "d");
+    EXPECT_EQ(xml_find_attribute(n.attributes(), "v")->to_string(), "a\xe9?b");
+    EXPECT_EQ(xml_attribute_fxstring(n, "v", FX::FXWString(u"d")), FX::FXWString(u"a\u00e9\u012fb"));
+    EXPECT_EQ(xml_attribute_fxstring(n, "none", FX::FXWString(u"d")), FX::FXWString(u"d"));
+}
+
+TEST(XmlNode, FindChildWithAttributeMatchesExactly)
+{
+    xml_document doc = parsed("<m><item name='Start'/><group name='start'/><item name='start&#x20;'/>"
+                              "<item name='start' id='4'/></m>");
+    const xml_node* m = doc.root();
+    const xml_node* hit = xml_find_child_with_attribute(*m, "item", "name", FX::FXWString(u"start"));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->get_attribute("id", ""), "4");
+    EXPECT_EQ(xml_find_child_with_attribute(*m, "item", "name", FX::FXWString(u"START")), nullptr);
+    EXPECT_EQ(xml_find_child_with_attribute(*m, "item", "id", FX::FXWString(u"5")), nullptr);
+    EXPECT_EQ(m->find_child("group")->get_attribute("name", ""), "start");
+    EXPECT_EQ(m->find_child("none"), nullptr);
+}
+
+TEST(XmlNode, DocumentCopiesAreDeepAndIndependent)
+{
+    auto* doc = new xml_document(parsed("<a x='1'>t<b><c/></b>u</a>"));
+    xml_document copy(*doc);
+    const std::string before = dump(doc->root());
+    delete doc;
+    EXPECT_EQ(dump(copy.root()), before);
+    const xml_node* b = copy.root()->children()[0];
+    EXPECT_EQ(b->parent(), copy.root());
+    EXPECT_EQ(b->children()[0]->parent(), b);
+    EXPECT_EQ(copy.root()->parent(), nullptr);
+
+    xml_document empty;
+    xml_document empty_copy(empty);
+    EXPECT_EQ(empty_copy.root(), nullptr);
+
+    xml_node* root = copy.release_root();
+    EXPECT_EQ(copy.root(), nullptr);
+    copy.reset(root);
+    EXPECT_EQ(copy.root(), root);
+    copy.reset();
+    EXPECT_EQ(copy.root(), nullptr);
+}
+
+TEST(XmlNode, AttributesIterateByName)
+{
+    xml_document doc = parsed("<i verb='v' name='n' help='h'/>");
+    const xml_attribute_map& map = doc.root()->attributes();
+    std::string order;
+    for (xml_attribute_iterator it = xml_attributes_begin(map); it != xml_attributes_end(map); ++it)
+        order += it.name() + "=" + it->to_string() + ";";
+    EXPECT_EQ(order, "help=h;name=n;verb=v;");
+    xml_attribute_iterator found = xml_find_attribute(map, "name");
+    ASSERT_TRUE(found != map.end());
+    const FX::FXWString& fx = found->to_fxstring();
+    EXPECT_EQ(&fx, &found->to_fxstring());   // made once, then kept
+    EXPECT_EQ(fx, FX::FXWString(u"n"));
+    EXPECT_TRUE(xml_find_attribute(map, "Name") == map.end());
+}
+
+// A deep tree goes without recursion in its destructor.
+TEST(XmlNode, DeepTreeIsDeletedWithoutRecursion)
+{
+    auto* root = new xml_node("r");
+    xml_node* n = root;
+    for (int i = 0; i < 200000; ++i) {
+        auto* c = new xml_node("c");
+        n->append_child(c);
+        n = c;
+    }
+    delete root;
+}
+
+} // namespace

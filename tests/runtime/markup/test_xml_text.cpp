@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "markup_test_util.h"
+
+using markup_test::dump;
+using markup_test::parse;
+
+namespace {
+
+// An input that hands out at most `piece` bytes per read and logs each
+// request; optionally it stores an error after delivering everything.
+class trickle_file : public i_file {
+public:
+    trickle_file(const std::string& data, uint32_t piece, bool fail_at_end = false)
+        : data_(data), piece_(piece), fail_at_end_(fail_at_end) {}
+    void read(void* buffer, uint32_t n, uint32_t& count) override
+    {
+        requests.push_back(n);
+        count = std::min<uint32_t>({n, piece_, uint32_t(data_.size() - pos_)});
+        std::copy_n(data_.data() + pos_, count, static_cast<char*>(buffer));
+        pos_ += count;
+        if (count == 0 && fail_at_end_)
+            set_error(Common::Error(1, 2, 0x40001));
+    }
+    std::vector<uint32_t> requests;
+    std::size_t pos_ = 0;
+
+private:
+    std::string data_;
+    uint32_t piece_;
+    bool fail_at_end_;
+};
+
+std::string tree(const std::string& text)
+{
+    xml_document doc;
+    const auto r = parse(doc, text);
+    return r.ok ? dump(doc.root()) : "FAIL " + std::to_string(r.line) + ":" + std::to_string(r.column);
+}
+
+TEST(XmlText, WhitespaceFolding)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<a v=\"  a   b  \"/>", "a{v=\"a b\" }[\"\"]"},
+        {"<a v='  a   b  '/>", "a{v=\"a b\" }[\"\"]"},
+        {"<a v='x\t\ny'/>", "a{v=\"x y\" }[\"\"]"},
+        {"<a>\n  hello   world\n</a>", "a{}[\"hello world\"]"},
+        {"<a><b/>  <c/>  </a>", "a{}[\"\"b{}[\"\"]\" \"c{}[\"\"]\"\"]"},
+        {"<a>x <b>y</b> z</a>", "a{}[\"x \"b{}[\"y\"]\" z\"]"},
+        {"<a>p <!-- c --> q</a>", "a{}[\"p q\"]"},
+        {"<a>p&amp; q</a>", "a{}[\"p& q\"]"},
+        {"<a>p &lt;q</a>", "a{}[\"p <q\"]"},
+        {"<a>1 > 0</a>", "a{}[\"1 > 0\"]"},
+        {"<a v='say \"hi\"' w=\"it's\"/>", "a{v=\"say \"hi\"\" w=\"it's\" }[\"\"]"},
+        {"<a>x <![CDATA[ in\t  cd\r\nata ]]> y</a>", "a{}[\"x  in\t  cd\nata  y\"]"},
+        {"<a><![CDATA[a]b]]c]]></a>", "a{}[\"a]b]]c\"]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tree(c.in), c.out) << c.in;
+}
+
+TEST(XmlText, References)
+{
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"<a>&quot;&gt;&lt;&amp;&apos;</a>", "a{}[\"\"><&'\"]"},
+        {"<a>&#65;&#x41;&#x6a;&#x6A;&#000000000000000000065;</a>", "a{}[\"AAjjA\"]"},
+        {"<a>&#65533;</a>", "a{}[\"\xEF\xBF\xBD\"]"},
+        {"<a>&#9;&#10;&#13;</a>", "a{}[\"\t\n\r\"]"},
+        {"<a v='&#x20;x&lt;'/>", "a{v=\" x<\" }[\"\"]"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tree(c.in), c.out) << c.in;
+    const char* refused[] = {
+        "<a>&#65534;</a>", "<a>&#xD800;</a>", "<a>&#xDFFF;</a>", "<a>&#X41;</a>", "<a>&#;</a>",
+        "<a>&#x;</a>", "<a>&#65</a>", "<a>&Amp;</a>", "<a>&nbsp;</a>", "<a>&amp</a>", "<a>&;</a>",
+        "<a>&#0;</a>", "<a>&#8;</a>", "<a>&#11;</a>", "<a>&#12;</a>", "<a>&#x1F;</a>", "<a>&#x0E;</a>",
+        "<a>&#4294967361;</a>",            // 2^32 + 65: no wrap to "A"
+        "<a>&#x100000041;</a>",
+        "<a>&#99999999999999999999999999;</a>",
+    };
+    for (const char* in : refused)
+        EXPECT_EQ(tree(in).substr(0, 4), "FAIL") << in;
+}
+
+TEST(XmlText, DocumentFraming)
+{
+    EXPECT_EQ(tree("<?xml version='1.0'?>\n<!-- c -->\n\n<a/>\n<!-- after --> <?pi x?>\n"), "a{}[\"\"]");
+    EXPECT_EQ(tree("<a/><!-- never closed"), "a{}[\"\"]");
+    EXPECT_EQ(tree("<a><!-- a -- b --></a>"), "a{}[\"\"]");
+    EXPECT_EQ(tree("\xEF\xBB\xBF<a/>"), "a{}[\"\"]");
+    const char* failing[] = {
+        "", "   ", "text<a/>", "<a/>x", "<a/><b/>", "<a>", "<a></b>", "<a><b></a></b>", "<!DOCTYPE a><a/>",
+        "<a><!x></a>", "<a>< b/></a>", "<1a/>", "<a b></a>", "<a b='1' b='2'/>", "<a b=1/>", "<a b='1/>",
+        "<a b='<'/>", "<a></a  x>", "<a/ >", "<a>\x01</a>", "<a b='\x02'/>",
+        "<a><![CDATA[x</a>", "<a><!-- \x03 --></a>",
+    };
+    for (const char* in : failing)
+        EXPECT_EQ(tree(in).substr(0, 4), "FAIL") << in;
+    EXPECT_EQ(tree(std::string("<a>\0</a>", 8)).substr(0, 4), "FAIL");
+    EXPECT_EQ(tree("<a b = \t '1'\n c\t=\"2\" ></a >"), "a{b=\"1\" c=\"2\" }[\"\"]");
+}
+
+TEST(XmlText, Utf8Runs)
+{
+    EXPECT_EQ(tree("<a v='\xC3\xA9'>\xE2\x8E\x82\xEF\xBF\xBD\x7F</a>"), "a{v=\"\xC3\xA9\" }[\"\xE2\x8E\x82\xEF\xBF\xBD\x7F\"]");
+    const struct {
+        const char* in;
+        const char* where;
+    } bad[] = {
+        {"<a>ab\xC3\x41</a>", "FAIL 1:7"},     // the continuation byte is the offending one
+        {"<a>\xFF</a>", "FAIL 1:4"},
+        {"<a>\xC0\xAF</a>", "FAIL 1:4"},       // overlong
+        {"<a>\xEF\xBF\xBE</a>", "FAIL 1:6"},   // U+FFFE
+        {"<a>\xEF\xBF\xBF</a>", "FAIL 1:6"},
+        {"<a>\xED\xA0\x80</a>", "FAIL 1:5"},   // a surrogate
+        {"<a>\xE0\x80\x80</a>", "FAIL 1:5"},
+        {"<a>\xF0\x9F\x98\x80</a>", "FAIL 1:4"},
+        {"<a v='x\xC3'/>", "FAIL 1:9"},
+    };
+    for (const auto& c : bad)
+        EXPECT_EQ(tree(c.in), c.where) << c.in;
+}
+
+TEST(XmlText, PositionsOfFailures)
+{
+    EXPECT_EQ(tree("<a>\n  <b></c>\n</a>"), "FAIL 2:6");      // the mismatched end tag
+    EXPECT_EQ(tree("<a>\nab\t</x></a>"), "FAIL 2:9");         // a tab at column 3 moves to 9
+    EXPECT_EQ(tree("\xEF\xBB\xBF<a></b>"), "FAIL 1:7");       // the mark counts three columns
+    EXPECT_EQ(tree("<a b='1'\n b='2'/>"), "FAIL 2:2");         // the repeated attribute
+    EXPECT_EQ(tree("<a>\r\n<b>&bad;</b></a>"), "FAIL 2:4");
+}
+
+TEST(XmlText, NestingIsLimited)
+{
+    auto nested = [](unsigned depth) {
+        std::string s;
+        for (unsigned i = 0; i < depth; ++i)
+            s += "<e>";
+        for (unsigned i = 0; i < depth; ++i)
+            s += "</e>";
+        return s;
+    };
+    EXPECT_EQ(tree(nested(kXmlMaxDepth)).substr(0, 4), "e{}[");
+    EXPECT_EQ(tree(nested(kXmlMaxDepth + 1)), "FAIL 1:" + std::to_string(kXmlMaxDepth * 3 + 1));
+    EXPECT_EQ(tree(nested(100000)).substr(0, 4), "FAIL");
+}
+
+TEST(XmlText, BinaryMagicHandsOverAfterFourBytes)
+{
+    trickle_file in(std::string("BXML\x03\x01", 6), 1024);
+    xml_document doc;
+    unsigned line = 0, column = 0;
+    EXPECT_FALSE(parse_xml(doc, in, line, column));
+    // Four bytes for the magic, then the binary reader's version and reserved bytes.
+    ASSERT_GE(in.requests.size(), 2u);
+    EXPECT_EQ(in.requests[0], 4u);
+    EXPECT_EQ(in.pos_, 6u);
+    EXPECT_EQ(line, 1u);
+    EXPECT_EQ(column, 1u);
+}
+
+TEST(XmlText, SmallReadsGiveTheSameTree)
+{
+    std::string doc = "<?pi?><root a='" + std::string(3000, 'x') + "'>";
+    for (int i = 0; i < 300; ++i)
+        doc += "<item n='" + std::to_string(i) + "'>t\xC3\xA9\xE2\x8E\x82 &amp; <![CDATA[c]]></item>\n";
+    doc += "<!-- " + std::string(5000, '-') + "a -->";
+    doc += "</root>";
+    const std::string whole = tree(doc);
+    ASSERT_EQ(whole.substr(0, 4), "root");
+    for (uint32_t piece : {1u, 3u, 1000u}) {
+        trickle_file in(doc, piece);
+        xml_document d;
+        unsigned line, column;
+        ASSERT_TRUE(parse_xml(d, in, line, column)) << piece;
+        EXPECT_EQ(dump(d.root()), whole);
+    }
+}
+
+TEST(XmlText, InputErrorFailsACompleteDocument)
+{
+    trickle_file in("<a>ok</a>", 1024, true);
+    xml_document doc;
+    unsigned line, column;
+    EXPECT_FALSE(parse_xml(doc, in, line, column));
+    ASSERT_NE(doc.root(), nullptr);   // what was built stays
+    EXPECT_EQ(doc.root()->runs()[0], u"ok");
+}
+
+} // namespace
