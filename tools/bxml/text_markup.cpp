@@ -35,6 +35,9 @@ class Lexer {
   const std::string& name() const { return name_; }
   const std::u16string& text() const { return text_; }
   bool textFromCdata() const { return fromCdata_; }
+  // Where the CDATA section of the last text from a CDATA section starts.
+  unsigned cdataLine() const { return cdataLine_; }
+  unsigned cdataColumn() const { return cdataColumn_; }
   unsigned line() const { return line_; }
   unsigned column() const { return column_ + 1; }
 
@@ -102,6 +105,8 @@ class Lexer {
   std::string name_;
   std::u16string text_;
   bool fromCdata_ = false;
+  unsigned cdataLine_ = 0;
+  unsigned cdataColumn_ = 0;
 };
 
 std::u16string Lexer::decodeRun(size_t begin, size_t end) {
@@ -229,6 +234,8 @@ Token Lexer::next() {
           }
           if (startsWith("<![CDATA[")) {
             if (blank_ == kPending) return emitText(u"");
+            cdataLine_ = line();
+            cdataColumn_ = column();
             pos_ += 9;
             state_ = kCdata;
             blank_ = kNone;
@@ -400,8 +407,8 @@ class Parser {
           MarkupRun& run = e.runs.back();
           if (lexer_.textFromCdata()) {
             if (!run.fromCdata) {
-              run.line = lexer_.line();
-              run.column = lexer_.column();
+              run.line = lexer_.cdataLine();
+              run.column = lexer_.cdataColumn();
             }
             run.fromCdata = true;
           } else {

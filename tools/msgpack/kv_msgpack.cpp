@@ -80,8 +80,8 @@ void appendUtf16(std::u16string& out, uint32_t cp) {
   }
 }
 
-// Resolves the text of one line (bytes [begin, end) of the line, `column0` the
-// 1-based column of `begin`) into the message.
+// Resolves the text of a line, from byte `begin` to its end, into the message;
+// errors name the line and the 1-based byte column.
 void readText(const std::string& line, size_t begin, const SourceError& at, Message& message) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
   const unsigned char* end = bytes + line.size();
