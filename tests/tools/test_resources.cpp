@@ -167,3 +167,33 @@ TEST_F(PackedResources, BuiltInDefinitionHoldsTheFourEntriesAndTheDefaultMenu) {
 }
 
 }  // namespace
+
+#include "platform/resource_library.h"
+
+namespace {
+
+// The resource library finds the archive in the program's own file ("" names
+// the file that holds the library) and reads the entries and named strings.
+TEST(PackedResourcesThroughTheResourceLibrary, OpensEntriesAndNamedStrings) {
+  ResourceHandle file = 0;
+  OpenResourceFileZipApi(&file, u"", "ob_boot_dynamic.msg", 0);
+  ASSERT_NE(file, 0u);
+  uint64_t size = 0;
+  EXPECT_TRUE(SizeResourceFileApi(file, &size));
+  std::string data(size, '\0');
+  uint32_t done = 0;
+  EXPECT_TRUE(ReadResourceFileApi(file, data.data(), static_cast<uint32_t>(size), &done));
+  EXPECT_EQ(done, size);
+  CloseResourceFileApi(file);
+  EXPECT_EQ(data, kvtest::readBytes(KV_PACKED_MESSAGES));
+
+  ResourceHandle loader = 0;
+  CreateResourceLoaderApi(&loader, u"", "ob_boot_dynamic.xml", 0);
+  ASSERT_TRUE(ValidResourceLoaderApi(loader));
+  EXPECT_NE(StringResourceLoaderApi(loader, "KELVANE_INTERNAL"), nullptr);
+  EXPECT_EQ(StringResourceLoaderApi(loader, "password"), nullptr);
+  EXPECT_EQ(CommonStringResourceLoaderApi(loader), 1u);
+  FreeResourceLoaderApi(loader);
+}
+
+}  // namespace
