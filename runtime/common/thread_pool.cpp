@@ -232,6 +232,7 @@ std::uint32_t IdleWorkers() {
     std::shared_ptr<PoolImpl> pool = ThePool();
     return pool ? pool->idle.load() : 0;
 }
+int TaskReferences(PoolTask* task) { return task->worker->refs.load(); }
 int LivePools() { return g_live_pools.load(); }
 void ReleaseProcessPool() {
     if (!g_pool_gone.load()) Holder().Release();

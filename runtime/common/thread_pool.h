@@ -44,6 +44,9 @@ constexpr std::uint32_t kPoolIdleCap = 43;
 namespace PoolTesting {
 // The number of idle workers as the return policy sees it.
 std::uint32_t IdleWorkers();
+// The references on a task's worker: 2 while the task runs (or has not yet
+// let go after its done event), 1 once only the handle holds it.
+int TaskReferences(PoolTask* task);
 // The number of pool objects alive (the process-wide one and, after its
 // release, one that running tasks still hold).
 int LivePools();

@@ -35,6 +35,12 @@ std::uint32_t ReturnsArgument(void* arg) {
     return std::uint32_t(reinterpret_cast<std::uintptr_t>(arg));
 }
 
+// Waits until the task has ended and its worker let go of its own reference.
+void WaitUntilOnlyTheHandleHolds(PoolTask* t) {
+    PoolWaitTask(t);
+    while (PoolTesting::TaskReferences(t) != 1) Sleep(1);
+}
+
 TEST(ThreadPool, ResultIsMinusOneUntilTheTaskReturns) {
     Event go(true, false);
     PoolTask* t = PoolStartTask(WaitOnEvent, &go, 2);
@@ -71,7 +77,7 @@ TEST(ThreadPool, LevelSetsThePriorityForTheTaskOnly) {
 
 TEST(ThreadPool, ReleasedWorkerIsReused) {
     PoolTask* first = PoolStartTask(ReturnsArgument, reinterpret_cast<void*>(1), 2);
-    PoolWaitTask(first);
+    WaitUntilOnlyTheHandleHolds(first);
     const ThreadScheduler::Handle thread = PoolTaskThread(first);
     PoolReleaseTask(first);
     PoolTask* second = PoolStartTask(ReturnsArgument, reinterpret_cast<void*>(2), 2);
@@ -101,7 +107,7 @@ TEST(ThreadPool, IdleWorkersBeyondTheCapAreDestroyed) {
     for (std::uint32_t i = 0; i < n; ++i) tasks.push_back(PoolStartTask(WaitOnEvent, &go, 2));
     EXPECT_EQ(PoolTesting::IdleWorkers(), 0u);
     go.Set();
-    for (PoolTask* t : tasks) PoolWaitTask(t);
+    for (PoolTask* t : tasks) WaitUntilOnlyTheHandleHolds(t);
     // Each worker released its own reference first: the handles decide.
     for (std::uint32_t i = 0; i < n; ++i) {
         PoolReleaseTask(tasks[i]);
@@ -135,7 +141,7 @@ TEST(ThreadPoolDeathTest, WorkerDroppingTheLastReferenceDoesNotWaitForItself) {
             alarm(10);  // a deadlock ends the child by a signal
             static Event go(true, false);
             PoolTask* idle = PoolStartTask(ReturnsArgument, nullptr, 2);
-            PoolWaitTask(idle);
+            WaitUntilOnlyTheHandleHolds(idle);
             PoolReleaseTask(idle);  // an idle worker for the pool to destroy
             PoolTask* t = PoolStartTask(WaitOnEvent, &go, 2);
             PoolTask* other = PoolStartTask(WaitOnEvent, &go, 2);
