@@ -1,5 +1,6 @@
 #include "tools/bxml/text_markup.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "tools/common/tool_support.h"
@@ -306,6 +307,7 @@ Token Lexer::next() {
           return kValueStart;
         }
         if (c == 0) return stop();
+        if (c < 0x21 || c > 0x7E) fail("unexpected byte " + std::to_string(c) + " inside a tag");
         fail(std::string("unexpected character '") + static_cast<char>(c) + "' inside a tag");
 
       case kDoubleQuoted:
