@@ -1,0 +1,421 @@
+#include "runtime/processor/collector.h"
+
+#include <new>
+#include <set>
+#include <stdexcept>
+
+#include "runtime/common/error.h"
+#include "runtime/common/sync.h"
+#include "runtime/processor/interface.h"
+#include "runtime/processor/singleton.h"
+
+namespace Processor {
+
+using GC::Collector;
+
+namespace {
+
+// Process-wide state of the collector. The registration id is read without
+// the lock by AllocateObject; everything else below changes under the
+// collector lock.
+std::atomic<uint32_t> g_registration{0};
+std::atomic<Collector*> g_strong{nullptr}; // holds one reference
+std::atomic<Collector*> g_plain{nullptr};  // no reference; cleared by the collector's destructor
+bool g_threadsAllowed = false;
+bool g_startPending = false;
+
+struct RegistrationSet {
+    uint32_t counter = 0;
+    std::set<uint32_t> ids;
+};
+// Made once in static storage and never destroyed.
+alignas(RegistrationSet) unsigned char g_setStorage[sizeof(RegistrationSet)];
+RegistrationSet* g_set = nullptr;
+
+Common::StaticMutex g_collectorLock;
+Common::StaticMutex g_recordLock;
+
+// A temporary counted reference for the length of one call. The collector is
+// taken only while its count is above zero, so that a collector on its way
+// out counts as none.
+Ref<Collector> Take(const std::atomic<Collector*>& slot) {
+    Ref<Collector> ref;
+    Collector* c = slot.load(std::memory_order_acquire);
+    if (c && c->TryAddRef())
+        ref.Adopt(c);
+    return ref;
+}
+
+GC::MemberHeader* Header(void* member) { return static_cast<GC::MemberHeader*>(member); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Reference layer
+
+GC::ObjectRecord* GetObjectRecord(RefObject* object) {
+    if (!object)
+        return nullptr;
+    if (GC::ObjectRecord* record = object->CollectorRecord())
+        return record;
+    Ref<Collector> collector = Take(g_strong);
+    if (!collector)
+        return nullptr;
+    Common::StaticMutex::Guard guard(g_recordLock);
+    GC::ObjectRecord* record = object->CollectorRecord();
+    if (!record) {
+        record = collector->CreateObject(object->CountAddress(), object);
+        object->SetCollectorRecord(record);
+    }
+    return record;
+}
+
+GC::LinkRecord* AddMemberLink(void* member, RefObject* owner, RefObject* target, GC::MemberHandler handler,
+                              uint32_t kind) {
+    Ref<Collector> collector = Take(g_strong);
+    GC::LinkRecord* link = nullptr;
+    if (collector) {
+        GC::ObjectRecord* targetRecord = GetObjectRecord(target);
+        GC::ObjectRecord* ownerRecord = GetObjectRecord(owner);
+        if (kind == GC::kWeakLink)
+            link = collector->AddWeak(ownerRecord, targetRecord, member, handler);
+        else
+            link = collector->Add(ownerRecord, targetRecord, kind, member, handler);
+    }
+    Header(member)->link = link;
+    return link;
+}
+
+GC::LinkRecord* AddOwnerlessLink(void* member, RefObject* target, GC::MemberHandler handler, uint32_t kind) {
+    Ref<Collector> collector = Take(g_strong);
+    GC::LinkRecord* link = nullptr;
+    if (collector) {
+        GC::ObjectRecord* targetRecord = GetObjectRecord(target);
+        if (kind == GC::kWeakLink)
+            link = collector->AddWeak(nullptr, targetRecord, member, handler);
+        else
+            link = collector->Add(nullptr, targetRecord, kind, member, handler);
+    }
+    Header(member)->link = link;
+    return link;
+}
+
+void DeleteMemberLink(void* member) {
+    GC::LinkRecord* link = Header(member)->link;
+    Header(member)->link = nullptr;
+    if (!link)
+        return;
+    if (Ref<Collector> collector = Take(g_plain))
+        collector->DeleteMember(link);
+}
+
+bool ResetMemberLink(void* member, GC::RepointBlock* block) {
+    GC::LinkRecord* link = Header(member)->link;
+    if (!link)
+        return false;
+    Ref<Collector> collector = Take(g_plain);
+    if (!collector)
+        return false;
+    GC::ObjectRecord* record = GetObjectRecord(block->newObject);
+    if (link->Kind() == GC::kWeakLink)
+        collector->ResetWeak(link, record, block);
+    else
+        collector->Reset(link, record, block);
+    return true;
+}
+
+bool InvokeMemberHandler(void* member, void* argument) {
+    GC::LinkRecord* link = Header(member)->link;
+    if (!link)
+        return false;
+    Ref<Collector> collector = Take(g_plain);
+    if (!collector)
+        return false;
+    collector->Invoke(link, argument);
+    return true;
+}
+
+bool ReleaseObject(RefObject* object, bool final) noexcept {
+    GC::ObjectRecord* record = object->CollectorRecord();
+    if (!record)
+        return true;
+    Ref<Collector> collector = Take(g_plain);
+    if (!collector)
+        return true;
+    return collector->Release(record, final);
+}
+
+void* AllocateObject(std::size_t size) {
+    if (g_registration.load(std::memory_order_acquire) == 0)
+        EnsureCollector();
+    return ::operator new(size);
+}
+
+void DeleteObject(void* memory) noexcept {
+    if (!memory)
+        return;
+    if (Ref<Collector> collector = Take(g_plain))
+        collector->QueueDelete(memory);
+    else
+        ::operator delete(memory);
+}
+
+void ThrowNullReference() {
+    throw Error(0x7fd2d90bu, 0xa05c4c82u, 0x10001u, "Attempt to use null reference.");
+}
+
+void EnsureCollector() {
+    // Tested and stored under the collector lock: two first allocations at
+    // the same moment make one collector.
+    Common::StaticMutex::Guard guard(g_collectorLock);
+    if (g_registration.load(std::memory_order_acquire) == 0)
+        g_registration.store(CreateCollector(), std::memory_order_release);
+}
+
+uint32_t CreateCollector() {
+    Common::StaticMutex::Guard guard(g_collectorLock);
+    if (!g_set)
+        g_set = ::new (g_setStorage) RegistrationSet();
+    if (g_set->ids.empty()) {
+        // Allocating the collector itself must not make another one.
+        g_registration.store(1, std::memory_order_release);
+        Ref<Collector> collector = NewObject<Collector>();
+        g_plain.store(collector.Get(), std::memory_order_release);
+        g_strong.store(collector.Detach(), std::memory_order_release);
+        if (g_threadsAllowed) {
+            try {
+                g_plain.load()->Start();
+            } catch (...) {
+                // No thread: the collector works on the callers' threads.
+            }
+        } else {
+            g_startPending = true;
+        }
+    }
+    uint32_t id = ++g_set->counter;
+    g_set->ids.insert(id);
+    return id;
+}
+
+void DestroyCollector(uint32_t registration) {
+    Common::StaticMutex::Guard guard(g_collectorLock);
+    if (!g_set)
+        return;
+    g_set->ids.erase(registration);
+    if (!g_set->ids.empty())
+        return;
+    Collector* held = g_strong.exchange(nullptr, std::memory_order_acq_rel);
+    if (!held)
+        return;
+    Ref<Collector> local(held);
+    local->WaitForCollection();
+    local->Stop();
+    static_cast<RefObject*>(held)->Release();
+    // The local reference is the last: the collector goes here.
+}
+
+void CollectorWaitForCollection() {
+    if (Ref<Collector> collector = Take(g_strong))
+        collector->WaitForCollection();
+}
+
+void EnableCollectorThreads() {
+    {
+        Common::StaticMutex::Guard guard(g_collectorLock);
+        g_threadsAllowed = true;
+    }
+    StartPendingCollectorThread();
+}
+
+void StartPendingCollectorThread() {
+    Common::StaticMutex::Guard guard(g_collectorLock);
+    if (!g_startPending)
+        return;
+    g_startPending = false;
+    if (Ref<Collector> collector = Take(g_strong)) {
+        try {
+            collector->Start();
+        } catch (...) {
+        }
+    }
+}
+
+uint32_t CollectorRegistration() noexcept { return g_registration.load(std::memory_order_acquire); }
+
+void ForgetCollectorRegistration(uint32_t registration) {
+    Common::StaticMutex::Guard guard(g_collectorLock);
+    uint32_t expected = registration;
+    g_registration.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+}
+
+namespace {
+// The runtime unit: nothing at load; at unload it runs after every other
+// finaliser of the module (the lowest priority runs last), destroys the
+// singletons, lets the collector finish, destroys it and deletes the
+// meta-classes. It lives here so that every module that makes objects has it.
+__attribute__((constructor(101))) void RuntimeUnitStart() {}
+__attribute__((destructor(101))) void RuntimeUnitStop() {
+    ShutdownRuntime();
+    DeleteAllMetaClasses();
+}
+
+// The collector unit's initialiser: a collector made before it ran (by an
+// earlier initialiser) gets its thread now.
+[[maybe_unused]] const bool g_threadsEnabled = (EnableCollectorThreads(), true);
+} // namespace
+
+namespace GC {
+
+Ref<Collector> CurrentCollector() { return Take(g_strong); }
+
+// ---------------------------------------------------------------------------
+// The collector
+
+Collector::Collector() : m_wake(false, false), m_done(0) {}
+
+Collector::~Collector() {
+    m_mutex.Lock();
+    m_thread.reset();
+    g_plain.store(nullptr, std::memory_order_release);
+    m_mutex.Unlock();
+}
+
+void Collector::Tick() noexcept {
+    if (m_countdown.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        m_wake.Set();
+}
+
+void Collector::SignalWaiters() {
+    uint32_t waiters = m_waiters.exchange(0, std::memory_order_acq_rel);
+    if (waiters)
+        m_done.Signal(waiters);
+}
+
+void Collector::RunSteps() {
+    do {
+        while (m_tracker.CollectStep()) {
+        }
+    } while (m_tracker.HasPendingWork());
+}
+
+uint32_t Collector::Worker(void* argument) {
+    auto* self = static_cast<Collector*>(argument);
+    self->m_mutex.Lock();
+    for (;;) {
+        self->RunSteps();
+        self->SignalWaiters();
+        self->m_mutex.Unlock();
+        if (self->m_wake.Wait(1000))
+            self->m_wakes.fetch_add(1, std::memory_order_acq_rel);
+        self->m_countdown.store(42, std::memory_order_release);
+        self->m_mutex.Lock();
+        if (!self->m_running.load(std::memory_order_acquire))
+            break;
+    }
+    do
+        self->m_tracker.FinalCollect();
+    while (self->m_tracker.HasPendingWork());
+    self->SignalWaiters();
+    self->m_mutex.Unlock();
+    return 0;
+}
+
+void Collector::Start() {
+    m_mutex.Lock();
+    if (!m_running.load(std::memory_order_acquire)) {
+        m_running.store(true, std::memory_order_release);
+        m_wake.Reset();
+        SignalWaiters();
+        try {
+            m_thread = NewThread(false);
+            m_thread->Start(&Worker, this);
+            m_thread->SetPriority(Common::kPriorityLevelLow);
+        } catch (...) {
+            m_running.store(false, std::memory_order_release);
+            m_thread.reset();
+            m_mutex.Unlock();
+            throw;
+        }
+    }
+    m_mutex.Unlock();
+}
+
+void Collector::Stop() {
+    m_mutex.Lock();
+    if (m_running.load(std::memory_order_acquire)) {
+        m_running.store(false, std::memory_order_release);
+        m_wake.Set();
+    }
+    m_mutex.Unlock();
+    if (m_thread && m_thread->GetId() != Common::CurrentThreadId())
+        m_thread->Wait();
+}
+
+bool Collector::HasThread() {
+    m_mutex.Lock();
+    bool answer = m_thread && m_running.load(std::memory_order_acquire);
+    m_mutex.Unlock();
+    return answer;
+}
+
+void Collector::WaitForCollection() {
+    m_mutex.Lock();
+    uint32_t self = Common::CurrentThreadId();
+    if (m_running.load(std::memory_order_acquire)) {
+        if (m_holder.load(std::memory_order_acquire) == self) {
+            // The test mode's holder stands in for the worker.
+            RunSteps();
+        } else if (m_thread && m_thread->GetId() != self) {
+            m_waiters.fetch_add(1, std::memory_order_acq_rel);
+            m_wake.Set();
+            m_mutex.Unlock();
+            m_done.Wait();
+            m_mutex.Lock();
+        } else {
+            // On the worker itself (a destructor run by a collection step).
+            while (m_tracker.CollectStep()) {
+            }
+        }
+    }
+    m_mutex.Unlock();
+}
+
+void Collector::Hold() {
+    m_mutex.Lock();
+    m_holder.store(Common::CurrentThreadId(), std::memory_order_release);
+}
+
+void Collector::Unhold() {
+    m_holder.store(0, std::memory_order_release);
+    m_mutex.Unlock();
+}
+
+// ---------------------------------------------------------------------------
+// Test mode
+
+CollectorTestMode::CollectorTestMode() {
+    EnsureCollector();
+    m_collector = CurrentCollector();
+    if (!m_collector)
+        throw std::runtime_error("no collector to hold");
+    m_collector->Hold();
+}
+
+CollectorTestMode::~CollectorTestMode() { m_collector->Unhold(); }
+
+bool CollectorTestMode::Step() { return m_collector->Tracker().CollectStep(); }
+
+void CollectorTestMode::CollectAll() {
+    do {
+        while (Step()) {
+        }
+    } while (HasPendingWork());
+}
+
+void CollectorTestMode::FinalCollect() { m_collector->Tracker().FinalCollect(); }
+
+bool CollectorTestMode::HasPendingWork() { return m_collector->Tracker().HasPendingWork(); }
+
+} // namespace GC
+
+} // namespace Processor

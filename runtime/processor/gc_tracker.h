@@ -1,0 +1,280 @@
+// The collector's bookkeeping: one object record per collected object, one
+// link record per member reference, the lists and stacks that hold them, and
+// the collection that finds groups of objects that nothing but member links
+// among themselves holds.
+//
+// Mutators (any thread) never take the collection lock: they pin the records
+// they change, and a record that was touched while a collection looked at it
+// is alive for that collection. The collection never frees an object itself:
+// it clears member references through each member's handler, and the objects
+// go by their own counts.
+#pragma once
+
+#include <atomic>
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "runtime/common/sync.h"
+
+namespace Processor {
+class RefObject;
+}
+
+namespace Processor::GC {
+
+// Operations of a member handler.
+enum MemberOperation : int {
+    Repoint = 1, // argument: RepointBlock* or null (weak clearing: set the raw pointer to null)
+    Clear = 2,   // re-point the member to null and release what it held
+    Lock = 3,    // argument: address of a strong holder; store a new reference to the target in it
+};
+
+using MemberHandler = void (*)(void* member, int operation, void* argument);
+
+// Built on the caller's stack for a re-point: the new raw pointer, the new
+// counted object, and (written by the handler) the object held before.
+struct RepointBlock {
+    void* newPointer;
+    RefObject* newObject;
+    RefObject* oldObject;
+};
+
+// Link kinds: 0 is not counted on its target, 1 to 6 are strong member links,
+// 7 is a weak link. Every member reference of the system is kind 5.
+constexpr uint32_t kUncountedLink = 0;
+constexpr uint32_t kMemberLink = 5;
+constexpr uint32_t kWeakLink = 7;
+
+// State word of an object record.
+constexpr uint32_t kStateWeakCleared = 0x80000000u;
+constexpr uint32_t kStateReleaseRequested = 0x40000000u;
+constexpr uint32_t kStateFreed = 0x20000000u;
+constexpr uint32_t kStateScanned = 0x10000000u;
+constexpr uint32_t kStateDying = 0x08000000u;
+constexpr uint32_t kStatePinMask = 0x00ffffffu;
+
+// Mark word of an object record (written only by the collection).
+constexpr uint32_t kMarkLevelMask = 7u;
+constexpr uint32_t kMarkBlack = 8u;
+constexpr uint32_t kMarkSeen = 16u;
+constexpr uint32_t kMarkGroupMask = ~31u;
+
+// Kind word of a link record.
+constexpr uint32_t kLinkDeleted = 0x10000000u;
+constexpr uint32_t kLinkSequenceMask = 0x07ffffffu;
+
+struct ListNode {
+    ListNode* fwd = nullptr;
+    ListNode* back = nullptr; // null: in no list
+};
+
+struct LinkRecord;
+
+struct ObjectRecord : ListNode {
+    ObjectRecord* stackNext = nullptr; // new-records stack or record cache
+    LinkRecord* members = nullptr;     // links this object owns
+    LinkRecord* weak = nullptr;        // weak links that point to this object
+    std::atomic<uint32_t> state{0};
+    uint32_t mark = 0;
+    std::atomic<int32_t> incoming{0};  // owned links of kinds 1 to 6 that target this record
+    std::atomic<int32_t>* count = nullptr;
+    RefObject* object = nullptr;
+};
+
+struct LinkRecord {
+    LinkRecord* next = nullptr; // member list, weak list, new-links stack or link cache
+    ObjectRecord* owner = nullptr;
+    std::atomic<ObjectRecord*> target{nullptr};
+    std::atomic<uint32_t> kindWord{0};
+    void* member = nullptr;
+    MemberHandler handler = nullptr;
+
+    uint32_t Kind() const noexcept { return kindWord.load(std::memory_order_relaxed) >> 29; }
+    ObjectRecord* Target() const noexcept { return target.load(std::memory_order_acquire); }
+};
+
+struct ReleaseItem {
+    ReleaseItem* next = nullptr;
+    uint32_t kind = 0; // 0 release, 1 final release, 2 free memory
+    void* pointer = nullptr;
+};
+
+// A singly linked stack under its own spin lock (innermost of all locks; held
+// for one push or pop).
+template <class T, T* T::*Next>
+class SpinStack {
+public:
+    void Push(T* entry) noexcept {
+        Acquire();
+        entry->*Next = m_head;
+        m_head = entry;
+        ++m_count;
+        ReleaseLock();
+    }
+    T* Pop() noexcept {
+        Acquire();
+        T* entry = m_head;
+        if (entry) {
+            m_head = entry->*Next;
+            --m_count;
+        }
+        ReleaseLock();
+        return entry;
+    }
+    // Detaches the whole chain, newest entry first.
+    T* TakeAll() noexcept {
+        Acquire();
+        T* chain = m_head;
+        m_head = nullptr;
+        m_count = 0;
+        ReleaseLock();
+        return chain;
+    }
+    bool Empty() noexcept {
+        Acquire();
+        bool empty = m_head == nullptr;
+        ReleaseLock();
+        return empty;
+    }
+    std::size_t Count() noexcept {
+        Acquire();
+        std::size_t n = m_count;
+        ReleaseLock();
+        return n;
+    }
+
+private:
+    void Acquire() noexcept;
+    void ReleaseLock() noexcept { m_lock.exchange(0, std::memory_order_release); }
+
+    std::atomic<uint32_t> m_lock{0};
+    T* m_head = nullptr;
+    std::size_t m_count = 0;
+};
+
+void SpinPause(unsigned spins) noexcept;
+
+template <class T, T* T::*Next>
+void SpinStack<T, Next>::Acquire() noexcept {
+    unsigned spins = 0;
+    for (;;) {
+        uint32_t expected = 0;
+        if (m_lock.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+            return;
+        SpinPause(++spins);
+    }
+}
+
+// The trace hook: every tracker operation names itself with a printf-style
+// text. By default nothing is called. The hook runs under the tracker's locks
+// and must not call into the collector.
+using TraceHook = void (*)(const char* format, std::va_list arguments);
+void SetTraceHook(TraceHook hook) noexcept;
+void Trace(const char* format, ...) noexcept
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+class ObjectTracker {
+public:
+    ObjectTracker();
+    ~ObjectTracker();
+    ObjectTracker(const ObjectTracker&) = delete;
+    ObjectTracker& operator=(const ObjectTracker&) = delete;
+
+    // Mutator side (any thread).
+    ObjectRecord* CreateObject(std::atomic<int32_t>* count, RefObject* object);
+    LinkRecord* Add(ObjectRecord* owner, ObjectRecord* target, uint32_t kind, void* member, MemberHandler handler);
+    LinkRecord* AddWeak(ObjectRecord* owner, ObjectRecord* target, void* member, MemberHandler handler);
+    void DeleteMember(LinkRecord* link);
+    void Reset(LinkRecord* link, ObjectRecord* newTarget, RepointBlock* block);
+    void ResetWeak(LinkRecord* link, ObjectRecord* newTarget, RepointBlock* block);
+    void Invoke(LinkRecord* link, void* argument);
+    bool Release(ObjectRecord* record, bool final);
+    void QueueDelete(void* memory, bool running);
+
+    // Collection side (the collector's worker, or a test stepping by hand).
+    bool CollectStep();
+    void FinalCollect();
+    bool HasPendingWork();
+
+    // Called after the dying set of a sweep is known and before the commit
+    // (deterministic tests touch records there). Runs under the collection lock.
+    using CommitHook = void (*)(void* context);
+    void SetCommitHook(CommitHook hook, void* context) noexcept;
+
+    // Figures for tests and diagnostics.
+    struct Counts {
+        std::size_t tracked, dying, survivors;
+        std::size_t cachedRecords, cachedLinks, cachedItems;
+        std::size_t releaseQueue;
+    };
+    Counts GetCounts();
+    uint32_t FreeingThread() const noexcept { return m_freeingThread.load(std::memory_order_acquire); }
+
+    static constexpr uint32_t kCacheLimit = 101;
+    static constexpr unsigned kStripes = 64;
+
+private:
+    // Pins.
+    static void Pin(ObjectRecord* r) noexcept { r->state.fetch_add(1, std::memory_order_acq_rel); }
+    static void Unpin(ObjectRecord* r) noexcept {
+        r->state.fetch_and(~kStateScanned, std::memory_order_acq_rel);
+        r->state.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    static bool TryPin(ObjectRecord* r) noexcept;
+
+    // Caches.
+    ObjectRecord* NewRecord();
+    void RecycleRecord(ObjectRecord* r);
+    LinkRecord* NewLink();
+    void RecycleLink(LinkRecord* l);
+    ReleaseItem* NewItem();
+    void RecycleItem(ReleaseItem* item);
+    void PushRelease(uint32_t kind, void* pointer);
+
+    Common::ReadWriteLock& StripeOf(LinkRecord* l) noexcept {
+        return m_stripes[l->kindWord.load(std::memory_order_relaxed) & (kStripes - 1)];
+    }
+    void AttachWeak(LinkRecord* l, ObjectRecord* target);   // under the weak lock
+    void DetachWeak(LinkRecord* l, ObjectRecord* target);   // under the weak lock
+    void ClearWeakLinks(ObjectRecord* r);
+
+    void FreeObject(ObjectRecord* r);
+    void RestoreObject(ObjectRecord* r);
+    void HandOver();
+    void ProcessReleaseQueue();
+    void FreeDeletedLinks(ObjectRecord* r);
+
+    // The collection (under the collection lock).
+    void Mark();
+    void MarkWithCounts();
+    void InitRoot(ObjectRecord* r, uint32_t group) noexcept;
+    void InitCounts(ObjectRecord* r) noexcept;
+    void PropagateBlack(ObjectRecord* r);
+    bool ScanNew(ObjectRecord* r);
+    bool ScanFrom(ObjectRecord* r, LinkRecord* from);
+    void ScanWithCounts(ObjectRecord* r);
+    bool Sweep();
+    void SortDying();
+    void FreeDying();
+
+    ListNode m_tracked, m_dying, m_survivors;
+    std::mutex m_weakLock, m_weakProcessingLock, m_collectionLock;
+    SpinStack<ReleaseItem, &ReleaseItem::next> m_itemCache;
+    SpinStack<ObjectRecord, &ObjectRecord::stackNext> m_recordCache;
+    SpinStack<ObjectRecord, &ObjectRecord::stackNext> m_newRecords;
+    SpinStack<LinkRecord, &LinkRecord::next> m_linkCache;
+    SpinStack<LinkRecord, &LinkRecord::next> m_newLinks;
+    SpinStack<ReleaseItem, &ReleaseItem::next> m_releaseQueue;
+    std::atomic<uint32_t> m_cachedItems{0}, m_cachedRecords{0}, m_cachedLinks{0};
+    std::atomic<uint32_t> m_freeingThread{0};
+    Common::ReadWriteLock m_stripes[kStripes];
+    CommitHook m_commitHook = nullptr;
+    void* m_commitContext = nullptr;
+};
+
+} // namespace Processor::GC

@@ -1,0 +1,117 @@
+#include "runtime/processor/singleton.h"
+
+#include "runtime/processor/interface.h"
+
+namespace Processor {
+
+namespace {
+
+enum RegistryState { kAbsent = 0, kOpen = 1, kClosed = 2, kDestroyed = 3 };
+
+// Kept outside the registry object, so that it can still be read after the
+// registry's exit handler ran.
+int g_registryState = kAbsent; // guarded by the registry lock
+
+Common::StaticMutex& RegistryLock() {
+    // Re-entrant for its holder: destroying a node under it runs Unregister.
+    static Common::StaticMutex lock;
+    return lock;
+}
+
+struct Registry {
+    Registry() : collector((EnsureCollector(), true)), first(nullptr) {}
+    ~Registry() {
+        DestroyAllSingletons();
+        Common::StaticMutex::Guard guard(RegistryLock());
+        g_registryState = kDestroyed;
+    }
+    bool collector;
+    MemberRef<SingletonBase<true>> first;
+};
+
+// Under the registry lock: the registry, made on first use, while it is open.
+Registry* OpenRegistry() {
+    if (g_registryState >= kClosed)
+        return nullptr;
+    static Registry registry;
+    g_registryState = kOpen;
+    return &registry;
+}
+
+} // namespace
+
+SingletonBase<true>::SingletonBase() : m_previous(nullptr), m_next(nullptr) {}
+
+void SingletonBase<true>::Register(RefObject* object) {
+    m_object = object;
+    Ref<SingletonBase> first;
+    Common::StaticMutex::Guard guard(RegistryLock());
+    Registry* registry = OpenRegistry();
+    if (!registry)
+        return;
+    registry->first.Lock(first);
+    m_next = first.Get();
+    registry->first = this;
+    if (first)
+        first->m_previous = this;
+}
+
+void SingletonBase<true>::Unregister() {
+    Ref<SingletonBase> previous, next;
+    Common::StaticMutex::Guard guard(RegistryLock());
+    m_previous.Lock(previous);
+    m_previous.Clear();
+    m_next.Lock(next);
+    m_next.Clear();
+    if (next)
+        next->m_previous = previous.Get();
+    if (previous) {
+        previous->m_next = next.Get();
+    } else if (Registry* registry = OpenRegistry()) {
+        if (registry->first.Get() == this)
+            registry->first = next.Get();
+    }
+}
+
+void DestroyAllSingletons() {
+    for (;;) {
+        Ref<SingletonBase<true>> current;
+        {
+            Common::StaticMutex::Guard guard(RegistryLock());
+            Registry* registry = OpenRegistry();
+            if (!registry)
+                return;
+            registry->first.Lock(current);
+            if (!current) {
+                g_registryState = kClosed;
+                return;
+            }
+        }
+        current->Unregister();
+        // The last reference to that singleton goes here, without the
+        // registry lock, so that its release cannot wait for Instance.
+    }
+}
+
+bool SingletonRegistryOpen() {
+    Common::StaticMutex::Guard guard(RegistryLock());
+    return g_registryState == kOpen;
+}
+
+SingletonBase<true>* FirstSingletonNode() {
+    Common::StaticMutex::Guard guard(RegistryLock());
+    Registry* registry = g_registryState == kOpen ? OpenRegistry() : nullptr;
+    return registry ? registry->first.Get() : nullptr;
+}
+
+void ShutdownRuntime() {
+    uint32_t registration = CollectorRegistration();
+    if (registration == 0)
+        return;
+    DestroyAllSingletons();
+    CollectorWaitForCollection();
+    DestroyCollector(registration);
+    ForgetCollectorRegistration(registration);
+}
+
+} // namespace Processor

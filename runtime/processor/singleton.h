@@ -1,0 +1,143 @@
+// Process-wide services made on first use, kept in one registry and destroyed
+// together when the module is unloaded, and the runtime's part of the module
+// lifecycle.
+//
+//   Ref<Allocator> a = Processor::Singleton<Allocator, true>::Instance();
+//
+// Singleton<T, true> derives from T (a RefObject with a default constructor)
+// and from the registry node SingletonBase<true>. The registry's links are
+// ownerless member references, so registered singletons are outside
+// references to the collector and never collected as garbage; they live until
+// DestroyAllSingletons unlinks them (at unload), and an instance whose last
+// reference goes is made again by the next Instance.
+//
+// Module start: the runtime unit's initialiser (priority 101) does nothing;
+// the message table loads at priority 32767, then the default-priority
+// initialisers run (among them the collector unit's, which starts the thread
+// of a collector made earlier). Module stop, in this order: default-priority
+// finalisers, the message table (32767), last the runtime unit (101):
+// ShutdownRuntime, then DeleteAllMetaClasses.
+#pragma once
+
+#include <atomic>
+
+#include "runtime/common/sync.h"
+#include "runtime/processor/collector.h"
+#include "runtime/processor/ref_object.h"
+
+namespace Processor {
+
+template <bool>
+class SingletonBase;
+
+// A member or reference to a registry node counts the node's object.
+template <>
+struct RefTraits<SingletonBase<true>> {
+    static RefObject* Counted(SingletonBase<true>* node) noexcept;
+};
+
+// The registry node: the object that contains it and ownerless member
+// references to the previous and the next node.
+template <>
+class SingletonBase<true> {
+public:
+    SingletonBase();
+    SingletonBase(const SingletonBase&) = delete;
+    SingletonBase& operator=(const SingletonBase&) = delete;
+
+    // Links the node at the front of the registry (nothing when the registry
+    // is closed).
+    void Register(RefObject* object);
+    // Unlinks the node; a node that is not linked stays as it is.
+    void Unregister();
+
+    RefObject* Object() const noexcept { return m_object; }
+    // For tests: the neighbours in the registry.
+    SingletonBase* Previous() const noexcept { return m_previous.Get(); }
+    SingletonBase* NextNode() const noexcept { return m_next.Get(); }
+
+private:
+    RefObject* m_object = nullptr;
+    MemberRef<SingletonBase> m_previous;
+    MemberRef<SingletonBase> m_next;
+};
+
+inline RefObject* RefTraits<SingletonBase<true>>::Counted(SingletonBase<true>* node) noexcept {
+    return node->Object();
+}
+
+// Adds the registry node to T: registered after T's constructor, unregistered
+// before T's destructor.
+template <class T, bool Registered>
+class SingletonShutdown;
+
+template <class T>
+class SingletonShutdown<T, true> : public T, public SingletonBase<true> {
+public:
+    SingletonShutdown() { Register(static_cast<RefObject*>(static_cast<T*>(this))); }
+    ~SingletonShutdown() override { Unregister(); }
+};
+
+template <class T, bool Registered = true>
+class Singleton;
+
+template <class T>
+class Singleton<T, true> : public SingletonShutdown<T, true> {
+public:
+    // A counted reference to the instance, made on first use. An instance
+    // whose count has just reached zero is taken back.
+    static Ref<T> Instance() {
+        Common::StaticMutex::Guard guard(s_lock);
+        if (Singleton* current = s_instance.load(std::memory_order_acquire)) {
+            current->AddRef();
+            return Ref<T>(NewRef<T>(current));
+        }
+        void* memory = AllocateObject(sizeof(Singleton));
+        Singleton* made;
+        try {
+            made = ::new (memory) Singleton();
+        } catch (...) {
+            DeleteObject(memory);
+            throw;
+        }
+        s_instance.store(made, std::memory_order_release);
+        return Ref<T>(NewRef<T>(made));
+    }
+
+    // The current instance without a reference (for tests).
+    static T* Peek() noexcept { return s_instance.load(std::memory_order_acquire); }
+
+protected:
+    bool FinalRelease() override {
+        s_lock.Lock();
+        Singleton* self = this;
+        if (this->RefCount() == 0 &&
+            s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
+            s_lock.Unlock();
+            return T::FinalRelease();
+        }
+        // Taken again by Instance, or no longer the instance.
+        s_lock.Unlock();
+        return false;
+    }
+
+private:
+    Singleton() = default;
+
+    static inline std::atomic<Singleton*> s_instance{nullptr};
+    static inline Common::StaticMutex s_lock;
+};
+
+// Unregisters every node (dropping each singleton's registry reference after
+// the registry lock is released), then closes the registry: singletons made
+// afterwards are not registered and live as long as references to them.
+void DestroyAllSingletons();
+// The runtime's part of module unload: when a collector is registered,
+// DestroyAllSingletons, wait for the collector to free what they left, destroy
+// the collector. A second call does nothing.
+void ShutdownRuntime();
+// For tests: whether the registry is open, and its first node.
+bool SingletonRegistryOpen();
+SingletonBase<true>* FirstSingletonNode();
+
+} // namespace Processor
