@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/fxtheme.h"
 #include "platform/toolkit/fxwstring.h"
 
 U_NAMESPACE_BEGIN
@@ -198,9 +199,13 @@ public:
     FXSettingsStore* getSettingsStore();
     void setSettingsStore(FXSettingsStore* store);
 
+    // ---- look
+    FXTheme& getTheme() { return theme_; }
+
     virtual void create();
 
 private:
+    FXTheme theme_;
     struct Atoms {
         std::map<std::string, FXint> byName;
         std::map<FXint, std::string> byNumber;

@@ -8,3 +8,7 @@
 #include "platform/toolkit/fxmapping.h"
 #include "platform/toolkit/fxsettings.h"
 #include "platform/toolkit/fxtext.h"
+#include "platform/toolkit/fxdc.h"
+#include "platform/toolkit/fxgeom.h"
+#include "platform/toolkit/fxtheme.h"
+#include "platform/toolkit/fxwindow.h"

@@ -1,0 +1,121 @@
+#include <cstdlib>
+
+#include "gui_support.h"
+#include "platform/toolkit/toolkit.h"
+
+using namespace FX;
+
+namespace {
+
+// A window that paints through paint24: a gradient band, a nine-slice border
+// and an alpha-blended image.
+class PaintProbe : public FXFrame, public FXToolkitWindow {
+    FXDECLARE(PaintProbe)
+public:
+    PaintProbe(FXComposite* parent, FXImage* slices, FXImage* translucent)
+        : FXFrame(parent, FRAME_NONE | LAYOUT_EXPLICIT, 0, 0, 200, 150, 0, 0, 0, 0),
+          slices_(slices), translucent_(translucent)
+    {
+        setPaint24(this, true);
+    }
+    long onPaint(FXObject*, FXSelector, void* ptr) { return paintWindow(this, static_cast<FXEvent*>(ptr)); }
+    void paint(FXKDC&, const FXKRect&) override { ++plainPaints; }
+    void paint24(FXKDC& dc, const FXKRect&) override
+    {
+        ++paints24;
+        dc.setForeground(FXRGB(0, 0, 255));
+        dc.fillRectangle(0, 0, 200, 150);
+        // Gradient: black to red, top to bottom, in (0, 0, 100, 51).
+        dc.setForeground(FXRGB(0, 0, 0));
+        dc.setBackground(FXRGB(255, 0, 0));
+        FXTheme::GradientFill(dc, FXKRect(0, 0, 100, 51), 1);
+        // Nine-slice of a 9 x 9 source into (110, 10, 80, 60), origin moved.
+        dc.translate(110, 10);
+        FXTheme::DrawBorder(dc, FXKRect(0, 0, 80, 60), slices_, FXKRect(0, 0, 9, 9), TK_BORDER_ALL);
+        dc.translate(-110, -10);
+        // Half-transparent green over the blue background at (20, 100).
+        dc.drawImage(translucent_, 20, 100);
+    }
+    int paints24 = 0, plainPaints = 0;
+
+protected:
+    PaintProbe() {}
+
+private:
+    FXImage* slices_ = nullptr;
+    FXImage* translucent_ = nullptr;
+};
+
+FXDEFMAP(PaintProbe) PaintProbeMap[] = {FXMAPFUNC(SEL_PAINT, 0, PaintProbe::onPaint)};
+FXIMPLEMENT(PaintProbe, FXFrame, PaintProbeMap, ARRAYNUMBER(PaintProbeMap))
+
+FXColor slice(int col, int row) { return FXRGB(col * 100, row * 100, 50); }
+
+TEST(Painting, GradientNineSliceAndAlphaReadBack)
+{
+    auto app = guitest::openApp();
+    FXImage slices(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 9, 9);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) slices.setPixel(x, y, slice(x / 3, y / 3));
+    FXImage translucent(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 30, 20);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) translucent.setPixel(x, y, FXRGBA(0, 255, 0, 128));
+    FXMainWindow win(app.get(), "paint", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 150);
+    PaintProbe* probe = new PaintProbe(&win, &slices, &translucent);
+    app->create();
+    slices.create();
+    translucent.create();
+    win.show(PLACEMENT_DEFAULT);
+    guitest::settle(*app);
+    probe->update();
+    guitest::settle(*app);
+    ASSERT_GT(probe->paints24, 0);
+    EXPECT_EQ(probe->plainPaints, 0);
+
+    auto shot = guitest::grab(probe, 0, 0, 200, 150);
+    // Gradient: the ends are the two colours, red grows monotonically.
+    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 0), FXRGB(0, 0, 0)), 2);
+    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 50), FXRGB(255, 0, 0)), 2);
+    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 25), FXRGB(128, 0, 0)), 3);
+    for (int y = 1; y < 51; ++y) EXPECT_GE(FXREDVAL(shot->getPixel(10, y)), FXREDVAL(shot->getPixel(10, y - 1)));
+    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 51), FXRGB(0, 0, 255)), 2);  // nothing below it
+    // Nine-slice: corners, edges and middle in their places.
+    struct { int x, y, col, row; } probes[] = {
+        {110, 10, 0, 0}, {189, 10, 2, 0}, {110, 69, 0, 2}, {189, 69, 2, 2},
+        {150, 10, 1, 0}, {150, 69, 1, 2}, {110, 40, 0, 1}, {189, 40, 2, 1}, {150, 40, 1, 1},
+    };
+    for (auto& p : probes)
+        EXPECT_LE(guitest::channelDistance(shot->getPixel(p.x, p.y), slice(p.col, p.row)), 2) << p.x << "," << p.y;
+    EXPECT_LE(guitest::channelDistance(shot->getPixel(190, 40), FXRGB(0, 0, 255)), 2);
+    // Alpha: green at 50% over blue.
+    EXPECT_LE(guitest::channelDistance(shot->getPixel(30, 110), FXRGB(0, 128, 127)), 3);
+    EXPECT_LE(guitest::channelDistance(shot->getPixel(19, 110), FXRGB(0, 0, 255)), 2);
+}
+
+TEST(Painting, OffscreenImageWithTextAndBlendDrawnToAWindow)
+{
+    auto app = guitest::openApp();
+    FXImage off(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 60, 30);
+    off.create();
+    FXFont* font = app->getStockFont(TK_STOCK_FONT_BOLD);
+    ASSERT_NE(font, nullptr);
+    {
+        FXKImageDC dc(&off);
+        dc.setForeground(FXRGB(255, 255, 255));
+        dc.fillRectangle(0, 0, 60, 30);
+        dc.setFont(font);
+        dc.setForeground(FXRGB(0, 0, 0));
+        dc.drawText(2, 20, FXWString(u"W\u00C9W"));
+        FXImage dot(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 4, 4);
+        for (int i = 0; i < 16; ++i) dot.getData()[i] = FXRGBA(255, 0, 0, 64);
+        dc.drawImage(&dot, 50, 2);
+    }
+    // Text reached the pixels; the blend was exact.
+    int dark = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 45; ++x) dark += FXREDVAL(off.getPixel(x, y)) < 100;
+    EXPECT_GT(dark, 10);
+    EXPECT_LE(guitest::channelDistance(off.getPixel(51, 3), FXRGB(255, 191, 191)), 2);
+}
+
+}  // namespace
