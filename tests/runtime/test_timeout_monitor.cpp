@@ -245,8 +245,9 @@ TEST(TimeoutMonitor, ClockWrapIsAbsorbed) {
     Timeout te = add_timeout(Record, &early, 60);   // due before it
     Sleep(200);  // past the wrap (0xFFFFFF80 + 128)
     const std::string before = log.Get();
-    if (std::chrono::steady_clock::now() - g_real0 < std::chrono::milliseconds(390))
+    if (std::chrono::steady_clock::now() - g_real0 < std::chrono::milliseconds(390)) {
         EXPECT_EQ(before, "e");  // the late one did not fire early
+    }
     const bool both = log.WaitFor(2);
     TimeoutTesting::SetClock(nullptr);
     EXPECT_TRUE(both);
