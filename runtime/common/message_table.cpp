@@ -212,23 +212,28 @@ const char* get_module_path()
     return g_module_path;
 }
 
-const char16_t* get_module_path_wide()
+std::u16string module_path_private_wide(const char* path)
 {
-    static const std::u16string wide = [] {
-        std::u16string w;
-        for (const char* p = get_module_path(); *p; ++p) {
-            const unsigned char b = static_cast<unsigned char>(*p);
-            w += b < 0x80 ? char16_t(b) : char16_t(0xF800 | b);
-        }
-        return w;
-    }();
-    return wide.c_str();
+    std::u16string w;
+    for (const char* p = path; p && *p; ++p) {
+        const unsigned char b = static_cast<unsigned char>(*p);
+        w += b < 0x80 ? char16_t(b) : char16_t(0xF800 | b);
+    }
+    return w;
 }
 
-std::u16string module_path_string()
+std::u16string module_path_zero_extended(const char* path)
 {
     std::u16string s;
-    for (const char* p = get_module_path(); *p && s.size() < 512; ++p)
+    for (const char* p = path; p && *p && s.size() < 512; ++p)
         s += char16_t(static_cast<unsigned char>(*p));
     return s;
 }
+
+const char16_t* get_module_path_wide()
+{
+    static const std::u16string wide = module_path_private_wide(get_module_path());
+    return wide.c_str();
+}
+
+std::u16string module_path_string() { return module_path_zero_extended(get_module_path()); }

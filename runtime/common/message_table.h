@@ -40,6 +40,11 @@ const char16_t* get_module_path_wide();
 // The module path as UTF-16, each byte zero-extended (at most 512 units).
 std::u16string module_path_string();
 
+// The two UTF-16 forms of a path (exposed for tests): bytes from 0x80 up
+// mapped to U+F880..U+F8FF (private) or zero-extended (at most 512 units).
+std::u16string module_path_private_wide(const char* path);
+std::u16string module_path_zero_extended(const char* path);
+
 // How the path is composed from the module's load name and the host
 // program's path (exposed for tests): a load name that starts with a drive
 // ("X:") or is absolute ("/" or "\\" first) is kept as it is; otherwise the

@@ -71,7 +71,7 @@ bool xml_lexer::fill(std::size_t lookahead)
     return buffer_.size() - cursor_ >= lookahead;
 }
 
-unsigned char xml_lexer::at(std::size_t offset)
+unsigned char xml_lexer::at_refill(std::size_t offset)
 {
     while (cursor_ + offset >= buffer_.size() && !eof_)
         refill();
@@ -161,15 +161,16 @@ int xml_lexer::scan()
 
 namespace {
 
-int stop_content(unsigned char b, unsigned char)
+// Where a run of text bytes stops, in content, in a value and in CDATA.
+enum { run_content, run_value, run_cdata };
+
+template <int Kind>
+inline bool run_stops(unsigned char b, unsigned char quote)
 {
-    return is_space(b) || is_forbidden(b) || b == '&' || b == '<';
+    if (Kind == run_cdata)
+        return b < 32 || b == ']';
+    return is_space(b) || is_forbidden(b) || b == '&' || b == '<' || (Kind == run_value && b == quote);
 }
-int stop_value(unsigned char b, unsigned char quote)
-{
-    return is_space(b) || is_forbidden(b) || b == '&' || b == '<' || b == quote;
-}
-int stop_cdata(unsigned char b, unsigned char) { return b < 32 || b == ']'; }
 
 } // namespace
 
@@ -226,7 +227,7 @@ int xml_lexer::scan_content()
         return scan_reference();
     if (is_forbidden(b))
         return stop_at(0);
-    return scan_run(stop_content, 0);
+    return scan_run<run_content>(0);
 }
 
 int xml_lexer::scan_cdata()
@@ -253,7 +254,7 @@ int xml_lexer::scan_cdata()
     }
     if (b < 32)
         return stop_at(0);
-    return scan_run(stop_cdata, 0);
+    return scan_run<run_cdata>(0);
 }
 
 int xml_lexer::scan_tag()
@@ -318,7 +319,7 @@ int xml_lexer::scan_value(unsigned char quote)
         return tk_error;
     if (is_forbidden(b))
         return stop_at(0);
-    return scan_run(stop_value, quote);
+    return scan_run<run_value>(quote);
 }
 
 // Comments and processing instructions: skipped up to their terminator.
@@ -407,11 +408,21 @@ int xml_lexer::scan_reference()
 // A run of text bytes decoded from UTF-8 (characters of the basic plane
 // only, without U+FFFE and U+FFFF). An invalid byte makes the token an error
 // and the reported column that of the offending byte.
-int xml_lexer::scan_run(int (*stop)(unsigned char, unsigned char), unsigned char quote)
+template <int Kind>
+int xml_lexer::scan_run(unsigned char quote)
 {
     for (;;) {
+        // ASCII bytes already in the buffer go straight across.
+        const unsigned char* const start = buffer_.data() + cursor_;
+        const unsigned char* const end = buffer_.data() + buffer_.size();
+        const unsigned char* p = start;
+        while (p < end && *p < 0x80 && !run_stops<Kind>(*p, quote))
+            ++p;
+        wide_.append(start, p);
+        cursor_ += std::size_t(p - start);
+
         const unsigned char b = at(0);
-        if (stop(b, quote))
+        if (run_stops<Kind>(b, quote))
             return text_token();
         uint32_t c;
         std::size_t len = 1;

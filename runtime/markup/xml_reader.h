@@ -56,7 +56,12 @@ private:
 
     bool fill(std::size_t lookahead);
     void refill();
-    unsigned char at(std::size_t offset);
+    // The byte at cursor + offset (refilling as needed; 0 past the end).
+    unsigned char at(std::size_t offset)
+    {
+        return cursor_ + offset < buffer_.size() ? buffer_[cursor_ + offset] : at_refill(offset);
+    }
+    unsigned char at_refill(std::size_t offset);
     void count_to(std::size_t position);
     int scan();
     int scan_content();
@@ -68,7 +73,7 @@ private:
     int error_at(std::size_t offset);
     void scan_name();
     int scan_reference();
-    int scan_run(int (*stop)(unsigned char, unsigned char), unsigned char quote);
+    template <int Kind> int scan_run(unsigned char quote);
     int text_token();
 
     int state_ = 0;

@@ -62,6 +62,14 @@ TEST(ModulePath, Composition)
     EXPECT_EQ(compose_module_path(nullptr, nullptr), "");
 }
 
+TEST(ModulePath, WideForms)
+{
+    EXPECT_EQ(module_path_private_wide("C:\\a\xe9"), u"C:\\a\uf8e9");
+    EXPECT_EQ(module_path_zero_extended("C:\\a\xe9"), u"C:\\a\u00e9");
+    EXPECT_EQ(module_path_zero_extended(std::string(600, 'x').c_str()).size(), 512u);
+    EXPECT_EQ(module_path_private_wide(""), u"");
+}
+
 // In a program that runs without the DOS extender the module path is empty,
 // and the resource library's empty archive path names the program itself.
 TEST(ModulePath, PlainProgramHasAnEmptyPath)
