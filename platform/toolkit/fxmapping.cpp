@@ -18,6 +18,16 @@ FXuint modifiersFromOriginal(FXuint bits)
     return r;
 }
 
+FXHotKey hotKeyFromOriginal(FXuint original)
+{
+    return MKUINT(keyFromOriginal(original & 0xFFFF), modifiersFromOriginal(original >> 16));
+}
+
+void addAccelOriginal(FXAccelTable* table, FXuint original, FXObject* target, FXSelector pressed, FXSelector released)
+{
+    if (table) table->addAccel(hotKeyFromOriginal(original), target, pressed, released);
+}
+
 FXuint keyWithoutKeypad(FXuint code)
 {
     switch (code) {

@@ -104,9 +104,18 @@ FXuint keyFromOriginal(FXuint code);
 // Modifier bits of the original build (Shift 1, Control 8, Alt 0x10) to
 // stock FOX's bits. Other bits are dropped.
 FXuint modifiersFromOriginal(FXuint bits);
+// A hot key of the original build (modifiers in the high 16 bits, key in the
+// low 16, e.g. 0x18FF1C: Control + Alt + Delete) as a FOX hot key.
+FXHotKey hotKeyFromOriginal(FXuint original);
+// Adds such an accelerator to a FOX accelerator table.
+void addAccelOriginal(FXAccelTable* table, FXuint original, FXObject* target, FXSelector pressed,
+                      FXSelector released = 0);
 // The keypad twin of a key, or the key itself: lets handlers treat Enter
 // and KP_Enter, Home and KP_Home ... alike.
 FXuint keyWithoutKeypad(FXuint code);
+
+// Stock FOX names the status line FXStatusLine.
+typedef FXStatusLine FXStatusline;
 
 // ---- Widget options ---------------------------------------------------------
 enum : FXuint {

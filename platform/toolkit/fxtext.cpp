@@ -1,7 +1,11 @@
 #include "platform/toolkit/fxtext.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+
+#include <algorithm>
 
 namespace FX {
 
@@ -105,6 +109,126 @@ FXString toFoxLabel(const FXWString& label)
         }
     }
     return r.toUTF8();
+}
+
+}  // namespace FX
+
+namespace FX {
+
+// ---- word layout -------------------------------------------------------------------
+
+FXWordLayout::FXWordLayout(FXFont* font, const FXTextMeasure* measure) : font_(font), given_(measure) {}
+FXWordLayout::~FXWordLayout() = default;
+
+void FXWordLayout::setText(const FXWString& text)
+{
+    text_ = text;
+    width_ = -1;
+}
+
+void FXWordLayout::setFont(FXFont* font)
+{
+    font_ = font;
+    own_.reset();
+    width_ = -1;
+}
+
+const FXTextMeasure& FXWordLayout::measure() const
+{
+    if (given_) return *given_;
+    if (!own_) own_.reset(new FXFontMeasure(font_));
+    return *own_;
+}
+
+void FXWordLayout::layout(FXint width)
+{
+    if (width == width_) return;
+    width_ = width;
+    lines_.clear();
+    const FXTextMeasure& m = measure();
+    const FXint len = text_.length();
+    if (len == 0) return;
+    // Break opportunities by ICU's line rules (after spaces, hyphens, ...).
+    std::vector<FXint> breaks;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createLineInstance(icu::Locale::getDefault(), status));
+    icu::UnicodeString u = text_.toUnicodeString();
+    if (U_SUCCESS(status) && it) {
+        it->setText(u);
+        for (int32_t b = it->next(); b != icu::BreakIterator::DONE; b = it->next()) breaks.push_back(b);
+    } else {
+        for (FXint i = 0; i < len; ++i)
+            if (text_.at(i) == u' ') breaks.push_back(i + 1);
+    }
+    auto trim = [&](FXint b, FXint e) {
+        while (e > b && (text_.at(e - 1) == u' ' || text_.at(e - 1) == u'\r' || text_.at(e - 1) == u'\n')) --e;
+        return e;
+    };
+    auto fits = [&](FXint b, FXint e) { return m.getTextWidth(text_.data() + b, trim(b, e) - b) <= width; };
+    FXint pos = 0;
+    do {
+        FXint hard = text_.find(u'\n', pos);
+        FXint paraEnd = hard < 0 ? len : hard;
+        FXint start = pos;
+        for (;;) {
+            if (start >= paraEnd && start > pos) break;  // the last piece was a cut word
+            if (fits(start, paraEnd)) {
+                lines_.push_back({start, trim(start, paraEnd)});
+                break;
+            }
+            FXint best = -1;
+            for (FXint b : breaks) {
+                if (b <= start) continue;
+                if (b >= paraEnd || !fits(start, b)) break;
+                best = b;
+            }
+            if (best < 0) {
+                // A word wider than the line: cut it between characters.
+                FXint cut = start + 1;
+                if (cut < paraEnd && U16_IS_TRAIL(text_.at(cut))) ++cut;
+                for (FXint next = cut; next < paraEnd;) {
+                    FXint n = next + ((U16_IS_LEAD(text_.at(next)) && next + 1 < paraEnd) ? 2 : 1);
+                    if (m.getTextWidth(text_.data() + start, n - start) > width) break;
+                    cut = next = n;
+                }
+                best = cut;
+            }
+            lines_.push_back({start, trim(start, best)});
+            start = best;
+        }
+        pos = paraEnd + 1;
+    } while (pos <= len);
+}
+
+FXWString FXWordLayout::getLine(FXint i) const
+{
+    if (i < 0 || i >= getLineCount()) return FXWString();
+    return text_.mid(lines_[size_t(i)].begin, lines_[size_t(i)].end - lines_[size_t(i)].begin);
+}
+
+FXint FXWordLayout::getHeight() const { return getLineCount() * measure().getFontHeight(); }
+
+FXint FXWordLayout::getWidth() const
+{
+    FXint w = 0;
+    for (FXint i = 0; i < getLineCount(); ++i) w = std::max(w, measure().getTextWidth(getLine(i)));
+    return w;
+}
+
+void drawLabel(FXKDC& dc, FXWordLayout& layout, const FXKRect& rect)
+{
+    layout.layout(rect.w);
+    bool hadClip = dc.hasClip();
+    FXKRegion saved = dc.getClipRegion();
+    dc.intersectClip(rect);
+    if (layout.getFont()) dc.setFont(layout.getFont());
+    const FXTextMeasure& m = layout.measure();
+    for (FXint i = 0; i < layout.getLineCount(); ++i) {
+        FXint y = rect.y + i * m.getFontHeight();
+        if (y >= rect.bottom()) break;
+        dc.drawText(rect.x, y + m.getFontAscent(), layout.getLine(i));
+    }
+    if (hadClip) dc.setClipRegion(saved); else dc.clearClip();
 }
 
 }  // namespace FX

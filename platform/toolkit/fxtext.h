@@ -7,9 +7,12 @@
 
 #include <fox-1.6/fx.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
+#include "platform/toolkit/fxdc.h"
 #include "platform/toolkit/fxwstring.h"
 
 namespace FX {
@@ -73,6 +76,42 @@ private:
 // empty string. Never cuts inside a surrogate pair or before a combining mark.
 FXWString CutStringToWidth(const FXWString& text, const FXTextMeasure& font, FXint width,
                            const FXWString& ellipsis = FXWString(u"..."));
+
+// ---- Word layout -------------------------------------------------------------------
+// A text broken into lines at a width: at line feeds and at the line-break
+// opportunities of ICU's line-break rules; a word longer than the width is
+// broken between characters. Drawn with drawLabel.
+class FXWordLayout {
+public:
+    // Measures with `measure` when given (tests), else with the font.
+    explicit FXWordLayout(FXFont* font = nullptr, const FXTextMeasure* measure = nullptr);
+    ~FXWordLayout();
+    void setText(const FXWString& text);   // the layout adopts a copy
+    const FXWString& getText() const { return text_; }
+    void setFont(FXFont* font);
+    FXFont* getFont() const { return font_; }
+    // Breaks the text at `width` (kept until the text, font or width changes).
+    void layout(FXint width);
+    FXint getLineCount() const { return FXint(lines_.size()); }
+    FXWString getLine(FXint i) const;
+    FXint getHeight() const;                // of the laid-out lines
+    FXint getWidth() const;                 // of the widest line
+    FXint getHeightForWidth(FXint width) { layout(width); return getHeight(); }
+    const FXTextMeasure& measure() const;
+
+private:
+    struct Line { FXint begin, end; };
+    FXWString text_;
+    FXFont* font_;
+    const FXTextMeasure* given_;
+    mutable std::unique_ptr<FXTextMeasure> own_;
+    std::vector<Line> lines_;
+    FXint width_ = -1;
+};
+
+// Draws the layout in the rectangle (laid out at its width), line by line in
+// the DC's foreground colour and the layout's font, clipped to the rectangle.
+void drawLabel(FXKDC& dc, FXWordLayout& layout, const FXKRect& rect);
 
 // ---- Hot keys ---------------------------------------------------------------------
 // The system's texts mark the hot-key letter by U+2382 placed before it.

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <vector>
 
 #include "gui_support.h"
 #include "platform/toolkit/toolkit.h"
@@ -116,6 +117,102 @@ TEST(Painting, OffscreenImageWithTextAndBlendDrawnToAWindow)
         for (int x = 0; x < 45; ++x) dark += FXREDVAL(off.getPixel(x, y)) < 100;
     EXPECT_GT(dark, 10);
     EXPECT_LE(guitest::channelDistance(off.getPixel(51, 3), FXRGB(255, 191, 191)), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A toolkit window that records its refresh masks and paints a colour (or
+// nothing, when transparent).
+// Children keep the places they were made at.
+class Pane : public FXComposite, public FXToolkitWindow {
+    FXDECLARE(Pane)
+public:
+    Pane(FXComposite* parent, FXint x, FXint y, FXint w, FXint h, FXColor colour)
+        : FXComposite(parent, LAYOUT_EXPLICIT, x, y, w, h), colour_(colour)
+    {
+        flags |= FLAG_SHOWN | FLAG_ENABLED;  // a bare composite starts hidden
+    }
+    void layout() override
+    {
+        for (FXWindow* c = getFirst(); c; c = c->getNext()) c->position(c->getX(), c->getY(), c->getWidth(), c->getHeight());
+        flags &= ~FLAG_DIRTY;
+    }
+    long onPaint(FXObject*, FXSelector, void* ptr) { return paintWindow(this, static_cast<FXEvent*>(ptr)); }
+    void paint(FXKDC& dc, const FXKRect& r) override
+    {
+        if (isTransparent(this)) return;  // what lies behind shows through
+        dc.setForeground(colour_);
+        dc.fillRectangle(r);
+        // A mark at the pane's own (2, 2), to see coordinates.
+        dc.setForeground(FXRGB(255, 255, 0));
+        dc.fillRectangle(2, 2, 2, 2);
+    }
+    void refresh(FXuint mask) override { masks.push_back(mask); }
+    std::vector<FXuint> masks;
+
+protected:
+    Pane() {}
+
+private:
+    FXColor colour_ = 0;
+};
+
+FXDEFMAP(Pane) PaneMap[] = {FXMAPFUNC(SEL_PAINT, 0, Pane::onPaint)};
+FXIMPLEMENT(Pane, FXComposite, PaneMap, ARRAYNUMBER(PaneMap))
+
+TEST(Windows, TransparentChildShowsItsParentBehindIt)
+{
+    auto app = guitest::openApp();
+    FXMainWindow win(app.get(), "transparent", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 100);
+    Pane* parent = new Pane(&win, 0, 0, 200, 100, FXRGB(200, 0, 0));
+    Pane* clear = new Pane(parent, 10, 10, 50, 50, FXRGB(0, 200, 0));
+    Pane* solid = new Pane(parent, 100, 10, 50, 50, FXRGB(0, 0, 200));
+    FXuint before = getWindowFlags(clear);
+    setTransparent(clear);
+    EXPECT_TRUE(isTransparent(clear));
+    EXPECT_FALSE(isTransparent(solid));
+    EXPECT_EQ(getWindowFlags(clear) ^ before, FXuint(TK_FLAG_TRANSPARENT));  // stock flags untouched
+    app->create();
+    win.show(PLACEMENT_DEFAULT);
+    guitest::settle(*app);
+    auto a = guitest::grab(clear, 0, 0, 50, 50);
+    auto b = guitest::grab(solid, 0, 0, 50, 50);
+    EXPECT_LE(guitest::channelDistance(a->getPixel(25, 25), FXRGB(200, 0, 0)), 2);  // the parent's colour
+    EXPECT_LE(guitest::channelDistance(b->getPixel(25, 25), FXRGB(0, 0, 200)), 2);
+    EXPECT_LE(guitest::channelDistance(b->getPixel(2, 2), FXRGB(255, 255, 0)), 2);
+    // The parent's mark at its own (2, 2) lies outside the child: not drawn into it.
+    EXPECT_LE(guitest::channelDistance(a->getPixel(2, 2), FXRGB(200, 0, 0)), 2);
+}
+
+TEST(Windows, RefreshPassHandsOnTheMaskOnce)
+{
+    auto app = guitest::openApp();
+    FXMainWindow win(app.get(), "refresh", nullptr, nullptr, DECOR_NONE, 0, 0, 100, 100);
+    Pane* a = new Pane(&win, 0, 0, 10, 10, 0);
+    Pane* b = new Pane(&win, 20, 0, 10, 10, 0);
+    app->create();
+    requestRefresh(a, 0x11);
+    requestRefresh(a, 0x20);
+    requestRefresh(b, 0x1);
+    requestRefresh(&win, 0x1);  // a stock window takes no part
+    EXPECT_EQ(getPendingRefresh(a), 0x31u);
+    delete b;  // a destroyed window leaves the pass
+    guitest::settle(*app);
+    ASSERT_EQ(a->masks.size(), 1u);
+    EXPECT_EQ(a->masks[0], 0x31u);
+    EXPECT_EQ(getPendingRefresh(a), 0u);
+    requestRefresh(a, 0x4);
+    guitest::settle(*app);
+    ASSERT_EQ(a->masks.size(), 2u);
+    EXPECT_EQ(a->masks[1], 0x4u);
+    // View control and paint24 flags stay with the window.
+    setViewControl(a);
+    EXPECT_TRUE(isViewControl(a));
+    setViewControl(a, false);
+    EXPECT_FALSE(isViewControl(a));
+    EXPECT_TRUE(IsUsingPaint24(app.get()));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/fxmapping.h"
 #include "platform/toolkit/fxtext.h"
 
 using namespace FX;
@@ -49,6 +50,74 @@ TEST(HotKeys, MarkedLabels)
     EXPECT_EQ(stripHotKey(label), FXWString(u"Properties"));
     EXPECT_EQ(findHotKeyOffset(label), 7);
     EXPECT_EQ(findHotKeyOffset(FXWString(u"plain")), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WordLayout, BreaksAtWordsLineFeedsAndInsideLongWords)
+{
+    FXFixedMeasure f(10, 16, 12);
+    FXWordLayout layout(nullptr, &f);
+    layout.setText(FXWString(u"No items to display"));
+    layout.layout(100);
+    ASSERT_EQ(layout.getLineCount(), 2);
+    EXPECT_EQ(layout.getLine(0), FXWString(u"No items"));
+    EXPECT_EQ(layout.getLine(1), FXWString(u"to display"));
+    EXPECT_EQ(layout.getHeight(), 32);
+    EXPECT_EQ(layout.getWidth(), 100);
+    EXPECT_EQ(layout.getHeightForWidth(1000), 16);
+    layout.setText(FXWString(u"one\n\ntwo"));
+    layout.layout(1000);
+    ASSERT_EQ(layout.getLineCount(), 3);
+    EXPECT_EQ(layout.getLine(1), FXWString());
+    layout.setText(FXWString(u"abcdefghij\U0001F600xyz"));
+    layout.layout(45);
+    ASSERT_GE(layout.getLineCount(), 3);
+    for (FXint i = 0; i < layout.getLineCount(); ++i) {
+        EXPECT_LE(f.getTextWidth(layout.getLine(i)), 45);
+        EXPECT_FALSE(layout.getLine(i).empty());
+    }
+    EXPECT_EQ(layout.getLine(2), FXWString(u"ij\U0001F600"));  // a break before and after the emoji
+    layout.setText(FXWString());
+    layout.layout(50);
+    EXPECT_EQ(layout.getLineCount(), 0);
+    // Narrower than one character: one character per line, no endless loop.
+    layout.setText(FXWString(u"abc"));
+    layout.layout(3);
+    EXPECT_EQ(layout.getLineCount(), 3);
+    // A long word cut between characters keeps a surrogate pair whole.
+    layout.setText(FXWString(u"ab\U0001F600cd"));
+    layout.layout(25);
+    ASSERT_EQ(layout.getLineCount(), 3);
+    EXPECT_EQ(layout.getLine(1), FXWString(u"\U0001F600"));
+}
+
+TEST(WordLayout, DrawLabelDrawsLinesInsideTheRectangle)
+{
+    FXFixedMeasure f(10, 16, 12);
+    FXWordLayout layout(nullptr, &f);
+    layout.setText(FXWString(u"No items to display"));
+    FXKRecordingDC dc(200, 200);
+    drawLabel(dc, layout, FXKRect(5, 5, 100, 20));
+    ASSERT_EQ(dc.ops().size(), 2u) << dc.describe();
+    EXPECT_EQ(dc.ops()[0].y1, 17);
+    EXPECT_EQ(dc.ops()[1].y1, 33);
+    EXPECT_EQ(dc.ops()[1].clip.bounds(), FXKRect(5, 5, 100, 20));
+    EXPECT_FALSE(dc.hasClip());
+}
+
+TEST(Mapping, OriginalHotKeys)
+{
+    EXPECT_EQ(hotKeyFromOriginal(0x18FF1C), MKUINT(KEY_Delete, CONTROLMASK | ALTMASK));
+    EXPECT_EQ(hotKeyFromOriginal(0x08FFC1), MKUINT(KEY_F4, CONTROLMASK));
+    FXAccelTable table;
+    FXObject target;
+    addAccelOriginal(&table, 0x18FF1C, &target, FXSEL(SEL_COMMAND, 20084));
+    EXPECT_TRUE(table.hasAccel(MKUINT(KEY_Delete, CONTROLMASK | ALTMASK)));
+    EXPECT_FALSE(table.hasAccel(MKUINT(0xFF1C, 0x18)));
+    addAccelOriginal(nullptr, 0x18FF1C, &target, 0);
 }
 
 }  // namespace
