@@ -256,18 +256,16 @@ struct ResourceFile {
   }
 };
 
-// The tables are made on first use (the message table is read by an
-// initialiser that runs before ordinary ones) and live until the process
-// ends: callers close their handles from their own finalisers, in whatever
-// order those run.
-ResourceTable<DataFile>& dataFiles() {
-  static ResourceTable<DataFile>& table = *new ResourceTable<DataFile>;
-  return table;
-}
-ResourceTable<ResourceFile>& files() {
-  static ResourceTable<ResourceFile>& table = *new ResourceTable<ResourceFile>;
-  return table;
-}
+ResourceTable<DataFile>& dataFiles() { return staticResourceTable<DataFile>(); }
+ResourceTable<ResourceFile>& files() { return staticResourceTable<ResourceFile>(); }
+
+// At unload the open files and data files go.
+struct UnloadFiles {
+  ~UnloadFiles() {
+    files().clear();
+    dataFiles().clear();
+  }
+} g_unloadFiles;
 
 std::string entryName(const char* name) {
   std::string s(name);

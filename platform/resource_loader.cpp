@@ -22,10 +22,12 @@ struct Loader {
   std::map<std::string, std::u16string> strings;
 };
 
-ResourceTable<Loader>& loaders() {
-  static ResourceTable<Loader>& table = *new ResourceTable<Loader>;
-  return table;
-}
+ResourceTable<Loader>& loaders() { return staticResourceTable<Loader>(); }
+
+// At unload the loaders go.
+struct UnloadLoaders {
+  ~UnloadLoaders() { loaders().clear(); }
+} g_unloadLoaders;
 
 // UTF-8 to UTF-16; a byte that starts no valid sequence becomes "?".
 void appendUtf8(std::u16string& out, const std::string& in) {

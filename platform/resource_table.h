@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 template <class T>
@@ -35,8 +36,26 @@ public:
     objects_.erase(it);
   }
 
+  // Lets go of every object (when the module is unloaded).
+  void clear() {
+    std::unordered_map<uint32_t, std::shared_ptr<T>> gone;
+    std::lock_guard<std::mutex> hold(lock_);
+    objects_.swap(gone);
+  }
+
 private:
   std::mutex lock_;
   std::unordered_map<uint32_t, std::shared_ptr<T>> objects_;
   uint32_t next_ = 0;
 };
+
+// A table in static storage, made on first use and never destroyed, so that
+// it serves from the first initialiser that runs (the message table is read
+// by one that runs before ordinary ones) to the last finaliser; its objects
+// are let go by `clear` when the module is unloaded.
+template <class T>
+ResourceTable<T>& staticResourceTable() {
+  alignas(ResourceTable<T>) static unsigned char storage[sizeof(ResourceTable<T>)];
+  static ResourceTable<T>* table = new (storage) ResourceTable<T>;
+  return *table;
+}

@@ -8,6 +8,9 @@
 //   restart           keyboard status, warm-boot flag, far call to F000:FFF0
 //   pxe               find the PXE structure and print the cached reply
 //   tftp NAME SIZE    read NAME through PXE into a SIZE-byte buffer
+//   read NAME         print the file NAME of the boot disk
+//   module-path       print the module's path and message 1073, read from the
+//                     message table in the archive appended to the module
 // Everything it finds is printed on standard output as "module: ..." lines.
 
 #include <cstdio>
@@ -16,7 +19,9 @@
 #include <string>
 
 #include "platform/dpmi.h"
+#include "platform/osfiles.h"
 #include "runtime/common/boot_loader.h"
+#include "runtime/common/message_table.h"
 
 namespace {
 
@@ -248,6 +253,19 @@ extern "C" __attribute__((visibility("default"))) int bootmenu_main(int argc, ch
     } else if (command == "tftp" && i + 2 < argc) {
       const char* name = argv[++i];
       tftp(name, strtoul(argv[++i], nullptr, 10));
+    } else if (command == "read" && more) {
+      const char* name = argv[++i];
+      OSFile* f = OSFiles().open(name, 0);
+      std::string text;
+      char buf[256];
+      uint32_t done = 0;
+      while (f != nullptr && f->read(buf, sizeof buf, done) && done > 0) text.append(buf, done);
+      if (f != nullptr) f->close();
+      printf("module: read %s -> %s\n", name, f != nullptr ? text.c_str() : "(none)");
+    } else if (command == "module-path") {
+      std::string text;
+      for (const char16_t* p = message_text(1073); *p != 0; ++p) text += char(*p < 0x80 ? *p : '?');
+      printf("module: path=%s message=%s\n", get_module_path(), text.c_str());
     } else {
       printf("module: unknown command %s\n", command.c_str());
     }

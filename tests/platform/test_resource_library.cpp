@@ -1,8 +1,9 @@
 #include "platform/resource_library.h"
 
+#include "tests/platform/zip_test_util.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,48 +15,12 @@
 
 namespace {
 
-struct Entry {
-  std::string name;
-  std::string data;
-  bool deflate = true;
-};
+using kvtest::archivePath;
+using kvtest::makeZip;
+using Entry = kvtest::ZipEntry;
 
-// A ZIP archive in memory, written with libzip.
-std::string makeZip(const std::vector<Entry>& entries) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_source_keep(buffer);
-  zip_t* z = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-  for (const Entry& e : entries) {
-    zip_source_t* s = zip_source_buffer(z, e.data.data(), e.data.size(), 0);
-    const zip_int64_t i = zip_file_add(z, e.name.c_str(), s, ZIP_FL_OVERWRITE);
-    zip_set_file_compression(z, static_cast<zip_uint64_t>(i),
-                             e.deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
-  }
-  zip_close(z);
-  zip_source_open(buffer);
-  zip_source_seek(buffer, 0, SEEK_END);
-  std::string out(static_cast<size_t>(zip_source_tell(buffer)), '\0');
-  zip_source_seek(buffer, 0, SEEK_SET);
-  zip_source_read(buffer, &out[0], out.size());
-  zip_source_close(buffer);
-  zip_source_free(buffer);
-  zip_error_fini(&error);
-  return out;
-}
-
-std::u16string wide(const std::string& s) {
-  std::u16string w;
-  for (unsigned char c : s) w += static_cast<char16_t>(c);
-  return w;
-}
-
-std::string repeated(size_t n) {
-  std::string s;
-  for (size_t i = 0; i < n; ++i) s += static_cast<char>('a' + (i * 7 + i / 13) % 26);
-  return s;
-}
+std::u16string wide(const std::string& s) { return archivePath(s); }
+std::string repeated(size_t n) { return kvtest::sampleText(n); }
 
 class ResourceLibraryTest : public ::testing::Test {
 protected:
@@ -72,9 +37,8 @@ protected:
     return wide(path);
   }
 
-  // The module: code bytes followed by the archive.
   std::string module(const std::vector<Entry>& entries) {
-    return std::string("\x7f" "ELF module code ") + repeated(3000) + makeZip(entries);
+    return kvtest::moduleWithArchive(entries);
   }
 
   static bool readAll(ResourceHandle h, std::string& out, uint32_t chunk = 1000) {
