@@ -321,9 +321,11 @@ icu::BreakIterator* FXToolkitApp::getLineBreakIterator()
 FXSettingsStore* FXToolkitApp::getSettingsStore()
 {
     if (settingsStore_) return settingsStore_;
-    if (!registryStore_) registryStore_.reset(new FXSettingsAdapter(reg()));
+    if (!registryStore_) registryStore_.reset(makeRegistry());
     return registryStore_.get();
 }
+
+FXSettingsStore* FXToolkitApp::makeRegistry() { return new FXSettingsAdapter(reg()); }
 
 void FXToolkitApp::setSettingsStore(FXSettingsStore* store) { settingsStore_ = store; }
 

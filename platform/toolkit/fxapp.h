@@ -194,10 +194,13 @@ public:
     bool isFreeTypeEnabled() const { return freeType_; }
 
     // ---- settings
-    // The store behind FXWindowSettings: the registry of the application
-    // unless replaced. The application does not own a replacement.
+    // The store behind FXWindowSettings: the one setSettingsStore gave (not
+    // owned), else the one makeRegistry makes on first use (owned).
     FXSettingsStore* getSettingsStore();
     void setSettingsStore(FXSettingsStore* store);
+    // Makes the application's own store; by default FOX's registry of the
+    // application (reg()) through FXSettingsAdapter.
+    virtual FXSettingsStore* makeRegistry();
 
     // ---- look
     FXTheme& getTheme() { return theme_; }

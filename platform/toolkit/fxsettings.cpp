@@ -5,6 +5,7 @@
 
 #include "platform/toolkit/cnumbers.h"
 #include "platform/toolkit/fxapp.h"
+#include "platform/toolkit/fxwindow.h"
 
 namespace FX {
 
@@ -55,6 +56,10 @@ std::map<const FXWindow*, FXString>& names()
 
 void FXWindowSettings::setSettingsName(FXWindow* window, const FXString& name)
 {
+    if (FXToolkitWindow* t = toolkitWindow(window)) {
+        t->setSettingsName(name);
+        return;
+    }
     std::lock_guard<std::mutex> lock(gNamesLock);
     if (name.empty())
         names().erase(window);
@@ -65,6 +70,10 @@ void FXWindowSettings::setSettingsName(FXWindow* window, const FXString& name)
 FXString FXWindowSettings::getSettingsName(const FXWindow* window)
 {
     if (!window) return FXString();
+    if (FXToolkitWindow* t = toolkitWindow(const_cast<FXWindow*>(window))) {
+        if (!t->getSettingsName().empty()) return t->getSettingsName();
+        return FXString(window->getClassName());
+    }
     {
         std::lock_guard<std::mutex> lock(gNamesLock);
         auto it = names().find(window);

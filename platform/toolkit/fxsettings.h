@@ -58,10 +58,11 @@ public:
     bool writeStringEntry(const FXString& key, const FXWString& value);
     bool deleteEntry(const FXString& key);
 
-    // The section name of a window (empty name: back to the class name).
+    // The section name of a window (empty name: back to the class name). A
+    // toolkit window (FXToolkitWindow) keeps it itself; for a stock window
+    // it is kept in a table until forgetWindow (call it before deleting one).
     static void setSettingsName(FXWindow* window, const FXString& name);
     static FXString getSettingsName(const FXWindow* window);
-    // Forgets the name (a window's destructor calls this).
     static void forgetWindow(const FXWindow* window);
 
 private:

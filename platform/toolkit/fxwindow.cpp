@@ -50,8 +50,8 @@ RefreshPass& refreshPass()
 
 FXToolkitWindow::~FXToolkitWindow()
 {
+    // No cast to the window here: its part is no longer there.
     pending().erase(this);
-    if (FXWindow* w = asWindow()) FXWindowSettings::forgetWindow(w);
 }
 
 FXWindow* FXToolkitWindow::asWindow() { return dynamic_cast<FXWindow*>(this); }

@@ -45,6 +45,13 @@ public:
 
     // The FOX window of this object (null when the class is no FXWindow).
     FXWindow* asWindow();
+
+    // The window's section in the settings store (FXWindowSettings).
+    const FXString& getSettingsName() const { return settingsName_; }
+    void setSettingsName(const FXString& name) { settingsName_ = name; }
+
+private:
+    FXString settingsName_;
 };
 
 // The toolkit object of a window, or null.

@@ -216,3 +216,24 @@ TEST(Windows, RefreshPassHandsOnTheMaskOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Windows, WaitCursorNestingIsAnsweredAndTakenBack)
+{
+    auto app = guitest::openApp();
+    app->create();
+    app->beginWaitCursor();
+    app->beginWaitCursor();
+    app->beginWaitCursor();
+    EXPECT_EQ(getWaitCursorCount(app.get()), 3);
+    EXPECT_EQ(endWaitCursor(app.get(), 1), 1);
+    EXPECT_EQ(endWaitCursor(app.get(), 0), 2);
+    EXPECT_EQ(getWaitCursorCount(app.get()), 0);
+    EXPECT_EQ(endWaitCursor(app.get(), 0), 0);  // nothing to end: no error
+    beginWaitCursor(app.get(), 2);
+    EXPECT_EQ(getWaitCursorCount(app.get()), 2);
+    endWaitCursor(app.get(), 0);
+}
+
+}  // namespace
