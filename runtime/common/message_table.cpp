@@ -65,7 +65,8 @@ bool load_message_table(const char* name, const char** table, unsigned count, ch
 {
     buffer = nullptr;
     data_size = 0;
-    std::unique_ptr<si_file> file(resource_open_hook ? resource_open_hook(name) : nullptr);
+    const resource_open_function open = resource_open_hook;
+    std::unique_ptr<si_file> file(open ? open(name) : nullptr);
     if (!file)
         return false;
     unsigned char head[8];

@@ -8,7 +8,7 @@
 #include "runtime/common/message_table.h"
 #include "runtime/markup/xml_reader.h"
 
-resource_open_function resource_open_hook = open_module_resource;
+std::atomic<resource_open_function> resource_open_hook{open_module_resource};
 
 namespace {
 

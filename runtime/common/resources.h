@@ -6,6 +6,7 @@
 // (it keeps the previous hook and calls it first).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +18,11 @@ constexpr const char* kDefaultResourceName = "ob_boot_dynamic.xml";
 // Opens a resource by 8-bit name: a new file owned by the caller, or null.
 using resource_open_function = si_file* (*)(const char* name);
 
-// The process-wide hook, read afresh at every open. Its initial value is
-// open_module_resource.
-extern resource_open_function resource_open_hook;
+// The process-wide hook, read afresh at every open (atomic: it may be
+// replaced while other threads open resources). Its initial value is
+// open_module_resource. Replace it with plain assignment; call a copy:
+//   resource_open_function open = resource_open_hook;
+extern std::atomic<resource_open_function> resource_open_hook;
 
 // The default opener: the resource of the archive appended to the module's
 // own file (the module path), or null when it cannot be opened.
