@@ -117,6 +117,12 @@ FXuint keyWithoutKeypad(FXuint code);
 // Stock FOX names the status line FXStatusLine.
 typedef FXStatusLine FXStatusline;
 
+// ---- Placements of FXTopWindow::show and FXDialogBox::execute --------------
+enum : FXuint {
+    TK_PLACEMENT_SCREEN = PLACEMENT_SCREEN,        // original 4: centred on the screen
+    TK_PLACEMENT_MAXIMIZED = PLACEMENT_MAXIMIZED,  // original 5: as large as the screen
+};
+
 // ---- Widget options ---------------------------------------------------------
 enum : FXuint {
     TK_TEXTFIELD_MASKED = TEXTFIELD_PASSWD,  // the original build's 0x800000
