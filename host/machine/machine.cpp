@@ -241,7 +241,7 @@ int Machine::dos(dpmi_regs& r) {
 }
 
 int Machine::bios15(dpmi_regs& r) {
-  const uint16_t ax = r.ax();
+  const uint16_t ax = r.ax(), bx = r.bx(), cx = r.cx();
   auto fail = [&r](uint8_t code) {
     r.set_ah(code);
     r.flags |= dpmi_regs::kCarry;
@@ -306,7 +306,7 @@ int Machine::bios15(dpmi_regs& r) {
         fail(0x0C);
     }
   }
-  trace("int 15h AX=%04X BX=%04X CX=%04X -> CF=%d AX=%04X BX=%04X (%s)", ax, r.bx(), r.cx(),
+  trace("int 15h AX=%04X BX=%04X CX=%04X -> CF=%d AX=%04X BX=%04X (%s)", ax, bx, cx,
         r.carry() ? 1 : 0, r.ax(), r.bx(), apmFunction(ax));
   return 0;
 }

@@ -295,6 +295,15 @@ struct Bxml {
     varint(static_cast<uint32_t>(t.size()));
     out += t;
   }
+  // <string name="NAME">TEXT</string>, a leaf element.
+  void namedString(const std::string& key, const std::string& text) {
+    name("string");
+    out += '\1';
+    name("name");
+    this->text(key);
+    varint(1);
+    this->text(text);
+  }
 };
 
 TEST_F(ResourceLibraryTest, StringLoaderAnswersTheRootsNamedStrings) {
@@ -303,13 +312,7 @@ TEST_F(ResourceLibraryTest, StringLoaderAnswersTheRootsNamedStrings) {
   b.out += '\0';
   b.varint(5);  // four children
   b.text("");
-  // <string name="KELVANE_INTERNAL">internal</string>
-  b.name("string");
-  b.out += '\1';
-  b.name("name");
-  b.text("KELVANE_INTERNAL");
-  b.varint(1);
-  b.text("internal");
+  b.namedString("KELVANE_INTERNAL", "internal");
   b.text(" ");
   // <string name="caf\xc3\xa9" other="x">A<b/>\xc3\xa9</string>
   b.name("string");
@@ -331,21 +334,11 @@ TEST_F(ResourceLibraryTest, StringLoaderAnswersTheRootsNamedStrings) {
   b.out += '\0';
   b.varint(2);
   b.text("");
-  b.name("string");
-  b.out += '\1';
-  b.name("name");
-  b.text("nested");
-  b.varint(1);
-  b.text("no");
+  b.namedString("nested", "no");
   b.text("");
   b.text("");
   // A second string of the first name: the first one stays.
-  b.name("string");
-  b.out += '\1';
-  b.name("name");
-  b.text("KELVANE_INTERNAL");
-  b.varint(1);
-  b.text("second");
+  b.namedString("KELVANE_INTERNAL", "second");
   b.text("");
 
   const auto path = write("m.so", module({{"ob_boot_dynamic.xml", b.out},
