@@ -49,6 +49,9 @@ public:
     int64_t rewind() override;
     int64_t size() override;
 
+    // How the resource was opened: the module's own file or a named archive.
+    open_mode mode() const { return mode_; }
+
 private:
     void fail(uint32_t id1, uint32_t code, unsigned message);
 

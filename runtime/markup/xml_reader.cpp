@@ -9,14 +9,14 @@ namespace {
 bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth)
 {
     while (lx.kind() == xml_lexer::tk_attribute) {
-        const std::string name = lx.text();
-        if (node->attributes().count(name))
-            return false;
+        const auto added = node->attributes().try_emplace(lx.text());
+        if (!added.second)
+            return false;   // the attribute is there already
         lx.next_token();
         if (lx.kind() != xml_lexer::tk_equals)
             return false;
         lx.next_token();
-        std::u16string& value = node->attributes()[name];
+        std::u16string& value = added.first->second;
         while (lx.kind() == xml_lexer::tk_text) {
             value += lx.wide_text();
             lx.next_token();

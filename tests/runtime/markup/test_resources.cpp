@@ -97,6 +97,7 @@ TEST_F(ResourceArchive, WrapperReadsSizesAndRewinds)
 {
     SIFileWrapper f("data.bin", SIFileWrapper::module_file, 0, path.c_str());
     ASSERT_TRUE(f.good());
+    EXPECT_EQ(f.mode(), SIFileWrapper::module_file);
     EXPECT_EQ(f.size(), 10);
     EXPECT_EQ(read_all(f), "0123456789");
     EXPECT_EQ(f.rewind(), 0);
