@@ -217,9 +217,8 @@ TEST(SerializedError, MalformedRecordEndsTheChain) {
     auto good = w.Bytes();
     good.resize(good.size() - 4);  // drop the list's end
     auto header = [](std::uint32_t code) {
-        std::vector<std::uint8_t> r;
-        for (int i = 0; i < 4; ++i) r.push_back(std::uint8_t(code >> (8 * i)));
-        r.insert(r.end(), 8, 0);
+        std::vector<std::uint8_t> r(12, 0);
+        for (int i = 0; i < 4; ++i) r[i] = std::uint8_t(code >> (8 * i));
         return r;
     };
     auto text = [](std::vector<std::uint8_t> r, const std::string& s) {
