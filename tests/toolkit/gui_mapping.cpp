@@ -14,7 +14,7 @@ namespace {
 TEST(Mapping, MaskedTextFieldMasksItsText)
 {
     auto app = guitest::openApp();
-    FXMainWindow win(app.get(), "mask", nullptr, nullptr, DECOR_NONE, 0, 0, 300, 80);
+    FXMainWindow win(app.get(), "mask", nullptr, nullptr, DECOR_NONE, guitest::testX(300), guitest::testY(80), 300, 80);
     FXVerticalFrame* box = new FXVerticalFrame(&win, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     const FXuint opts = FRAME_NONE | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT;
     FXTextField* masked = new FXTextField(box, 10, nullptr, 0, opts | TK_TEXTFIELD_MASKED, 0, 0, 200, 24);
@@ -27,15 +27,29 @@ TEST(Mapping, MaskedTextFieldMasksItsText)
     win.show(PLACEMENT_DEFAULT);
     guitest::settle(*app);
     EXPECT_EQ(masked->getText(), FXString("secret"));  // the value stays the text
-    auto a = guitest::grab(masked, 0, 0, 200, 24);
-    auto b = guitest::grab(stars, 0, 0, 200, 24);
-    auto c = guitest::grab(plain, 0, 0, 200, 24);
-    int diffStars = 0, diffPlain = 0;
-    for (int y = 0; y < 24; ++y)
-        for (int x = 0; x < 200; ++x) {
-            diffStars += a->getPixel(x, y) != b->getPixel(x, y);
-            diffPlain += a->getPixel(x, y) != c->getPixel(x, y);
-        }
+    // Compared once all three fields show text on their background (a
+    // window of another test may cover ours for a while).
+    FXColor back = masked->getBackColor();
+    auto ink = [back](const FXImage& i) {
+        int n = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 200; ++x) n += i.getPixel(x, y) != back;
+        return i.getPixel(199, 0) == back ? n : 0;
+    };
+    int diffStars = -1, diffPlain = -1;
+    guitest::grabShown(&win, 0, 0, 200, 72, [&](const FXImage&) {
+        auto a = guitest::grab(masked, 0, 0, 200, 24);
+        auto b = guitest::grab(stars, 0, 0, 200, 24);
+        auto c = guitest::grab(plain, 0, 0, 200, 24);
+        if (ink(*a) < 10 || ink(*b) < 10 || ink(*c) < 10) return false;
+        diffStars = diffPlain = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 200; ++x) {
+                diffStars += a->getPixel(x, y) != b->getPixel(x, y);
+                diffPlain += a->getPixel(x, y) != c->getPixel(x, y);
+            }
+        return diffStars == 0;
+    });
     EXPECT_EQ(diffStars, 0);
     EXPECT_GT(diffPlain, 0);
 }
@@ -44,7 +58,8 @@ TEST(Mapping, MaskedTextFieldMasksItsText)
 class KeyProbe : public FXMainWindow {
     FXDECLARE(KeyProbe)
 public:
-    KeyProbe(FXApp* app) : FXMainWindow(app, "keys", nullptr, nullptr, DECOR_NONE, 0, 0, 100, 100) {}
+    KeyProbe(FXApp* app)
+        : FXMainWindow(app, "keys", nullptr, nullptr, DECOR_NONE, guitest::testX(100), guitest::testY(100), 100, 100) {}
     long onKeyPress(FXObject*, FXSelector, void* ptr)
     {
         const FXEvent* e = static_cast<const FXEvent*>(ptr);

@@ -61,7 +61,8 @@ TEST(Painting, GradientNineSliceAndAlphaReadBack)
     FXImage translucent(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 30, 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 30; ++x) translucent.setPixel(x, y, FXRGBA(0, 255, 0, 128));
-    FXMainWindow win(app.get(), "paint", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 150);
+    FXMainWindow win(app.get(), "paint", nullptr, nullptr, DECOR_NONE, guitest::testX(200), guitest::testY(150), 200,
+                     150);
     PaintProbe* probe = new PaintProbe(&win, &slices, &translucent);
     app->create();
     slices.create();
@@ -73,24 +74,31 @@ TEST(Painting, GradientNineSliceAndAlphaReadBack)
     ASSERT_GT(probe->paints24, 0);
     EXPECT_EQ(probe->plainPaints, 0);
 
-    auto shot = guitest::grab(probe, 0, 0, 200, 150);
-    // Gradient: the ends are the two colours, red grows monotonically.
-    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 0), FXRGB(0, 0, 0)), 2);
-    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 50), FXRGB(255, 0, 0)), 2);
-    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 25), FXRGB(128, 0, 0)), 3);
-    for (int y = 1; y < 51; ++y) EXPECT_GE(FXREDVAL(shot->getPixel(10, y)), FXREDVAL(shot->getPixel(10, y - 1)));
-    EXPECT_LE(guitest::channelDistance(shot->getPixel(50, 51), FXRGB(0, 0, 255)), 2);  // nothing below it
+    // What the window must show; read back until it does (another test's
+    // window may cover ours for a while), then checked in detail.
+    struct Probe { int x, y; FXColor colour; int tolerance; };
+    std::vector<Probe> probes = {
+        {50, 0, FXRGB(0, 0, 0), 2}, {50, 50, FXRGB(255, 0, 0), 2}, {50, 25, FXRGB(128, 0, 0), 3},
+        {50, 51, FXRGB(0, 0, 255), 2},  // nothing below the gradient
+        {190, 40, FXRGB(0, 0, 255), 2}, // nothing beside the border
+        {30, 110, FXRGB(0, 128, 127), 3}, {19, 110, FXRGB(0, 0, 255), 2},  // green at 50% over blue
+    };
     // Nine-slice: corners, edges and middle in their places.
-    struct { int x, y, col, row; } probes[] = {
+    struct { int x, y, col, row; } slices9[] = {
         {110, 10, 0, 0}, {189, 10, 2, 0}, {110, 69, 0, 2}, {189, 69, 2, 2},
         {150, 10, 1, 0}, {150, 69, 1, 2}, {110, 40, 0, 1}, {189, 40, 2, 1}, {150, 40, 1, 1},
     };
-    for (auto& p : probes)
-        EXPECT_LE(guitest::channelDistance(shot->getPixel(p.x, p.y), slice(p.col, p.row)), 2) << p.x << "," << p.y;
-    EXPECT_LE(guitest::channelDistance(shot->getPixel(190, 40), FXRGB(0, 0, 255)), 2);
-    // Alpha: green at 50% over blue.
-    EXPECT_LE(guitest::channelDistance(shot->getPixel(30, 110), FXRGB(0, 128, 127)), 3);
-    EXPECT_LE(guitest::channelDistance(shot->getPixel(19, 110), FXRGB(0, 0, 255)), 2);
+    for (auto& p : slices9) probes.push_back({p.x, p.y, slice(p.col, p.row), 2});
+    auto shows = [&](const FXImage& i) {
+        for (const Probe& p : probes)
+            if (guitest::channelDistance(i.getPixel(p.x, p.y), p.colour) > p.tolerance) return false;
+        return true;
+    };
+    auto shot = guitest::grabShown(probe, 0, 0, 200, 150, shows);
+    for (const Probe& p : probes)
+        EXPECT_LE(guitest::channelDistance(shot->getPixel(p.x, p.y), p.colour), p.tolerance) << p.x << "," << p.y;
+    // The gradient's red grows monotonically.
+    for (int y = 1; y < 51; ++y) EXPECT_GE(FXREDVAL(shot->getPixel(10, y)), FXREDVAL(shot->getPixel(10, y - 1)));
 }
 
 TEST(Painting, OffscreenImageWithTextAndBlendDrawnToAWindow)
@@ -165,7 +173,8 @@ FXIMPLEMENT(Pane, FXComposite, PaneMap, ARRAYNUMBER(PaneMap))
 TEST(Windows, TransparentChildShowsItsParentBehindIt)
 {
     auto app = guitest::openApp();
-    FXMainWindow win(app.get(), "transparent", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 100);
+    FXMainWindow win(app.get(), "transparent", nullptr, nullptr, DECOR_NONE, guitest::testX(200), guitest::testY(100),
+                     200, 100);
     Pane* parent = new Pane(&win, 0, 0, 200, 100, FXRGB(200, 0, 0));
     Pane* clear = new Pane(parent, 10, 10, 50, 50, FXRGB(0, 200, 0));
     Pane* solid = new Pane(parent, 100, 10, 50, 50, FXRGB(0, 0, 200));
@@ -177,13 +186,25 @@ TEST(Windows, TransparentChildShowsItsParentBehindIt)
     app->create();
     win.show(PLACEMENT_DEFAULT);
     guitest::settle(*app);
-    auto a = guitest::grab(clear, 0, 0, 50, 50);
-    auto b = guitest::grab(solid, 0, 0, 50, 50);
-    EXPECT_LE(guitest::channelDistance(a->getPixel(25, 25), FXRGB(200, 0, 0)), 2);  // the parent's colour
-    EXPECT_LE(guitest::channelDistance(b->getPixel(25, 25), FXRGB(0, 0, 200)), 2);
-    EXPECT_LE(guitest::channelDistance(b->getPixel(2, 2), FXRGB(255, 255, 0)), 2);
-    // The parent's mark at its own (2, 2) lies outside the child: not drawn into it.
-    EXPECT_LE(guitest::channelDistance(a->getPixel(2, 2), FXRGB(200, 0, 0)), 2);
+    // The transparent child shows the parent's colour (the parent's mark at
+    // its own (2, 2) lies outside the child and is not drawn into it), the
+    // solid one its own colour and mark. Read back until the windows show
+    // (another test's window may cover ours for a while).
+    struct { Pane* pane; int x, y; FXColor colour; } probes[] = {
+        {parent, 5, 5, FXRGB(200, 0, 0)}, {clear, 25, 25, FXRGB(200, 0, 0)}, {clear, 2, 2, FXRGB(200, 0, 0)},
+        {solid, 25, 25, FXRGB(0, 0, 200)}, {solid, 2, 2, FXRGB(255, 255, 0)},
+    };
+    std::vector<FXColor> seen;
+    guitest::grabShown(parent, 0, 0, 1, 1, [&](const FXImage&) {
+        seen.clear();
+        bool all = true;
+        for (auto& p : probes) {
+            seen.push_back(guitest::grab(p.pane, p.x, p.y, 1, 1)->getPixel(0, 0));
+            all = all && guitest::channelDistance(seen.back(), p.colour) <= 2;
+        }
+        return all;
+    });
+    for (size_t i = 0; i < seen.size(); ++i) EXPECT_LE(guitest::channelDistance(seen[i], probes[i].colour), 2) << i;
 }
 
 TEST(Windows, RefreshPassHandsOnTheMaskOnce)

@@ -6,6 +6,9 @@
 
 #include <fox-1.6/fx.h>
 
+#include <unistd.h>
+
+#include <functional>
 #include <memory>
 
 #include "platform/toolkit/fxapp.h"
@@ -44,6 +47,28 @@ inline std::unique_ptr<FX::FXImage> grab(FX::FXWindow* window, FX::FXint x, FX::
         dc.drawArea(window, x, y, w, h, 0, 0);
     }
     img->restore();
+    return img;
+}
+
+// Tests of one build tree share a display and run in parallel, so another
+// test's window may cover ours. Each test process puts its windows at a
+// place of its own, and reads back through grabShown, which raises the
+// window and paints it again until `ready` accepts what it reads.
+inline FX::FXint testX(FX::FXint width) { return FX::FXint((getpid() * 37) % (800 - width)); }
+inline FX::FXint testY(FX::FXint height) { return FX::FXint((getpid() * 53) % (600 - height)); }
+
+inline std::unique_ptr<FX::FXImage> grabShown(FX::FXWindow* window, FX::FXint x, FX::FXint y, FX::FXint w,
+                                              FX::FXint h, const std::function<bool(const FX::FXImage&)>& ready)
+{
+    std::unique_ptr<FX::FXImage> img;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        window->getShell()->raise();
+        window->update();
+        settle(*window->getApp());
+        img = grab(window, x, y, w, h);
+        if (ready(*img)) break;
+        usleep(50000);
+    }
     return img;
 }
 
