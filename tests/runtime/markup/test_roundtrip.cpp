@@ -1,6 +1,7 @@
-// Every markup file of the resources and of the test fixtures, written as
-// binary markup by the build's writer (versions 1 and 2) and read back,
-// gives the same element tree as the text reader.
+// Every markup file of the resources and of the tests (*.xml below
+// resources/ and tests/), written as binary markup by the build's writer
+// (versions 1 and 2) and read back, gives the same element tree as the text
+// reader. A file that the text reader refuses, the writer refuses too.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -31,18 +32,20 @@ std::string tool_path(const std::string& tool)
     return self.substr(0, self.rfind('/')) + "/../tools/" + tool;
 }
 
-std::vector<std::string> markup_files(const std::string& dir)
+void markup_files(const std::string& dir, std::vector<std::string>& files)
 {
-    std::vector<std::string> files;
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
-            if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+            if (name == "." || name == "..")
+                continue;
+            if (e->d_type == DT_DIR)
+                markup_files(dir + "/" + name, files);
+            else if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
                 files.push_back(dir + "/" + name);
         }
         closedir(d);
     }
-    return files;
 }
 
 struct read_outcome {
@@ -65,19 +68,25 @@ read_outcome read_bytes(const std::string& bytes)
 
 TEST(MarkupRoundTrip, BinaryFormGivesTheTextReadersTree)
 {
-    std::vector<std::string> files = markup_files(source_root() + "/resources");
-    const std::vector<std::string> fixtures = markup_files(source_root() + "/tests/runtime/markup/fixtures");
-    ASSERT_FALSE(files.empty());
-    ASSERT_GE(fixtures.size(), 3u);
-    files.insert(files.end(), fixtures.begin(), fixtures.end());
+    std::vector<std::string> files;
+    markup_files(source_root() + "/resources", files);
+    const std::size_t resources = files.size();
+    markup_files(source_root() + "/tests", files);
+    ASSERT_GE(resources, 1u);
+    ASSERT_GE(files.size() - resources, 3u);
     temp_dir dir;
     for (const std::string& file : files) {
         const read_outcome text = read_bytes(read_file(file));
-        ASSERT_TRUE(text.ok) << file;
         for (const char* version : {"", "--v2 "}) {
             const std::string out = dir.file("out.bxml");
-            const std::string cmd = "'" + tool_path("kv-bxml") + "' " + version + "'" + file + "' '" + out + "'";
-            ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+            const std::string cmd =
+                "'" + tool_path("kv-bxml") + "' " + version + "'" + file + "' '" + out + "' 2>/dev/null";
+            const int status = std::system(cmd.c_str());
+            if (!text.ok) {
+                EXPECT_NE(status, 0) << file << ": the writer takes what the reader refuses";
+                continue;
+            }
+            ASSERT_EQ(status, 0) << cmd;
             const read_outcome binary = read_bytes(read_file(out));
             EXPECT_TRUE(binary.ok) << file << " " << version;
             EXPECT_TRUE(binary.consumed) << file << " " << version;
