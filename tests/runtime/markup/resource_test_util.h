@@ -2,6 +2,9 @@
 // temporary directory.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -78,6 +81,49 @@ inline std::string message_file(uint32_t count, const std::vector<uint32_t>& off
     for (uint32_t o : offsets)
         le(o);
     return f + data;
+}
+
+inline std::string self_path()
+{
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
+}
+
+// Runs a copy of this program with the given archive appended in place of
+// its own (by the build's archive tool), with the arguments and the
+// environment variable KV_MARKUP_CHILD=child; answers the wait status, or a
+// negative number when the copy could not be made.
+inline int run_copy_with_archive(const temp_dir& dir, const std::vector<std::pair<std::string, std::string>>& entries,
+                                 const std::vector<std::string>& args, const char* child = "1")
+{
+    const std::string self = self_path();
+    const std::string tool = self.substr(0, self.rfind('/')) + "/../tools/kv-archive";
+    const std::string copy = dir.file("copy");
+    const std::string zip = dir.file("archive.zip");
+    write_file(copy, read_file(self));
+    chmod(copy.c_str(), 0700);
+    if (!write_zip(zip, entries))
+        return -1;
+    const std::string append = "'" + tool + "' append '" + copy + "' '" + zip + "' >/dev/null 2>&1";
+    if (std::system(append.c_str()) != 0)
+        return -2;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        setenv("KV_MARKUP_CHILD", child, 1);
+        std::vector<char*> argv{const_cast<char*>(copy.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(copy.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
 }
 
 } // namespace resource_test

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstring>
@@ -153,41 +150,6 @@ TEST(MessageTable, LoaderRefusesBadFiles)
 
 // ---- the module aborts at load without a valid table ------------------------------------
 
-std::string self_path()
-{
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
-}
-
-// Runs a copy of this program with the given archive appended in place of
-// its own; answers the wait status.
-int run_copy_with_archive(const temp_dir& dir, const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    const std::string self = self_path();
-    const std::string tool = self.substr(0, self.rfind('/')) + "/../tools/kv-archive";
-    const std::string copy = dir.file("copy");
-    const std::string zip = dir.file("bad.zip");
-    write_file(copy, read_file(self));
-    chmod(copy.c_str(), 0700);
-    if (!write_zip(zip, entries))
-        return -1;
-    const std::string append = "'" + tool + "' append '" + copy + "' '" + zip + "' >/dev/null 2>&1";
-    if (std::system(append.c_str()) != 0)
-        return -2;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        execl(copy.c_str(), copy.c_str(), "--gtest_list_tests", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
-}
-
 TEST(MessageTable, ModuleAbortsWithoutAValidTable)
 {
     temp_dir dir;
@@ -201,13 +163,14 @@ TEST(MessageTable, ModuleAbortsWithoutAValidTable)
         {"truncated", {{"ob_boot_dynamic.msg", message_file(2882, offsets, "").substr(0, 100).replace(0, 4, "C\x0b\0\0", 4)}}},
     };
     for (const auto& c : cases) {
-        const int status = run_copy_with_archive(dir, c.entries);
+        const int status = run_copy_with_archive(dir, c.entries, {"--gtest_list_tests"});
         ASSERT_GE(status, 0) << c.what;
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGABRT) << c.what << " status " << status;
     }
     // The same copy with a good table starts.
     offsets.push_back(0);
-    const int status = run_copy_with_archive(dir, {{"ob_boot_dynamic.msg", message_file(2883, offsets, std::string("\0\0", 2))}});
+    const int status = run_copy_with_archive(
+        dir, {{"ob_boot_dynamic.msg", message_file(2883, offsets, std::string("\0\0", 2))}}, {"--gtest_list_tests"});
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -157,6 +158,33 @@ TEST(ModuleResources, AccessorHoldsTheBuiltInMenuDefinition)
     ASSERT_NE(a->accessor, nullptr);
     std::unique_ptr<si_file> msg(a->accessor->open(u"ob_boot_dynamic.msg"));
     EXPECT_TRUE(msg);
+}
+
+// Without a readable "ob_boot_dynamic.xml" the module's accessor is null, on
+// every call. Checked in copies of this program that carry such archives.
+TEST(ModuleResources, AccessorIsNullWithoutTheMenuDefinition)
+{
+    if (const char* child = std::getenv("KV_MARKUP_CHILD")) {
+        if (std::string(child) != "no_menu")
+            GTEST_SKIP();
+        EXPECT_EQ(Common::GetResourceAccessor(), nullptr);
+        EXPECT_EQ(Common::GetResourceAccessor(), nullptr);
+        EXPECT_EQ(Common::GetResourceString("KELVANE_INTERNAL"), nullptr);
+        return;
+    }
+    temp_dir dir;
+    uint32_t size = 0;
+    std::unique_ptr<char[]> table(load_resource_file("ob_boot_dynamic.msg", &size));
+    ASSERT_TRUE(table);
+    const std::string msg(table.get(), size);
+    const std::string filter = "--gtest_filter=ModuleResources.AccessorIsNullWithoutTheMenuDefinition";
+    for (const std::string& menu : {std::string(), std::string("BXML\x01\x01\x00\x05", 8), std::string("<1resource/>")}) {
+        std::vector<std::pair<std::string, std::string>> entries{{"ob_boot_dynamic.msg", msg}};
+        if (!menu.empty())
+            entries.emplace_back("ob_boot_dynamic.xml", menu);
+        const int status = run_copy_with_archive(dir, entries, {filter}, "no_menu");
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << menu << " status " << status;
+    }
 }
 
 TEST(ModuleResources, NamedStrings)
