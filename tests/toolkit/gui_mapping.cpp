@@ -97,13 +97,19 @@ TEST(Mapping, ControlDeleteAndKeypadKeysArriveMapped)
     win->expected = 4;
     // Real key events from the X server (XTEST) into the focused window. FOX
     // takes keys only through the X focus (events sent to a window directly
-    // are not read), so focus and keys go in one quick xdotool call.
-    std::string cmd = "xdotool windowfocus --sync " + std::to_string(win->id()) +
-                      " key --delay 20 ctrl+Delete KP_Home KP_Enter shift+KP_Delete >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    FXTimerHandle guard = addTimeout(app.get(), win, FXSEL(SEL_TIMEOUT, 1), 10000);
-    app->run();
-    removeTimeout(app.get(), guard);
+    // are not read), so focus and keys go in one quick xdotool call; another
+    // test's window may still take the focus, so a short try is repeated.
+    for (int attempt = 0; attempt < 4 && win->codes.size() < 4; ++attempt) {
+        win->codes.clear();
+        win->states.clear();
+        std::string cmd = "xdotool windowfocus --sync " + std::to_string(win->id()) +
+                          " key --delay 20 ctrl+Delete KP_Home KP_Enter shift+KP_Delete >/dev/null 2>&1 &";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        FXTimerHandle guard = addTimeout(app.get(), win, FXSEL(SEL_TIMEOUT, 1), 3000);
+        app->run();
+        removeTimeout(app.get(), guard);
+        guitest::settle(*app);  // keys of a late try arrive before the next one
+    }
     ASSERT_EQ(win->codes.size(), 4u);
     EXPECT_EQ(win->codes[0], FXuint(TK_KEY_Delete));
     EXPECT_TRUE(win->states[0] & TK_MOD_CONTROL);
