@@ -52,9 +52,11 @@ std::shared_ptr<ThreadRecord> Find(ThreadScheduler::Handle id) {
 }
 
 // The record of a thread not made by CreateThread, removed when it ends.
+thread_local bool t_foreign_gone = false;  // trivial: readable at any time
 struct ForeignRecord {
     std::shared_ptr<ThreadRecord> record;
     ~ForeignRecord() {
+        t_foreign_gone = true;
         if (!record) return;
         Registry& r = TheRegistry();
         std::lock_guard<std::mutex> lock(r.mutex);
@@ -68,7 +70,10 @@ thread_local bool t_created_thread = false;
 // calling thread when it has none.
 std::shared_ptr<ThreadRecord> RecordForPriority(ThreadScheduler::Handle id) {
     if (auto rec = Find(id)) return rec;
-    if (id == 0 || id != ThreadScheduler::GetCurrentThreadId() || t_created_thread)
+    // A thread whose thread-local objects are already gone (at its end) gets
+    // no new record.
+    if (id == 0 || id != ThreadScheduler::GetCurrentThreadId() || t_created_thread ||
+        t_foreign_gone)
         return nullptr;
     auto rec = std::make_shared<ThreadRecord>();
     rec->id = id;
