@@ -507,6 +507,10 @@ std::string jsonString(const std::string& text) {
 }
 
 namespace {
+// Whoever links the machine gets the DOS-extender entry points with it
+// (modules and runtimes refer to them weakly, which alone pulls nothing in).
+__attribute__((used)) void* const g_entryPoints = &_go32_info_block;
+
 std::unique_ptr<Machine>& machineSlot() {
   static std::unique_ptr<Machine>& slot = *new std::unique_ptr<Machine>;
   return slot;
