@@ -1,0 +1,54 @@
+// Dates and times through ICU's date formatting, in ICU's default locale and
+// time zone. Styles: 0 short, 1 medium, 2 long, 3 full (any other: short),
+// 4 a fixed form in UTC ("yyyy-MM-dd", "HH:mm:ss 'UNC'", both joined by a
+// blank for date and time). Errors are ICU error codes, never exceptions.
+#pragma once
+
+#include "runtime/processor/date.h"
+#include "runtime/processor/string.h"
+
+#include <unicode/uversion.h>
+
+#include <cstdint>
+#include <memory>
+
+U_NAMESPACE_BEGIN
+class DateFormat;
+U_NAMESPACE_END
+
+namespace Processor {
+
+class DateFormat {
+public:
+    // out is replaced; answers its length (0 on failure).
+    virtual int32_t format(String& out, const Date& date) = 0;
+    // Answers an ICU error code, 0 on success.
+    virtual int32_t parse(const String& text, Date& out) = 0;
+    virtual ~DateFormat() = default;
+};
+
+class DateFormatICU : public DateFormat {
+public:
+    enum Kind { KindDate = 0, KindTime = 1, KindDateTime = 2 };
+    DateFormatICU(int kind, int style);
+    ~DateFormatICU() override;
+
+    int32_t format(String& out, const Date& date) override;
+    // A time-only text means that time today; a date-only text that day at
+    // the current time of day.
+    int32_t parse(const String& text, Date& out) override;
+    // Answers the whole length; copies at most capacity units, no NUL.
+    virtual int32_t formatToBuffer(char16_t* buffer, int32_t capacity, const Date& date);
+    virtual int32_t parseToSeconds(const String& text, uint32_t& seconds);
+
+private:
+    std::unique_ptr<icu::DateFormat> format_;
+    int kind_;
+    int style_;
+};
+
+DateFormatICU* CreateDateFormat(int style);
+DateFormatICU* CreateTimeFormat(int style);
+DateFormatICU* CreateDateTimeFormat(int style);
+
+}  // namespace Processor

@@ -1,0 +1,586 @@
+#include "runtime/format/message_format.h"
+
+#include "platform/toolkit/cnumbers.h"
+#include "platform/toolkit/fxwstring.h"
+#include "runtime/format/converter.h"
+#include "runtime/format/date_format.h"
+#include "runtime/format/error_format.h"
+#include "runtime/format/locale_context.h"
+#include "runtime/format/message_text.h"
+#include "runtime/format/number_format.h"
+
+#include <unicode/locid.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Processor {
+
+namespace {
+
+constexpr char16_t kLiteralMark = 0xF800;
+
+// atoi of the 32-bit C library over the 8-bit copy of a part.
+int32_t PartNumber(const String& part) {
+    char buffer[32];
+    int32_t n = std::min(part.length(), 31);
+    for (int32_t i = 0; i < n; ++i) {
+        char16_t u = part.charAt(i);
+        buffer[i] = u < 0x80 ? static_cast<char>(u) : '?';
+    }
+    buffer[n] = 0;
+    return FX::atoi32(buffer);
+}
+
+bool StyleIs(const String& style, const char16_t* name) { return style == String(name); }
+
+// Cut toward zero to 32 bits, saturating; NaN gives 0.
+int32_t SaturateToLong(double value) {
+    if (!(value == value)) return 0;
+    double t = std::trunc(value);
+    if (t >= 2147483647.0) return INT32_MAX;
+    if (t <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(t);
+}
+
+// The number a choice or a plural is made on.
+double ChoiceValue(const Variant& v) {
+    switch (v.getType()) {
+    case Variant::TDate: return v.getDate().Milliseconds();
+    case Variant::TDouble: return v.getDouble();
+    case Variant::TLong: return v.getLong();
+    case Variant::TULong: return v.getULong();
+    case Variant::TLong64: return static_cast<double>(v.getLong64());
+    case Variant::TULong64: return static_cast<double>(v.getULong64());
+    case Variant::TString: return v.getString().length();
+    case Variant::TBool: return v.getBool() ? 1 : 0;
+    default: return 0;
+    }
+}
+
+// ---- Default rendering -------------------------------------------------
+
+class SubformatSimple : public SubformatBase {
+public:
+    int32_t Format(const Variant& value, String& result, const MessageField&) override {
+        switch (value.getType()) {
+        case Variant::TDate: {
+            if (!date_) date_.reset(CreateDateTimeFormat(0));
+            String text;
+            if (date_->format(text, value.getDate()) == 0) text = String(u"<unknown>");
+            result.append(text);
+            break;
+        }
+        case Variant::TDouble:
+        case Variant::TLong:
+        case Variant::TULong:
+        case Variant::TLong64:
+        case Variant::TULong64: {
+            if (!number_) number_.reset(CreateNumberFormat(0));
+            String text;
+            if (number_->Format(text, value, 0) == 0) text = String(u"<unknown>");
+            result.append(text);
+            break;
+        }
+        case Variant::TString: result.append(value.getString()); break;
+        case Variant::TInterface: result.append(u"<unknown interface>"); break;
+        case Variant::TBinary: result.append(u"<binary data>"); break;
+        case Variant::TIdentifier: {
+            const std::string& id = value.getIdentifier();
+            result.append(icu::UnicodeString(id.data(), static_cast<int32_t>(id.size()), DefaultConverterName()));
+            break;
+        }
+        case Variant::TBool: result.append(value.getBool() ? u"true" : u"false"); break;
+        case Variant::TError: {
+            String text;
+            ErrorFormatImpl().FormatText(text, value.getError());
+            result.append(text);
+            break;
+        }
+        case Variant::TEmpty: result.append(u"<void>"); break;
+        default: result.append(u"<unknown>"); break;
+        }
+        return result.length();
+    }
+
+private:
+    std::unique_ptr<NumberFormat> number_;
+    std::unique_ptr<DateFormatICU> date_;
+};
+
+// ---- number ------------------------------------------------------------
+
+class SubformatNumber : public SubformatBase {
+public:
+    int32_t Format(const Variant& value, String& result, const MessageField& field) override {
+        const String& style = field.parts[3];
+        std::unique_ptr<NumberFormat> own;
+        NumberFormat* format;
+        if (field.count >= 3 && StyleIs(style, u"integer")) {
+            own.reset(new NumberFormatICU(field.parts[4]));
+            format = own.get();
+        } else if (field.count >= 3 && StyleIs(style, u"hex")) {
+            format = &hex_;
+        } else if (field.count >= 3 && StyleIs(style, u"simple")) {
+            format = &decimal_;
+        } else {
+            if (!locale_) locale_.reset(CreateNumberFormat(0));
+            format = locale_.get();
+        }
+        String text;
+        if (format->Format(text, value, 0) == 0) return 0;
+        result.append(text);
+        return result.length();
+    }
+
+private:
+    NumberFormatHEX hex_{16};
+    NumberFormatHEX decimal_{10};
+    std::unique_ptr<NumberFormat> locale_;
+};
+
+// ---- date, time, date_time ---------------------------------------------
+
+class SubformatDate : public SubformatBase {
+public:
+    explicit SubformatDate(int mode) : mode_(mode) {}
+    int32_t Format(const Variant& value, String& result, const MessageField& field) override {
+        int style = 0;
+        if (field.count >= 3) {
+            const String& s = field.parts[3];
+            style = StyleIs(s, u"full") ? 3 : StyleIs(s, u"medium") ? 1 : StyleIs(s, u"long") ? 2 : 0;
+        }
+        if (format_ && style != style_) format_.reset();
+        if (!format_) {
+            format_.reset(mode_ == 0 ? CreateDateFormat(style) : mode_ == 1 ? CreateTimeFormat(style)
+                                                                            : CreateDateTimeFormat(style));
+            style_ = style;
+        }
+        Date date;
+        switch (value.getType()) {
+        case Variant::TDate: date = value.getDate(); break;
+        case Variant::TDouble: date = Date(value.getDouble()); break;
+        case Variant::TLong:
+        case Variant::TULong: date = Date::FromSeconds(static_cast<uint32_t>(value.toULong())); break;
+        case Variant::TLong64: date = Date(static_cast<double>(value.getLong64())); break;
+        case Variant::TULong64: date = Date(static_cast<double>(value.getULong64())); break;
+        case Variant::TString: result.append(value.getString()); return result.length();
+        default: result.append(u"<invalid date>"); return result.length();
+        }
+        String text;
+        if (format_->format(text, date) == 0) return 0;
+        result.append(text);
+        return result.length();
+    }
+
+private:
+    int mode_;
+    std::unique_ptr<DateFormatICU> format_;
+    int style_ = -1;
+};
+
+// ---- choice and concord ------------------------------------------------
+
+class SubformatChoice : public SubformatBase {
+public:
+    int32_t Format(const Variant& value, String& result, const MessageField& field) override {
+        if (field.count < 3) return 0;
+        Begin(value);
+        const String& style = field.parts[3];
+        String parts[3];
+        int s = 0;
+        bool literal = false;
+        for (int32_t i = 0; i < style.length(); ++i) {
+            char16_t c = style.charAt(i);
+            if (c == kLiteralMark) {
+                if (s == 1) s = 2;
+                literal = !literal;
+            } else if (literal) {
+                parts[s].append(c);
+            } else if (c == u' ' || c == u'\t') {
+                if (s == 1) s = 2;
+                if (s == 2) parts[2].append(c);
+            } else if (c == u'#' || c == u'>' || c == 0x2264) {
+                if (s != 2) s = 1;
+                parts[s].append(c);
+            } else if (c == u'<') {
+                if (s == 1) s = 2;
+                else if (s == 0) s = 1;
+                parts[s].append(c);
+            } else if (c == u'|') {
+                if (s == 0) {
+                    parts[0].append(c);
+                } else {
+                    if (Test(parts[0], parts[1], parts[2])) {
+                        result.append(parts[2]);
+                        return result.length();
+                    }
+                    for (int k = 0; k <= s; ++k) parts[k].remove();
+                    s = 0;
+                }
+            } else {
+                if (s == 1) s = 2;
+                parts[s].append(c);
+            }
+        }
+        if (Test(parts[0], parts[1], parts[2])) {
+            result.append(parts[2]);
+            return result.length();
+        }
+        return Finish(result);
+    }
+
+protected:
+    virtual void Begin(const Variant& value) { value_ = ChoiceValue(value); }
+    // Whether the alternative is chosen.
+    virtual bool Test(const String& limit, const String& relation, const String& text) {
+        (void)text;
+        int32_t l = ReadLimit(limit);
+        bool above = value_ > l, below = value_ < l;
+        bool equal = !above && !below;
+        for (int32_t i = 0; i < relation.length(); ++i) {
+            char16_t r = relation.charAt(i);
+            if ((r == u'#' || r == 0x2264) && equal) return true;
+            if (r == u'<' && above) return true;
+            if (r == u'>' && below) return true;
+        }
+        return false;
+    }
+    virtual int32_t Finish(String&) { return 0; }
+
+    int32_t ReadLimit(const String& limit) {
+        if (limit.isEmpty()) return 0;
+        if (!parser_) parser_.reset(CreateNumberFormat(0));
+        return SaturateToLong(parser_->Parse(limit, nullptr));
+    }
+
+    double value_ = 0;
+    std::unique_ptr<NumberFormat> parser_;
+};
+
+class SubformatConcord : public SubformatChoice {
+protected:
+    void Begin(const Variant& value) override {
+        category_ = PluralCategory(ChoiceValue(value));
+        fallback_.remove();
+    }
+    bool Test(const String& limit, const String&, const String& text) override {
+        if (ReadLimit(limit) == category_) return true;
+        fallback_ = text;
+        return false;
+    }
+    int32_t Finish(String& result) override {
+        result.append(fallback_);
+        return result.length();
+    }
+
+private:
+    int32_t category_ = 0;
+    String fallback_;
+};
+
+// ---- size, ellipsis, path_ellipsis, time_span ---------------------------
+
+class SubformatSize : public SubformatBase {
+public:
+    int32_t Format(const Variant& value, String& result, const MessageField& field) override {
+        double bytes = value.toDouble();
+        int32_t unit = SizeFormat::AutoUnit;
+        if (field.count >= 3) {
+            const String& s = field.parts[3];
+            unit = StyleIs(s, u"bytes") ? 0 : StyleIs(s, u"KB") ? 1 : StyleIs(s, u"MB") ? 2
+                 : StyleIs(s, u"GB") ? 3 : StyleIs(s, u"TB") ? 4 : SizeFormat::AutoUnit;
+        }
+        String text;
+        size_.Format(text, bytes, unit, SizeFormat::AutoDecimals);
+        result.append(text);
+        return result.length();
+    }
+
+private:
+    SizeFormatImpl size_;
+};
+
+class SubformatEllipsis : public SubformatBase {
+public:
+    int32_t Format(const Variant& value, String& result, const MessageField& field) override {
+        String text = value.toString();
+        int32_t m = field.count >= 3 ? PartNumber(field.parts[3]) : 0;
+        if (m <= 3 || text.length() <= m) {
+            result.append(text);
+            return result.length();
+        }
+        const int32_t limit = m - 3;
+        String piece;
+        std::unique_ptr<BreakIterator> words(CreateBreakIterator(1));
+        if (words) {
+            words->SetText(text);
+            while (words->IsValid() && words->Current() <= static_cast<uint32_t>(limit)) {
+                piece = String(text.tempSubString(0, static_cast<int32_t>(words->Current())));
+                words->Next();
+            }
+        }
+        if (piece.isEmpty()) piece = String(text.tempSubString(0, limit));
+        result.append(piece);
+        result.append(u"...");
+        return result.length();
+    }
+};
+
+class SubformatPathEllipsis : public SubformatBase {
+public:
+    int32_t Format(const Variant& value, String& result, const MessageField& field) override {
+        String text = value.toString();
+        int32_t m = field.count >= 3 ? PartNumber(field.parts[3]) : 0;
+        int32_t separators[10];
+        int c = 0;
+        for (int32_t i = 0; i < text.length() && c < 10; ++i) {
+            char16_t u = text.charAt(i);
+            if (u == u'\\' || u == u'/') separators[c++] = i;
+        }
+        if (c <= 2) {
+            result.append(text);
+            return result.length();
+        }
+        int k = c == 3 ? c - 1 : c - 2;
+        icu::UnicodeString tail = text.tempSubString(separators[k]);
+        icu::UnicodeString candidate;
+        for (int j = k - 1; j >= 0; --j) {
+            candidate = text.tempSubString(0, separators[j] + 1);
+            candidate.append(u"...").append(tail);
+            if (candidate.length() <= m) break;
+        }
+        result.append(candidate);
+        return result.length();
+    }
+};
+
+class SubformatTimeSpan : public SubformatBase {
+public:
+    SubformatTimeSpan() : format_(CreateTimeSpanFormat()) {}
+    int32_t Format(const Variant& value, String& result, const MessageField&) override {
+        uint32_t ms;
+        switch (value.getType()) {
+        case Variant::TDouble: {
+            double t = std::trunc(value.getDouble());
+            int64_t wide = !(t == t) ? 0 : t >= 9.2e18 ? INT64_MAX : t <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(t);
+            ms = static_cast<uint32_t>(static_cast<uint64_t>(wide));
+            break;
+        }
+        case Variant::TLong:
+        case Variant::TULong:
+        case Variant::TLong64:
+        case Variant::TULong64: ms = value.toULong(); break;
+        default: result.append(u"<invalid time span>"); return result.length();
+        }
+        String text;
+        format_->Format(text, ms, false);
+        result.append(text);
+        return result.length();
+    }
+
+private:
+    std::unique_ptr<TimeSpanFormat> format_;
+};
+
+}  // namespace
+
+int32_t PluralCategory(double value) {
+    if (FX::atoi32(FormatMessages::Narrow(FormatMessages::PluralRule)) == 0) {
+        if (value != std::trunc(value)) return 1;
+        double m = std::fmod(std::fabs(value), 100.0);
+        if (m >= 5 && m <= 20) return 2;
+        double d = std::fmod(m, 10.0);
+        if (d == 1) return 0;
+        if (d >= 2 && d <= 4) return 1;
+        return 2;
+    }
+    return value == 1 ? 0 : 1;
+}
+
+// ---- The formatter -----------------------------------------------------
+
+int32_t MessageFormat::FormatToBuffer(char16_t* buffer, int32_t capacity, const char16_t* pattern, int32_t length,
+                                      const Variant* args, int32_t count) {
+    String text;
+    Format(text, String(pattern, length), args, count);
+    UErrorCode status = U_ZERO_ERROR;
+    text.extract(buffer, std::max(capacity, 0), status);
+    return text.length();
+}
+
+struct MessageFormatImpl::Scan {
+    const String& pattern;
+    const Variant* args;
+    int32_t count;
+};
+
+MessageFormatImpl::MessageFormatImpl() {
+    Register(String(u"number"), new SubformatNumber());
+    Register(String(u"date"), new SubformatDate(0));
+    Register(String(u"time"), new SubformatDate(1));
+    Register(String(u"date_time"), new SubformatDate(2));
+    Register(String(u"choice"), new SubformatChoice());
+    Register(String(u"concord"), new SubformatConcord());
+    Register(String(u"error"), new SubformatError());
+    Register(String(u"size"), new SubformatSize());
+    Register(String(u"ellipsis"), new SubformatEllipsis());
+    Register(String(u"path_ellipsis"), new SubformatPathEllipsis());
+    Register(String(u"time_span"), new SubformatTimeSpan());
+}
+
+MessageFormatImpl::~MessageFormatImpl() = default;
+
+void MessageFormatImpl::Register(const String& keyword, SubformatBase* subformat) {
+    keywords_[keyword].reset(subformat);
+}
+
+int32_t MessageFormatImpl::Format(String& result, const String& pattern, const Variant* args, int32_t count) {
+    Scan scan{pattern, args, count};
+    int32_t pos = 0;
+    ScanPattern(scan, pos, result, 0);
+    return result.length();
+}
+
+// One scan of the pattern: from the start (depth 0) or, for a nested field,
+// from its "{" up to its closing "}", where pos is left.
+void MessageFormatImpl::ScanPattern(Scan& scan, int32_t& pos, String& result, int depth) {
+    String parts[5];
+    int n = 0;
+    bool inField = false;
+    bool literal = false;
+    const String& pattern = scan.pattern;
+    const int32_t length = pattern.length();
+    const char16_t* text = pattern.getBuffer();
+    for (; pos < length; ++pos) {
+        char16_t c = text[pos];
+        if (c == kLiteralMark) {
+            literal = !literal;
+            if (n != 0) parts[n].append(c);
+        } else if (literal) {
+            parts[n].append(c);
+        } else if (c == u'{') {
+            if (!inField) {
+                n = 1;
+                inField = true;
+            } else if (depth + 1 < kMaxDepth) {
+                String nested;
+                ScanPattern(scan, pos, nested, depth + 1);
+                parts[n].append(nested);
+                if (pos >= length) break;
+            } else {
+                parts[n].append(c);
+            }
+        } else if (c == u'}') {
+            if (!inField) {
+                parts[n].append(c);
+            } else {
+                FormatField(scan, parts, n, result);
+                if (depth > 0) return;
+                for (int k = 0; k <= n; ++k) parts[k].remove();
+                n = 0;
+                inField = false;
+            }
+        } else if (c == u',' && inField) {
+            if (n < 4) ++n;
+        } else {
+            parts[n].append(c);
+        }
+    }
+    result.append(parts[n]);
+}
+
+void MessageFormatImpl::FormatField(Scan& scan, const String* parts, int n, String& result) {
+    result.append(parts[0]);
+    int32_t index = PartNumber(parts[1]);
+    if (index < 0 || index >= scan.count || scan.args == nullptr) {
+        result.append(u'{').append(parts[1]).append(u'}');
+        return;
+    }
+    const Variant& arg = scan.args[index];
+    MessageField field{parts, n};
+    if (n == 1) {
+        if (!simple_) simple_.reset(new SubformatSimple());
+        simple_->Format(arg, result, field);
+        return;
+    }
+    String keyword(parts[2]);
+    keyword.trim();
+    auto it = keywords_.find(keyword);
+    if (it != keywords_.end()) it->second->Format(arg, result, field);
+}
+
+MessageFormat* CreateMessageFormat() { return new MessageFormatImpl(); }
+
+// ---- Convenience functions ---------------------------------------------
+
+namespace {
+
+// Formatters are reused by later calls on the same thread (their ICU
+// formatters are costly to make); a nested call, such as an error argument
+// formatting its own texts, takes another one. A change of ICU's default
+// locale retires the kept ones.
+class FormatterCache {
+public:
+    std::unique_ptr<MessageFormatImpl> Take() {
+        const char* locale = icu::Locale::getDefault().getName();
+        if (locale_ != locale) {
+            free_.clear();
+            locale_ = locale;
+        }
+        if (free_.empty()) return std::make_unique<MessageFormatImpl>();
+        std::unique_ptr<MessageFormatImpl> f = std::move(free_.back());
+        free_.pop_back();
+        return f;
+    }
+    void Give(std::unique_ptr<MessageFormatImpl> f) {
+        if (free_.size() < 4) free_.push_back(std::move(f));
+    }
+
+private:
+    std::vector<std::unique_ptr<MessageFormatImpl>> free_;
+    std::string locale_;
+};
+
+FormatterCache& Cache() {
+    thread_local FormatterCache cache;
+    return cache;
+}
+
+}  // namespace
+
+void FormatMessage(String& result, const String& pattern, const Variant* args, int32_t count) {
+    result.remove();
+    FormatterCache& cache = Cache();
+    std::unique_ptr<MessageFormatImpl> format = cache.Take();
+    format->Format(result, pattern, args, count);
+    cache.Give(std::move(format));
+}
+
+void FormatMessageWithArg(String& result, const String& pattern, const Variant& arg) {
+    Variant args[1] = {arg};
+    FormatMessage(result, pattern, args, 1);
+}
+
+void FormatMessageWithTwoArgs(String& result, const String& pattern, const Variant& first, const Variant& second) {
+    Variant args[2] = {first, second};
+    FormatMessage(result, pattern, args, 2);
+}
+
+FX::FXWString FormatMessageFX(const FX::FXWString& pattern, const Variant* args, int32_t count) {
+    String result;
+    FormatMessage(result, String(pattern.toUnicodeString()), args, count);
+    return FX::FXWString(result);
+}
+
+FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value) {
+    Variant args[1] = {Variant(value)};
+    FX::FXWString text = FormatMessageFX(pattern, args, 1);
+    args[0].Clear();
+    return text;
+}
+
+}  // namespace Processor

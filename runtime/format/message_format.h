@@ -1,0 +1,85 @@
+// Message patterns formatted with Variant arguments.
+//
+// A field is "{" index ["," keyword ["," style ["," extra]]] "}"; text
+// outside fields is copied; U+F800 switches a literal mode on and off (the
+// marks are dropped outside fields and kept inside them); a "{" inside a
+// field starts a nested field that is formatted first, so that
+// "{0,choice,0#none|0<{0} items}" substitutes argument 0 into the
+// alternative. Keywords: number, date, time, date_time, choice, concord,
+// error, size, ellipsis, path_ellipsis, time_span; a field without a keyword
+// renders its argument by type. A missing argument leaves "{index}" in the
+// text; an unknown keyword leaves nothing.
+#pragma once
+
+#include "runtime/processor/string.h"
+#include "runtime/processor/variant.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace FX {
+class FXWString;
+}
+
+namespace Processor {
+
+// The parts of one field: 0 the text before it, 1 index, 2 keyword, 3 style,
+// 4 extra; count is the number of the last part reached (1 to 4).
+struct MessageField {
+    const String* parts;
+    int count;
+};
+
+class SubformatBase {
+public:
+    // Appends to result; answers its length, or 0 when nothing was appended.
+    virtual int32_t Format(const Variant& value, String& result, const MessageField& field) = 0;
+    virtual ~SubformatBase() = default;
+};
+
+class MessageFormat {
+public:
+    // Appends to result (not cleared); answers its length.
+    virtual int32_t Format(String& result, const String& pattern, const Variant* args, int32_t count) = 0;
+    virtual ~MessageFormat() = default;
+    // Answers the full length; at most capacity units are copied.
+    virtual int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const char16_t* pattern, int32_t length,
+                                   const Variant* args, int32_t count);
+};
+
+class MessageFormatImpl : public MessageFormat {
+public:
+    // Nested fields deeper than this are ordinary text.
+    static constexpr int kMaxDepth = 32;
+
+    MessageFormatImpl();
+    ~MessageFormatImpl() override;
+    int32_t Format(String& result, const String& pattern, const Variant* args, int32_t count) override;
+    // Replaces an older subformat of the same keyword.
+    void Register(const String& keyword, SubformatBase* subformat);
+
+private:
+    struct Scan;
+    void ScanPattern(Scan& scan, int32_t& pos, String& result, int depth);
+    void FormatField(Scan& scan, const String* parts, int n, String& result);
+
+    std::map<String, std::unique_ptr<SubformatBase>> keywords_;
+    std::unique_ptr<SubformatBase> simple_;
+};
+
+MessageFormat* CreateMessageFormat();
+
+// result is emptied first.
+void FormatMessage(String& result, const String& pattern, const Variant* args, int32_t count);
+void FormatMessageWithArg(String& result, const String& pattern, const Variant& arg);
+void FormatMessageWithTwoArgs(String& result, const String& pattern, const Variant& first, const Variant& second);
+FX::FXWString FormatMessageFX(const FX::FXWString& pattern, const Variant* args, int32_t count);
+// One TLong argument.
+FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value);
+
+// The plural category of a number under the rule of message 1503: "0" three
+// forms (0 one, 1 few, 2 many), else two (0 exactly one, 1 other).
+int32_t PluralCategory(double value);
+
+}  // namespace Processor

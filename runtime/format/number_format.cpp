@@ -1,0 +1,303 @@
+#include "runtime/format/number_format.h"
+
+#include "runtime/format/message_text.h"
+#include "runtime/processor/variant.h"
+
+#include <unicode/decimfmt.h>
+#include <unicode/numfmt.h>
+
+#include <algorithm>
+
+namespace Processor {
+
+// ---- Radix digits ------------------------------------------------------
+
+int32_t NumberFormatHEX::FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value,
+                                        int32_t minDigits) {
+    if (buffer == nullptr || capacity <= 0) return 0;
+    uint64_t v;
+    bool negative = false;
+    switch (value.getType()) {
+    case Variant::TLong: {
+        int32_t x = value.getLong();
+        if (radix_ == 10 && x < 0) {
+            negative = true;
+            v = static_cast<uint64_t>(-static_cast<int64_t>(x));
+        } else {
+            v = static_cast<uint32_t>(x);
+        }
+        break;
+    }
+    case Variant::TULong: v = value.getULong(); break;
+    case Variant::TLong64: {
+        int64_t x = value.getLong64();
+        negative = radix_ == 10 && x < 0;
+        v = negative ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
+        break;
+    }
+    case Variant::TULong64: v = value.getULong64(); break;
+    default: return 0;
+    }
+    static const char16_t digits[] = u"0123456789ABCDEF";
+    const uint32_t radix = radix_ < 2 || radix_ > 16 ? 10 : radix_;
+    // Written from the end of the buffer backwards.
+    int32_t pos = capacity;
+    int32_t sign = negative ? 1 : 0;
+    do {
+        buffer[--pos] = digits[v % radix];
+        v /= radix;
+    } while (v != 0 && pos > sign);
+    while (capacity - pos < minDigits && pos > sign) buffer[--pos] = u'0';
+    if (negative) buffer[--pos] = u'-';
+    int32_t count = capacity - pos;
+    std::copy(buffer + pos, buffer + capacity, buffer);
+    return count;
+}
+
+int32_t NumberFormatHEX::Format(String& result, const Variant& value, int32_t minDigits) {
+    int32_t capacity = std::clamp(minDigits + 2, 33, 4096);
+    char16_t* buffer = result.getBuffer(capacity);
+    if (buffer == nullptr) return 0;
+    int32_t count = FormatToBuffer(buffer, capacity, value, minDigits);
+    result.releaseBuffer(count);
+    return count;
+}
+
+double NumberFormatHEX::Parse(const String& text, int32_t* consumed) {
+    uint64_t acc = 0;
+    int sign = 1;
+    bool signSeen = false, prefixSeen = false, leadingZero = false, digitSeen = false;
+    uint32_t radix = radix_;
+    int32_t i = 0;
+    const int32_t n = text.length();
+    for (; i < n; ++i) {
+        char16_t c = text.charAt(i);
+        if (c <= u'*' || c > u'z' || c == u'.' || c == u',' || c == u'/') break;
+        if (c == u'-' || c == u'+') {
+            if (signSeen || leadingZero || digitSeen) break;
+            if (c == u'-') sign = -1;
+            signSeen = true;
+            continue;
+        }
+        if (c == u'x' || c == u'X') {
+            if (!leadingZero || prefixSeen || digitSeen) break;
+            prefixSeen = true;
+            radix = 16;
+            continue;
+        }
+        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        uint32_t digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'A' && c <= u'Z')
+            digit = c - u'A' + 10;
+        else
+            break;
+        if (digit == 0 && !digitSeen && !leadingZero) {
+            leadingZero = true;
+            continue;
+        }
+        if (digit >= radix) break;
+        digitSeen = true;
+        acc = acc * radix + digit;
+    }
+    if (consumed != nullptr) *consumed = i;
+    return static_cast<double>(acc) * sign;
+}
+
+// ---- ICU numbers -------------------------------------------------------
+
+NumberFormatICU::NumberFormatICU(icu::NumberFormat* format) : format_(format) {}
+
+NumberFormatICU::NumberFormatICU(const String& pattern) {
+    UErrorCode status = U_ZERO_ERROR;
+    auto* format = new icu::DecimalFormat(pattern, status);
+    if (U_FAILURE(status)) {
+        delete format;
+        return;
+    }
+    format_.reset(format);
+}
+
+NumberFormatICU::~NumberFormatICU() = default;
+
+int32_t NumberFormatICU::Format(String& result, const Variant& value, int32_t minDigits) {
+    result.remove();
+    icu::Formattable number;
+    switch (value.getType()) {
+    case Variant::TLong64:
+    case Variant::TULong64: return NumberFormatHEX(10).Format(result, value, minDigits);
+    case Variant::TDate: number.setDate(value.getDate().Milliseconds()); break;
+    case Variant::TDouble: number.setDouble(value.getDouble()); break;
+    case Variant::TLong: number.setLong(value.getLong()); break;
+    case Variant::TULong: number.setInt64(value.getULong()); break;
+    case Variant::TString: number.setString(value.getString()); break;
+    default: return 0;
+    }
+    if (!format_) return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::FieldPosition position;
+    format_->format(number, result, position, status);
+    return result.length();
+}
+
+int32_t NumberFormatICU::FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value,
+                                        int32_t minDigits) {
+    String text;
+    Format(text, value, minDigits);
+    UErrorCode status = U_ZERO_ERROR;
+    text.extract(buffer, capacity, status);
+    return std::min(text.length(), std::max(capacity, 0));
+}
+
+double NumberFormatICU::Parse(const String& text, int32_t* consumed) {
+    icu::ParsePosition position(0);
+    icu::Formattable result;
+    if (format_) format_->parse(text, result, position);
+    if (consumed != nullptr) *consumed = position.getIndex();
+    switch (result.getType()) {
+    case icu::Formattable::kLong: return result.getLong();
+    case icu::Formattable::kInt64: return static_cast<double>(result.getInt64());
+    case icu::Formattable::kDouble: return result.getDouble();
+    default: return 0;
+    }
+}
+
+void NumberFormatICU::SetPrecision(int32_t maxFractionDigits) {
+    if (format_) format_->setMaximumFractionDigits(maxFractionDigits);
+}
+
+NumberFormat* CreateNumberFormat(int kind) {
+    if (kind == 1) return new NumberFormatHEX(16);
+    if (kind != 0) return new NumberFormatHEX(10);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::NumberFormat* format = icu::NumberFormat::createInstance(status);
+    if (U_FAILURE(status)) {
+        delete format;
+        format = nullptr;
+    }
+    return new NumberFormatICU(format);
+}
+
+// ---- Sizes -------------------------------------------------------------
+
+const char16_t* SizeUnitName(int32_t unit) {
+    static const unsigned ids[5] = {FormatMessages::SizeBytes, FormatMessages::SizeKB, FormatMessages::SizeMB,
+                                    FormatMessages::SizeGB, FormatMessages::SizeTB};
+    return FormatMessages::Text(ids[std::clamp(unit, 0, 4)]);
+}
+
+SizeFormatImpl::SizeFormatImpl() : parser_(CreateNumberFormat(0)) {
+    double divisor = 1;
+    for (int d = 0; d < 4; ++d) {
+        display_[d].reset(CreateNumberFormat(0));
+        display_[d]->SetPrecision(d);
+    }
+    for (int u = 0; u < 5; ++u) {
+        upperNames_[u] = String(SizeUnitName(u));
+        upperNames_[u].trim();
+        upperNames_[u].toUpper();
+        divisors_[u] = divisor;
+        thresholds_[u] = 999 * divisor;
+        divisor *= 1024;
+    }
+}
+
+SizeFormatImpl::~SizeFormatImpl() = default;
+
+int32_t SizeFormatImpl::UnitFor(double bytes, int32_t smallestUnit) {
+    int32_t unit = 4;
+    for (int32_t u = 0; u < 4; ++u)
+        if (thresholds_[u] >= bytes) {
+            unit = u;
+            break;
+        }
+    return std::max(unit, std::clamp(smallestUnit, 0, 4));
+}
+
+int32_t SizeFormatImpl::DecimalsFor(double bytes, int32_t unit, int32_t maxDecimals) {
+    if (unit == AutoUnit) unit = UnitFor(bytes, 0);
+    double x = bytes / divisors_[std::clamp(unit, 0, 4)];
+    int32_t d = x >= 1000 ? 0 : x >= 100 ? 1 : x >= 10 ? 2 : 3;
+    return std::min(d, maxDecimals);
+}
+
+int32_t SizeFormatImpl::Format(String& result, double bytes, int32_t unit, int32_t decimals) {
+    if (unit == AutoUnit) unit = UnitFor(bytes, 0);
+    unit = std::clamp(unit, 0, 4);
+    if (decimals == AutoDecimals) decimals = DecimalsFor(bytes, unit, 1000);
+    decimals = std::clamp(decimals, 0, 3);
+    display_[decimals]->Format(result, Variant(bytes / divisors_[unit]), 0);
+    result.append(SizeUnitName(unit));
+    return result.length();
+}
+
+int32_t SizeFormatImpl::FormatToBuffer(char16_t* buffer, int32_t capacity, double bytes, int32_t unit,
+                                       int32_t decimals) {
+    String text;
+    Format(text, bytes, unit, decimals);
+    UErrorCode status = U_ZERO_ERROR;
+    text.extract(buffer, std::max(capacity, 0), status);
+    return text.length();
+}
+
+double SizeFormatImpl::Parse(const String& text, int32_t* consumed, int32_t defaultUnit) {
+    String upper(text);
+    upper.toUpper();
+    int32_t used = 0;
+    double number = parser_->Parse(upper, &used);
+    if (number != 0 && used > 0) {
+        int32_t unit = defaultUnit;
+        int32_t at = used;
+        while (at < upper.length() && upper.charAt(at) == u' ') ++at;
+        for (int32_t u = 4; u >= 0; --u) {
+            const String& name = upperNames_[u];
+            if (!name.isEmpty() && upper.compare(at, name.length(), name) == 0) {
+                unit = u;
+                used = at + name.length();
+                break;
+            }
+        }
+        if (unit < 0 || unit > 4) return 0;
+        number *= divisors_[unit];
+    }
+    if (consumed != nullptr) *consumed = used;
+    return number;
+}
+
+SizeFormat* CreateSizeFormat() { return new SizeFormatImpl(); }
+
+// ---- Time spans --------------------------------------------------------
+
+namespace {
+
+class TimeSpanFormatImpl : public TimeSpanFormat {
+public:
+    int32_t Format(String& result, uint32_t ms, bool withMilliseconds) override {
+        result.remove();
+        NumberFormatHEX digits(10);
+        String part;
+        auto put = [&](uint32_t value, int32_t width) {
+            digits.Format(part, Variant(value), width);
+            result.append(part);
+        };
+        put(ms / 3600000, 2);
+        ms %= 3600000;
+        result.append(u':');
+        put(ms / 60000, 2);
+        ms %= 60000;
+        result.append(u':');
+        put(ms / 1000, 2);
+        if (withMilliseconds) {
+            result.append(u'.');
+            put(ms % 1000, 3);
+        }
+        return result.length();
+    }
+};
+
+}  // namespace
+
+TimeSpanFormat* CreateTimeSpanFormat() { return new TimeSpanFormatImpl(); }
+
+}  // namespace Processor
