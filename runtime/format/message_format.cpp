@@ -35,7 +35,9 @@ int32_t PartNumber(const String& part) {
     return FX::atoi32(buffer);
 }
 
-bool StyleIs(const String& style, const char16_t* name) { return style == String(name); }
+bool StyleIs(const icu::UnicodeString& style, const char16_t* name) {
+    return style == icu::UnicodeString(true, name, -1);  // a read-only alias: no copy
+}
 
 // Cut toward zero to 32 bits, saturating; NaN gives 0.
 int32_t SaturateToLong(double value) {
@@ -253,6 +255,18 @@ protected:
 
     int32_t ReadLimit(const String& limit) {
         if (limit.isEmpty()) return 0;
+        // Plain decimal digits (with a minus sign) read the same in every
+        // locale's parser: read them without ICU.
+        int32_t i = limit.charAt(0) == u'-' ? 1 : 0;
+        if (i < limit.length()) {
+            double v = 0;
+            for (; i < limit.length(); ++i) {
+                char16_t d = limit.charAt(i);
+                if (d < u'0' || d > u'9') break;
+                v = v * 10 + (d - u'0');
+            }
+            if (i == limit.length()) return SaturateToLong(limit.charAt(0) == u'-' ? -v : v);
+        }
         if (!parser_) parser_.reset(CreateNumberFormat(0));
         return SaturateToLong(parser_->Parse(limit, nullptr));
     }
@@ -461,7 +475,10 @@ void MessageFormatImpl::ScanPattern(Scan& scan, int32_t& pos, String& result, in
             literal = !literal;
             if (n != 0) parts[n].append(c);
         } else if (literal) {
-            parts[n].append(c);
+            int32_t end = pos + 1;
+            while (end < length && text[end] != kLiteralMark) ++end;
+            parts[n].append(text, pos, end - pos);
+            pos = end - 1;
         } else if (c == u'{') {
             if (!inField) {
                 n = 1;
@@ -487,7 +504,15 @@ void MessageFormatImpl::ScanPattern(Scan& scan, int32_t& pos, String& result, in
         } else if (c == u',' && inField) {
             if (n < 4) ++n;
         } else {
-            parts[n].append(c);
+            // A run of ordinary characters is appended at once.
+            int32_t end = pos + 1;
+            while (end < length) {
+                char16_t d = text[end];
+                if (d == kLiteralMark || d == u'{' || d == u'}' || (d == u',' && inField)) break;
+                ++end;
+            }
+            parts[n].append(text, pos, end - pos);
+            pos = end - 1;
         }
     }
     result.append(parts[n]);
@@ -572,8 +597,8 @@ void FormatMessageWithTwoArgs(String& result, const String& pattern, const Varia
 
 FX::FXWString FormatMessageFX(const FX::FXWString& pattern, const Variant* args, int32_t count) {
     String result;
-    FormatMessage(result, String(pattern.toUnicodeString()), args, count);
-    return FX::FXWString(result);
+    FormatMessage(result, String(pattern.data(), pattern.length()), args, count);
+    return FX::FXWString(result.getBuffer(), result.length());
 }
 
 FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value) {
