@@ -8,6 +8,7 @@
 #include "runtime/format/locale_context.h"
 #include "runtime/format/message_text.h"
 #include "runtime/format/number_format.h"
+#include "runtime/processor/reflection.h"
 
 #include <unicode/locid.h>
 
@@ -88,7 +89,7 @@ public:
             break;
         }
         case Variant::TString: result.append(value.getString()); break;
-        case Variant::TInterface: result.append(u"<unknown interface>"); break;
+        case Variant::TInterface: RenderInterface(value, result); break;
         case Variant::TBinary: result.append(u"<binary data>"); break;
         case Variant::TIdentifier: {
             const std::string& id = value.getIdentifier();
@@ -109,6 +110,24 @@ public:
     }
 
 private:
+    // A member list shows the value of its member "Name".
+    static void RenderInterface(const Variant& value, String& result) {
+        Ref<MemberList> list = QueryAs<MemberList>(value.getInterface().Get());
+        if (!list) {
+            result.append(u"<unknown interface>");
+            return;
+        }
+        Ref<Member> name = list->GetMemberByName("Name", 0);
+        Ref<ValueMember> member = QueryAs<ValueMember>(name.Get());
+        if (!member) return;
+        Variant v = member->GetValue();
+        if (v.getType() == Variant::TString) {
+            result.append(v.getString());
+        } else {
+            result.append(u'<').append(String(list->GetName().c_str())).append(u'>');
+        }
+    }
+
     std::unique_ptr<NumberFormat> number_;
     std::unique_ptr<DateFormatICU> date_;
 };

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -109,6 +110,12 @@ uint32_t TruncateToULong(double value) {
 
 // ---- Construction, copy, release ---------------------------------------
 
+BinaryData::BinaryData(const void* bytes, size_t count) : count_(count), bytes_(new unsigned char[count ? count : 1]) {
+    if (count != 0) std::memcpy(bytes_, bytes, count);
+}
+
+BinaryData::~BinaryData() { delete[] bytes_; }
+
 Variant::Variant(int32_t value, Type type) : type_(type) {
     payload_.ul64 = 0;
     payload_.l = value;
@@ -136,11 +143,31 @@ Variant::Variant(const std::string& identifier) : type_(TIdentifier) {
 }
 Variant::Variant(const Common::Error& e) : type_(TError) { new (payload_.error) Common::Error(e); }
 
+Variant::Variant(const InterfaceRef& iface) : type_(TInterface) {
+    payload_.iface.pointer = iface.iface;
+    payload_.iface.meta = iface.meta;
+    if (iface.iface != nullptr && iface.meta != nullptr) iface.meta->AddRef(iface.iface);
+}
+
+Variant::Variant(const Ref<BinaryData>& data) : type_(TBinary) {
+    payload_.binary = data.Get();
+    if (payload_.binary != nullptr) payload_.binary->AddRef();
+}
+
 Variant::Variant(const Variant& other) : type_(other.type_) {
     switch (type_) {
     case TString: payload_.string = TakeString(*other.payload_.string); break;
     case TIdentifier: payload_.identifier = TakeIdentifier(*other.payload_.identifier); break;
     case TError: new (payload_.error) Common::Error(other.error()); break;
+    case TInterface:
+        payload_ = other.payload_;
+        if (payload_.iface.pointer != nullptr && payload_.iface.meta != nullptr)
+            payload_.iface.meta->AddRef(payload_.iface.pointer);
+        break;
+    case TBinary:
+        payload_ = other.payload_;
+        if (payload_.binary != nullptr) payload_.binary->AddRef();
+        break;
     default: payload_ = other.payload_; break;
     }
 }
@@ -158,6 +185,13 @@ void Variant::Clear() {
     case TString: ReturnString(payload_.string); break;
     case TIdentifier: ReturnIdentifier(payload_.identifier); break;
     case TError: error().~Error(); break;
+    case TInterface:
+        if (payload_.iface.pointer != nullptr && payload_.iface.meta != nullptr)
+            payload_.iface.meta->Release(payload_.iface.pointer);
+        break;
+    case TBinary:
+        if (payload_.binary != nullptr) payload_.binary->Release();
+        break;
     default: break;
     }
     type_ = TEmpty;
@@ -261,6 +295,39 @@ Common::Error Variant::getError() const {
     return error();
 }
 
+Ref<Interface> Variant::getInterface() const {
+    if (type_ == TEmpty) return Ref<Interface>();
+    checkType(TInterface);
+    if (payload_.iface.pointer == nullptr || payload_.iface.meta == nullptr) return Ref<Interface>();
+    return Ref<Interface>(payload_.iface.meta->ToInterface(payload_.iface.pointer));
+}
+
+Ref<BinaryData> Variant::getBinary() const {
+    checkType(TBinary);
+    return Ref<BinaryData>(payload_.binary);
+}
+
+Variant Variant::ConvertInterface(Type target) const {
+    void* pointer = payload_.iface.pointer;
+    MetaClass* meta = payload_.iface.meta;
+    if (pointer == nullptr || meta == nullptr) ConversionError(target);
+    InterfaceRef convertible;
+    if (meta->GetInterfaceId() == VariantConvertible::InterfaceId) {
+        convertible = InterfaceRef(pointer, meta);
+    } else {
+        convertible = meta->ToInterface(pointer)->QueryInterface(VariantConvertible::InterfaceId);
+        if (!convertible.Empty() && convertible.meta->GetInterfaceId() != VariantConvertible::InterfaceId) {
+            InterfaceRef cast = convertible.meta->Cast(VariantConvertible::InterfaceId, convertible.iface);
+            convertible.meta->Release(convertible.iface);
+            convertible = cast;
+        }
+    }
+    if (convertible.Empty()) ConversionError(target);
+    Ref<VariantConvertible> holder;
+    holder.Adopt(static_cast<VariantConvertible*>(convertible.iface));
+    return holder->ConvertTo(target);
+}
+
 // ---- Conversions --------------------------------------------------------
 
 bool ParseNumberText(const String& text, double& out) {
@@ -325,6 +392,7 @@ uint32_t Variant::toULong() const {
         return TruncateToULong(value);
     }
     case TBool: return payload_.b ? 1 : 0;
+    case TInterface: return ConvertInterface(TULong).getULong();
     default: ConversionError(TULong);
     }
 }
@@ -345,6 +413,7 @@ double Variant::toDouble() const {
         return value;
     }
     case TBool: return payload_.b ? 1.0 : 0.0;
+    case TInterface: return ConvertInterface(TDouble).getDouble();
     default: ConversionError(TDouble);
     }
 }
@@ -367,12 +436,19 @@ String Variant::toString() const {
     case TIdentifier: return String(payload_.identifier->c_str(), static_cast<int32_t>(payload_.identifier->size()));
     case TBool: return String(payload_.b ? u"true" : u"false");
     case TEmpty: return out;
+    case TInterface: return ConvertInterface(TString).getString();
+    case TBinary:
+        return payload_.binary ? Base64Text(payload_.binary->Bytes(), payload_.binary->Count()) : out;
     default: ConversionError(TString);
     }
 }
 
 std::string Variant::toStdString() const {
     if (type_ == TIdentifier) return *payload_.identifier;
+    if (type_ == TInterface) return ConvertInterface(TIdentifier).getIdentifier();
+    if (type_ == TBinary && payload_.binary == nullptr) return std::string();
+    if (type_ == TBinary)
+        return std::string(reinterpret_cast<const char*>(payload_.binary->Bytes()), payload_.binary->Count());
     return Narrow(toString());
 }
 

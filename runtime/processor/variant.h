@@ -6,6 +6,8 @@
 
 #include "runtime/common/error.h"
 #include "runtime/processor/date.h"
+#include "runtime/processor/interface.h"
+#include "runtime/processor/ref_object.h"
 #include "runtime/processor/string.h"
 
 #include <cstdint>
@@ -13,6 +15,19 @@
 #include <string>
 
 namespace Processor {
+
+// The payload of a TBinary value: a byte count and the bytes (a copy).
+class BinaryData : public RefObject {
+public:
+    BinaryData(const void* bytes, size_t count);
+    ~BinaryData() override;
+    size_t Count() const { return count_; }
+    const unsigned char* Bytes() const { return bytes_; }
+
+private:
+    size_t count_;
+    unsigned char* bytes_;
+};
 
 class Variant {
 public:
@@ -50,6 +65,10 @@ public:
     Variant(const char* text);
     Variant(const std::string& identifier);  // TIdentifier
     Variant(const Common::Error& error);
+    // TInterface: the pair with one more reference (added through its
+    // meta-class); TBinary: one more reference to the data.
+    Variant(const InterfaceRef& iface);
+    Variant(const Ref<BinaryData>& data);
 
     static Variant Long64(int64_t value) { return Variant(static_cast<long long>(value)); }
     static Variant ULong64(uint64_t value) { return Variant(static_cast<unsigned long long>(value)); }
@@ -77,6 +96,10 @@ public:
     std::string getIdentifierCopy() const { return getIdentifier(); }
     bool getBool() const;
     Common::Error getError() const;
+    // The Interface part of the held interface; empty for TEmpty and for a
+    // TInterface without a pointer.
+    Ref<Interface> getInterface() const;
+    Ref<BinaryData> getBinary() const;
 
     // Conversions; a value that can't become the target throws
     // ConversionError (code 0xf0001).
@@ -105,6 +128,8 @@ private:
     Variant(uint32_t value, Type type);
     [[noreturn]] void ConversionError(Type target) const;
     [[noreturn]] void TypeMismatchError(Type expected) const;
+    // A TInterface value converted through VariantConvertible.
+    Variant ConvertInterface(Type target) const;
 
     union Payload {
         double d;
@@ -115,6 +140,11 @@ private:
         bool b;
         String* string;
         std::string* identifier;
+        BinaryData* binary;
+        struct {
+            void* pointer;
+            MetaClass* meta;
+        } iface;
         unsigned char error[sizeof(Common::Error)];
     };
     Payload payload_;
@@ -124,6 +154,17 @@ private:
     const Common::Error& error() const {
         return *std::launder(reinterpret_cast<const Common::Error*>(payload_.error));
     }
+};
+
+// What a TInterface value is asked for when it must be converted.
+class VariantConvertible : public virtual Interface {
+public:
+    static constexpr uint32_t InterfaceId = 0xa8c08c89u;
+    using Bases = InterfaceBases<>;
+    MetaClass* GetMetaClass() override { return InterfaceMetaClass<VariantConvertible>::Instance(); }
+    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    // A new value that should have the target tag.
+    virtual Variant ConvertTo(uint32_t target) = 0;
 };
 
 // Whether the whole text (trimmed) is a number: radix 10 (or 16 after "0x"),

@@ -1,5 +1,7 @@
 #include "runtime/processor/variant.h"
 
+#include "runtime/format/message_format.h"
+#include "runtime/processor/reflection.h"
 #include "tests/runtime/format/icu_defaults.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +158,70 @@ TEST(VariantPool, KeepsAtMostTenStrings) {
     for (int i = 0; i < 12; ++i) ids.emplace_back(std::string("id"));
     ids.clear();
     EXPECT_EQ(Variant::PooledIdentifiers(), 10);
+}
+
+namespace {
+
+class Convertible : public VariantConvertible {
+public:
+    Variant ConvertTo(uint32_t target) override {
+        ++calls;
+        switch (target) {
+        case Variant::TULong: return Variant(42u);
+        case Variant::TString: return Variant(u"forty-two");
+        case Variant::TIdentifier: return Variant(std::string("id42"));
+        default: return Variant(true);  // the wrong tag for a double
+        }
+    }
+    int calls = 0;
+};
+
+class Plain : public Interface {};
+
+}  // namespace
+
+TEST_F(VariantTest, InterfaceValues) {
+    Ref<Convertible> c = NewObject<Convertible>();
+    const int32_t count = c->RefCount();
+    {
+        Variant v(InterfaceRef::Uncounted(c.Get(), InterfaceMetaClass<VariantConvertible>::Instance()));
+        EXPECT_EQ(c->RefCount(), count + 1);
+        Variant copy = v;
+        EXPECT_EQ(c->RefCount(), count + 2);
+        EXPECT_EQ(v.toULong(), 42u);
+        EXPECT_EQ(v.toString(), String(u"forty-two"));
+        EXPECT_EQ(v.toStdString(), "id42");
+        EXPECT_EQ(Thrown([&] { v.toDouble(); }).first, 0xf0002u);  // answered with another tag
+        EXPECT_EQ(v.getInterface().Get(), static_cast<Interface*>(c.Get()));
+    }
+    EXPECT_EQ(c->RefCount(), count);
+    EXPECT_EQ(c->calls, 4);
+
+    // Asked through the Interface part, the object answers for the convertible.
+    Variant byBase(InterfaceRef::Uncounted(static_cast<Interface*>(c.Get()), InterfaceMetaClass<Interface>::Instance()));
+    EXPECT_EQ(byBase.toULong(), 42u);
+
+    Ref<Plain> p = NewObject<Plain>();
+    Variant plain(InterfaceRef::Uncounted(p.Get(), InterfaceMetaClass<Interface>::Instance()));
+    auto [code, text] = Thrown([&] { plain.toULong(); });
+    EXPECT_EQ(code, 0xf0001u);
+    EXPECT_TRUE(Contains(text, u"TInterface"));
+    EXPECT_EQ(Thrown([] { Variant(InterfaceRef()).toString(); }).first, 0xf0001u);
+    EXPECT_FALSE(Variant().getInterface());
+    EXPECT_FALSE(Variant(InterfaceRef()).getInterface());
+    EXPECT_EQ(Thrown([] { Variant(1).getInterface(); }).first, 0xf0002u);
+}
+
+TEST_F(VariantTest, BinaryValues) {
+    Ref<BinaryData> data = NewObject<BinaryData>("Man", 3);
+    Variant v(data);
+    EXPECT_EQ(v.toString(), String(u"TWFu"));
+    EXPECT_EQ(v.toStdString(), "Man");
+    EXPECT_EQ(Thrown([&] { v.toULong(); }).first, 0xf0001u);
+    String out;
+    FormatMessageWithArg(out, String(u"{0}"), v);
+    EXPECT_EQ(out, String(u"<binary data>"));
+    auto [code, text] = Thrown([&] { v.toDouble(); });
+    EXPECT_EQ(text, String(u"Failed to convert from TBinary('<binary data>') to TDouble."));
+    EXPECT_EQ(v.getBinary()->Count(), 3u);
 }
