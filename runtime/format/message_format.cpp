@@ -11,6 +11,7 @@
 #include "runtime/processor/reflection.h"
 
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,13 +27,24 @@ constexpr char16_t kLiteralMark = 0xF800;
 
 // atoi of the 32-bit C library over the 8-bit copy of a part.
 int32_t PartNumber(const String& part) {
+    // Plain digits, the common case, are read directly.
+    const int32_t n = part.length();
+    if (n > 0 && n <= 9) {
+        int32_t value = 0, i = 0;
+        for (; i < n; ++i) {
+            char16_t d = part.charAt(i);
+            if (d < u'0' || d > u'9') break;
+            value = value * 10 + (d - u'0');
+        }
+        if (i == n) return value;
+    }
     char buffer[32];
-    int32_t n = std::min(part.length(), 31);
-    for (int32_t i = 0; i < n; ++i) {
+    int32_t m = std::min(n, 31);
+    for (int32_t i = 0; i < m; ++i) {
         char16_t u = part.charAt(i);
         buffer[i] = u < 0x80 ? static_cast<char>(u) : '?';
     }
-    buffer[n] = 0;
+    buffer[m] = 0;
     return FX::atoi32(buffer);
 }
 
@@ -468,7 +480,12 @@ MessageFormatImpl::MessageFormatImpl() {
 MessageFormatImpl::~MessageFormatImpl() = default;
 
 void MessageFormatImpl::Register(const String& keyword, SubformatBase* subformat) {
-    keywords_[keyword].reset(subformat);
+    for (auto& entry : keywords_)
+        if (entry.first == keyword) {
+            entry.second.reset(subformat);
+            return;
+        }
+    keywords_.emplace_back(keyword, std::unique_ptr<SubformatBase>(subformat));
 }
 
 int32_t MessageFormatImpl::Format(String& result, const String& pattern, const Variant* args, int32_t count) {
@@ -551,10 +568,16 @@ void MessageFormatImpl::FormatField(Scan& scan, const String* parts, int n, Stri
         simple_->Format(arg, result, field);
         return;
     }
-    String keyword(parts[2]);
-    keyword.trim();
-    auto it = keywords_.find(keyword);
-    if (it != keywords_.end()) it->second->Format(arg, result, field);
+    // The keyword without the white space around it, compared in place.
+    const String& keyword = parts[2];
+    int32_t start = 0, end = keyword.length();
+    while (start < end && u_isWhitespace(keyword.charAt(start))) ++start;
+    while (end > start && u_isWhitespace(keyword.charAt(end - 1))) --end;
+    for (auto& entry : keywords_)
+        if (entry.first.length() == end - start && keyword.compare(start, end - start, entry.first) == 0) {
+            entry.second->Format(arg, result, field);
+            return;
+        }
 }
 
 MessageFormat* CreateMessageFormat() { return new MessageFormatImpl(); }
@@ -570,10 +593,15 @@ namespace {
 class FormatterCache {
 public:
     std::unique_ptr<MessageFormatImpl> Take() {
-        const char* locale = icu::Locale::getDefault().getName();
-        if (locale_ != locale) {
-            free_.clear();
-            locale_ = locale;
+        // ICU keeps one default-locale object per name: a new address may
+        // still be the same locale.
+        const icu::Locale* current = &icu::Locale::getDefault();
+        if (current != localeObject_) {
+            if (locale_ != current->getName()) {
+                free_.clear();
+                locale_ = current->getName();
+            }
+            localeObject_ = current;
         }
         if (free_.empty()) return std::make_unique<MessageFormatImpl>();
         std::unique_ptr<MessageFormatImpl> f = std::move(free_.back());
@@ -587,6 +615,7 @@ public:
 private:
     std::vector<std::unique_ptr<MessageFormatImpl>> free_;
     std::string locale_;
+    const icu::Locale* localeObject_ = nullptr;
 };
 
 FormatterCache& Cache() {
@@ -598,6 +627,9 @@ FormatterCache& Cache() {
 
 void FormatMessage(String& result, const String& pattern, const Variant* args, int32_t count) {
     result.remove();
+    // Room for the pattern and some argument text, so that the result grows
+    // at most rarely.
+    if (result.getBuffer(pattern.length() + 64) != nullptr) result.releaseBuffer(0);
     FormatterCache& cache = Cache();
     std::unique_ptr<MessageFormatImpl> format = cache.Take();
     format->Format(result, pattern, args, count);

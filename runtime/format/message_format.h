@@ -15,7 +15,8 @@
 #include "runtime/processor/variant.h"
 
 #include <cstdint>
-#include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 
 namespace FX {
@@ -64,7 +65,9 @@ private:
     void ScanPattern(Scan& scan, int32_t& pos, String& result, int depth);
     void FormatField(Scan& scan, const String* parts, int n, String& result);
 
-    std::map<String, std::unique_ptr<SubformatBase>> keywords_;
+    // In registration order (number, date, time, date_time, choice, concord,
+    // error, size, ellipsis, path_ellipsis, time_span); exact, case-sensitive.
+    std::vector<std::pair<String, std::unique_ptr<SubformatBase>>> keywords_;
     std::unique_ptr<SubformatBase> simple_;
 };
 

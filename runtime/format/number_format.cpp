@@ -123,18 +123,28 @@ NumberFormatICU::~NumberFormatICU() = default;
 
 int32_t NumberFormatICU::Format(String& result, const Variant& value, int32_t minDigits) {
     result.remove();
-    icu::Formattable number;
     switch (value.getType()) {
     case Variant::TLong64:
     case Variant::TULong64: return NumberFormatHEX(10).Format(result, value, minDigits);
-    case Variant::TDate: number.setDate(value.getDate().Milliseconds()); break;
-    case Variant::TDouble: number.setDouble(value.getDouble()); break;
-    case Variant::TLong: number.setLong(value.getLong()); break;
-    case Variant::TULong: number.setInt64(value.getULong()); break;
-    case Variant::TString: number.setString(value.getString()); break;
+    case Variant::TDouble:
+        if (format_) format_->format(value.getDouble(), result);
+        return result.length();
+    case Variant::TLong:
+        if (format_) format_->format(value.getLong(), result);
+        return result.length();
+    case Variant::TULong:
+        if (format_) format_->format(static_cast<int64_t>(value.getULong()), result);
+        return result.length();
+    case Variant::TDate:
+    case Variant::TString: break;
     default: return 0;
     }
     if (!format_) return 0;
+    icu::Formattable number;
+    if (value.getType() == Variant::TDate)
+        number.setDate(value.getDate().Milliseconds());
+    else
+        number.setString(value.getString());
     UErrorCode status = U_ZERO_ERROR;
     icu::FieldPosition position;
     format_->format(number, result, position, status);
