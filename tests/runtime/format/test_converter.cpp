@@ -269,3 +269,28 @@ TEST(WideBuffer, BytesBecomeUnits) {
     ASSERT_NE(w.get(), nullptr);
     EXPECT_EQ(std::u16string(w.get()), u"a\u00E9");
 }
+
+TEST(StoredText, RoundTripThroughTheArchiveKey) {
+    ASSERT_TRUE(GetTextEncoderKey()) << "text_encoder.key is packed into the archive";
+    String encoded(u"unchanged"), decoded(u"unchanged");
+    EXPECT_FALSE(EncodeText(encoded, String()));
+    EXPECT_FALSE(DecodeStoredText(decoded, String()));
+    EXPECT_EQ(encoded, String(u"unchanged"));
+    EXPECT_EQ(decoded, String(u"unchanged"));
+
+    const String secret(u"pa\u00DFw\u00F6rt \U0001F511");
+    ASSERT_TRUE(EncodeText(encoded, secret));
+    EXPECT_EQ(encoded.length(), 3 * (secret.length() + 1));
+    ASSERT_TRUE(DecodeStoredText(decoded, encoded));
+    EXPECT_EQ(decoded, secret);
+
+    String tampered(encoded);
+    tampered.setCharAt(0, tampered.charAt(0) == u'A' ? u'B' : u'A');
+    String out(u"unchanged");
+    EXPECT_FALSE(DecodeStoredText(out, tampered));
+    EXPECT_EQ(out, String(u"unchanged"));
+    String foreign(encoded);
+    foreign.setCharAt(4, u'\u00E9');  // not an invariant character
+    EXPECT_FALSE(DecodeStoredText(out, foreign));
+    EXPECT_FALSE(DecodeStoredText(out, String(encoded.tempSubString(0, encoded.length() - 1))));
+}
