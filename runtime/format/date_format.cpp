@@ -10,13 +10,15 @@
 
 namespace Processor {
 
-int64_t Date::Seconds() const {
-    double s = std::trunc(ms_ / 1000.0);
-    if (!(s == s)) return 0;
-    if (s >= 9.2e18) return INT64_MAX;
-    if (s <= -9.2e18) return INT64_MIN;
-    return static_cast<int64_t>(s);
+int64_t TruncateToInt64(double value) {
+    if (!(value == value)) return 0;
+    double t = std::trunc(value);
+    if (t >= 9.2e18) return INT64_MAX;
+    if (t <= -9.2e18) return INT64_MIN;
+    return static_cast<int64_t>(t);
 }
+
+int64_t Date::Seconds() const { return TruncateToInt64(ms_ / 1000.0); }
 
 namespace {
 

@@ -410,9 +410,7 @@ public:
         uint32_t ms;
         switch (value.getType()) {
         case Variant::TDouble: {
-            double t = std::trunc(value.getDouble());
-            int64_t wide = !(t == t) ? 0 : t >= 9.2e18 ? INT64_MAX : t <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(t);
-            ms = static_cast<uint32_t>(static_cast<uint64_t>(wide));
+            ms = static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value.getDouble())));
             break;
         }
         case Variant::TLong:

@@ -5,6 +5,9 @@
 
 namespace Processor {
 
+// Cut toward zero to 64 bits, saturating at the ends; NaN gives 0.
+int64_t TruncateToInt64(double value);
+
 class Date {
 public:
     Date() = default;

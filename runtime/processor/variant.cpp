@@ -98,12 +98,9 @@ std::string Narrow(const icu::UnicodeString& text) {
     return out;
 }
 
+// Cut toward zero to 64 bits, then the low 32 bits.
 uint32_t TruncateToULong(double value) {
-    double t = std::trunc(value);
-    if (!(t == t)) return 0;
-    // Cut toward zero to 64 bits (saturating), then the low 32 bits.
-    int64_t wide = t >= 9.2e18 ? INT64_MAX : t <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(t);
-    return static_cast<uint32_t>(static_cast<uint64_t>(wide));
+    return static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value)));
 }
 
 }  // namespace
