@@ -104,12 +104,15 @@ TEST_F(LoaderLink, PowerOffPollsTheKeyboardThenRunsTheApmSequence) {
     kvhost::Machine& m = install();
     powerOffMachine();
     EXPECT_EQ(m.ending(), Ending::PowerOff);
-    EXPECT_EQ(calls({"int 16h AH=01", "int 15h AX=5300 BX=504D", "int 15h AX=5301 BX=0000",
-                     "int 15h AX=530E BX=0000 CX=0102", "int 15h AX=5307 BX=0001 CX=0003",
-                     "int 15h AX=5304"}),
-              (std::vector<std::string>{"int 16h AH=01", "int 15h AX=5300 BX=504D", "int 15h AX=5301 BX=0000",
-                                        "int 15h AX=530E BX=0000 CX=0102", "int 15h AX=5307 BX=0001 CX=0003",
-                                        "int 15h AX=5304"}));
+    const std::vector<std::string> sequence = {
+        "int 16h AH=01",
+        "int 15h AX=5300 BX=0000 CX=0000 -> CF=0 AX=0102 BX=504D",  // version 1.2
+        "int 15h AX=5301 BX=0000",
+        "int 15h AX=530E BX=0000 CX=0102",
+        "int 15h AX=5307 BX=0001 CX=0003",
+        "int 15h AX=5304",
+    };
+    EXPECT_EQ(calls(sequence), sequence);
 }
 
 TEST_F(LoaderLink, ApmRefusalsStopBeforePowerOff) {
@@ -140,8 +143,8 @@ TEST_F(LoaderLink, RestartSetsTheWarmBootFlagAndCallsTheResetVector) {
     uint16_t flag = 0;
     ASSERT_TRUE(m.read(kvhost::kWarmBootFlag, &flag, 2));
     EXPECT_EQ(flag, 0x1234);
-    EXPECT_EQ(calls({"int 16h AH=01", "poke16 0010:00000472 <- 1234", "far call F000:FFF0"}),
-              (std::vector<std::string>{"int 16h AH=01", "poke16 0010:00000472 <- 1234", "far call F000:FFF0"}));
+    const std::vector<std::string> sequence = {"int 16h AH=01", "poke16 0010:00000472 <- 1234", "far call F000:FFF0"};
+    EXPECT_EQ(calls(sequence), sequence);
 
     // A restart that does not happen comes back to the caller.
     MachineConfig config;
