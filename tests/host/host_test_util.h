@@ -68,7 +68,9 @@ inline HostRun run(const std::vector<std::string>& args, const std::string& cwd 
   return r;
 }
 
-// The host on the test module: options, then "--" and the module's commands.
+#ifdef KV_HOST_PROGRAM
+// The host on the test module: options, then "--" and the module's commands
+// (for test programs that define KV_HOST_PROGRAM and KV_TEST_MODULE).
 inline HostRun runHost(const std::vector<std::string>& options,
                    const std::vector<std::string>& commands = {}) {
   std::vector<std::string> args{KV_HOST_PROGRAM};
@@ -80,5 +82,6 @@ inline HostRun runHost(const std::vector<std::string>& options,
   }
   return run(args);
 }
+#endif
 
 }  // namespace kvtest
