@@ -1,0 +1,363 @@
+// FXKelvaneApp: the application object of the widget library.
+//
+// Over the toolkit layer's application it adds stock fonts and colours by
+// number and name (fonts 8 to 25, colours 26 to 31), caches of images and
+// icons loaded by name from the resource archive or from PNG data, the
+// settings store (made by makeRegistry: the settings file beside the module
+// by default), a stack of live application objects, and the chore queue with
+// the executor that runs work on the GUI thread for other threads.
+//
+// The event loop is stock FOX's (run, runModalFor, runWhileEvents); the
+// application plugs into it through the overridable getNextEvent and
+// dispatchEvent and through one stock chore, see docs/appframe.md:
+//   - any thread queues chore records (addChore); another thread wakes the
+//     loop through one FXGUISignal, signalled only while no wake-up is
+//     outstanding, so its pipe never fills;
+//   - a drain chore (a stock FOX chore of the application) delivers one
+//     record per pass of the loop; a record that no handler takes goes to the
+//     back of the queue; when only such records are left the drain rests
+//     until the loop wakes for something else;
+//   - a Common::Error that escapes a handler (event, chore, timer, update) is
+//     shown through showLoopError and the loop goes on.
+#pragma once
+
+#include <fox-1.6/fx.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "platform/threads.h"
+#include "platform/toolkit/toolkit.h"
+#include "richtext/gui_executor.h"
+#include "runtime/common/error.h"
+#include "runtime/processor/ref_object.h"
+
+namespace FX {
+
+class FXKelvaneApp : public FXToolkitApp, public FXKGuiExecutor {
+    FXDECLARE(FXKelvaneApp)
+public:
+    // Message ids of the application.
+    enum {
+        ID_TIMEOUT_IGNORED = 4,  // SEL_TIMEOUT: handled, does nothing
+        ID_EXECUTE = 8,          // SEL_CHORE: runs a function queued for the GUI thread
+        ID_DRAIN = 9000,         // SEL_CHORE (stock chore): delivers one queued record
+        ID_WAKE,                 // SEL_IO_READ from the wake-up signal
+        ID_LAST
+    };
+
+    // Base of chore parameters: owned by the chore record; whoever removes
+    // the record deletes it.
+    struct choreParam {
+        virtual ~choreParam();
+    };
+
+    // The stock fonts and colours of the library (numbers of
+    // getSystemDefaultFont / getSystemDefaultColor).
+    enum {
+        FONT_HELPTITLE = 8,
+        FONT_HELPTITLE_LARGE = 9,   // an entry without a name
+        FONT_HELPTITLE2 = 10,
+        FONT_HELPFIGURE = 11,
+        FONT_CATEGORYTITLE = 12,
+        FONT_CATEGORYTITLE1 = 13,
+        FONT_CATEGORYTITLE2 = 14,
+        FONT_GROUPTITLE = 15,
+        FONT_HUGETITLE = 16,
+        FONT_SMALL = 17,
+        FONT_SMALLBOLD = 18,
+        FONT_HEADER = 19,
+        FONT_HEADERBOLD = 20,
+        FONT_SHELLSMALL = 21,
+        FONT_SHELLNORMAL = 22,
+        FONT_SHELLBOLD = 23,
+        FONT_SHELLGROUP = 24,
+        FONT_LARGETITLE = 25,
+        COLOR_BANNERGRADIENT1 = 26,
+        COLOR_BANNERGRADIENT2 = 27,
+        COLOR_BANNERTITLE = 28,
+        COLOR_BANNERTEXT = 29,
+        COLOR_KELVBLUE = 30,
+        COLOR_KELVLIGHTBLUE = 31,
+    };
+
+    // Shows an error that escaped an event handler. Answers false when the
+    // user chose to quit (the application then exits with code 0).
+    typedef bool (*ErrorHook)(FXKelvaneApp* app, const Common::Error& error);
+
+    // `name` and `vendor` name the settings store; FOX's own registry gets
+    // empty names and so keeps no file of the application. `unused` is kept
+    // for the callers' sake. `options` is reserved for the toolkit's
+    // application options and not used by stock FOX.
+    FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuint unused = 0, FXuint options = 0);
+    virtual ~FXKelvaneApp();
+
+    // ---- lifecycle
+    // FXApp::init, then the settings store is made and read.
+    virtual void init(int& argc, char** argv, bool connect = true);
+    // Sets the locale of formatting, creates the windows, joins the list of
+    // live applications.
+    virtual void create();
+    // Leaves the list, then destroys the windows.
+    virtual void destroy();
+    // Marks the application exiting (errors of the loop are no longer
+    // shown), writes the settings store, ends the loop with `code`.
+    virtual void exit(FXint code = 0);
+    bool isExiting() const { return exiting_; }
+    // FXApp::run after switching progress reporting to the progress dialog.
+    FXint run();
+
+    const FXWString& getApplicationName() const { return appName_; }
+    const FXWString& getApplicationVendor() const { return vendorName_; }
+
+    // ---- settings
+    // The settings store; made on first use by makeRegistry and put behind
+    // FXWindowSettings (getSettingsStore).
+    FXRegistry& getRegistry();
+    // Makes the settings store: the settings file beside the module
+    // (FXKRegistry). A program overrides it to keep settings elsewhere; a
+    // store that is not an FXKRegistry is neither read nor written.
+    virtual FXRegistry* makeRegistry();
+
+    // ---- the application list (a stack; create pushes, destroy pops)
+    void pushApplication();
+    void popApplication();
+    static FXKelvaneApp* firstApplication();
+    FXKelvaneApp* nextApplication() const { return nextApp_; }
+
+    // ---- progress mode
+    bool isProgressDialogMode() const { return useProgressDialog_; }
+    void setProgressDialogMode(bool on) { useProgressDialog_ = on; }
+
+    // ---- stock fonts and colours
+    virtual bool getSystemDefaultColor(FXint number, FXColor& color);
+    virtual bool getSystemDefaultFont(FXint number, FXFontDescW& desc);
+    // The value of stock colour 26.
+    FXColor getKelvaneBaseColor() { return getStockColorValue(COLOR_BANNERGRADIENT1); }
+
+    // ---- images and icons (cached for the application's life; null when
+    // the resource is missing or not a PNG, which is not cached)
+    // Options 0 become TK_IMAGE_DEFAULT for images, TK_ICON_DEFAULT for icons.
+    FXImage* loadImage(const char* name, FXuint options = 0);
+    FXImage* loadImage(const void* data, FXuint size, FXuint options = 0);
+    FXIcon* loadIcon(const char* name, FXuint options = 0, FXColor transparent = 0);
+    FXIcon* loadIcon(const void* data, FXuint size, FXuint options = 0, FXColor transparent = 0);
+    // The module's main icon ("main16.png") and logo ("kelvane_logo.png"),
+    // made once from the resources; null when missing.
+    FXIcon* getMainIcon();
+    FXImage* getLogoImage();
+
+    // The text of the product's web link (message 2857).
+    FXWString getWebLinkText() const;
+
+    // ---- attachment: a counted object that lives as long as the application
+    void attachObject(Processor::RefObject* object);
+    Processor::RefObject* getAttachment() const { return attachment_.Get(); }
+
+    // ---- chores (any thread)
+    // Queues a record: `target` receives FXSEL(SEL_CHORE, id) with `param`
+    // when set, else `data`. The record owns `param`. With `replace` the
+    // target's pending chores of that id are removed first. Answers true
+    // when queued (false once the application is being taken down; `param`
+    // is then deleted).
+    bool addChore(FXObject* target, FXuint id, choreParam* param = nullptr, void* data = nullptr,
+                  bool replace = false);
+    // Removes the target's pending records of `id` (0: of every id) and
+    // deletes their parameters. A target whose chores may be pending calls
+    // removeChore(this) in its destructor.
+    void removeChore(FXObject* target, FXuint id = 0);
+    void clearChores();
+    // The number of pending records (for tests and diagnostics).
+    FXint pendingChoreCount() const;
+    // Delivers the first pending record (GUI thread). True when a handler
+    // took it; a record that no handler takes goes to the back.
+    bool dispatchChores();
+
+    // ---- work on the GUI thread
+    bool isGuiThread() const override;
+    // See FXKGuiExecutor: on the GUI thread fn's result; elsewhere 1 once fn
+    // ran on the GUI thread, 0 when its record was dropped before it ran.
+    FXuint executeSync(Function fn, FXuval argument) override;
+    // Queues fn(argument) for the GUI thread (also on the GUI thread).
+    // Answers 1 when queued, 0 when the application is being taken down.
+    FXuint executeAsync(Function fn, FXuval argument);
+
+    // Typed forms. callSync runs the callable on the GUI thread (at once on
+    // it) and answers its result on any thread; a value-initialised result
+    // when the call was dropped before it ran. callAsync queues a copy of
+    // the callable and answers whether it was queued.
+    template <class F>
+    auto callSync(F&& callable) -> std::invoke_result_t<F&>;
+    template <class F>
+    bool callAsync(F&& callable);
+    // Free function with one argument (copied).
+    template <class R, class P, class A>
+    R callSync(R (*fn)(P), A&& argument)
+    {
+        std::decay_t<P> bound(std::forward<A>(argument));
+        return callSync([fn, &bound]() -> R { return fn(bound); });
+    }
+    // Member function of an object held by a counted reference; an empty
+    // reference throws Processor::Error ("Attempt to use null reference.")
+    // on the calling thread.
+    template <class R, class T, class U, class P, class A>
+    R callSync(const Processor::Ref<T>& object, R (U::*member)(P), A&& argument)
+    {
+        if (!object) Processor::ThrowNullReference();
+        std::decay_t<P> bound(std::forward<A>(argument));
+        T* self = object.Get();
+        return callSync([self, member, &bound]() -> R { return (self->*member)(bound); });
+    }
+    template <class R, class T, class U>
+    bool callAsync(const Processor::Ref<T>& object, R (U::*member)())
+    {
+        if (!object) Processor::ThrowNullReference();
+        Processor::Ref<T> held(object);
+        return callAsync([held, member]() { ((held.Get())->*member)(); });
+    }
+
+    // ---- the event loop
+    // True when FOX has an event or chores are pending.
+    bool peekEvent();
+    // Off the GUI thread only wakes the loop and answers 0; on it runs the
+    // loop while events are available.
+    FXint runWhileEvents(FXWindow* window = nullptr);
+    // Wakes the GUI thread's loop (any thread): pending records get a pass
+    // and a loop that was ended (stop, exit) notices it at once.
+    bool unfreeze();
+    void beginSuperMode();
+    void endSuperMode();
+
+    // Shows an error that escaped a handler of the loop; false: quit.
+    // Through the hook when one is set, else the error's text goes to
+    // standard error.
+    virtual bool showLoopError(const Common::Error& error);
+    void setErrorHook(ErrorHook hook) { errorHook_ = hook; }
+
+    // Handlers.
+    long onTimeoutIgnored(FXObject*, FXSelector, void*);
+    long onChoreExecute(FXObject*, FXSelector, void*);
+    long onChoreDrain(FXObject*, FXSelector, void*);
+    long onWake(FXObject*, FXSelector, void*);
+
+protected:
+    FXKelvaneApp();
+    virtual bool getNextEvent(FXRawEvent& ev, bool blocking = true);
+    virtual bool dispatchEvent(FXRawEvent& ev);
+
+private:
+    struct ChoreRecord {
+        FXObject* target;
+        FXuint id;
+        choreParam* param;
+        void* data;
+    };
+    struct ExecuteChore;
+    template <class F, class R>
+    struct SyncCall;
+    template <class F>
+    struct AsyncCall;
+
+    // Called with choreMutex_ held by addChore/removeChore.
+    void removeLocked(FXObject* target, FXuint id, std::deque<ChoreRecord>& removed);
+    static void deleteRecords(std::deque<ChoreRecord>& records);
+    // GUI thread: queue the stock drain chore unless it is queued or resting.
+    void armDrain();
+    // Any thread: one byte into the wake-up pipe unless one is outstanding.
+    void wakeLoop();
+    void reportLoopError(const Common::Error& error);
+    FXuint executeAsync(Function fn, FXuval argument, void (*discard)(FXuval));
+    void clearCaches();
+    bool queueRecord(const ChoreRecord& record, bool replace);
+
+    FXKelvaneApp* nextApp_ = nullptr;
+    bool useProgressDialog_ = false;
+    bool exiting_ = false;
+    FXWString appName_;
+    FXWString vendorName_;
+    FXRegistry* registry_ = nullptr;
+    FXSettingsAdapter* registryStore_ = nullptr;
+
+    std::map<const void*, FXImage*> imagesByData_;
+    std::map<std::string, FXImage*> imagesByName_;
+    std::map<const void*, FXIcon*> iconsByData_;
+    std::map<std::string, FXIcon*> iconsByName_;
+    FXIcon* mainIcon_ = nullptr;
+    FXImage* logoImage_ = nullptr;
+
+    FXuint guiThreadId_ = 0;
+    mutable Mutex choreMutex_;
+    std::deque<ChoreRecord> pendingChores_;
+    std::deque<ChoreRecord> setAsideChores_;
+    FXGUISignal* wakeSignal_ = nullptr;
+    bool wakeOutstanding_ = false;  // a byte is in the wake-up pipe (under choreMutex_)
+    bool closing_ = false;          // no more records are taken (under choreMutex_)
+    bool drainQueued_ = false;      // the stock drain chore is queued (GUI thread)
+    bool drainResting_ = false;     // only records no handler took are left (GUI thread)
+    size_t unhandledRun_ = 0;       // records passed on in a row (under choreMutex_)
+
+    ErrorHook errorHook_ = nullptr;
+    Processor::Ref<Processor::RefObject> attachment_;
+
+    static FXKelvaneApp* listHead_;
+};
+
+// ---- typed layer -------------------------------------------------------------------
+
+template <class F, class R>
+struct FXKelvaneApp::SyncCall {
+    F* callable;
+    std::conditional_t<std::is_void_v<R>, char, R> result{};
+    static FXuint thunk(FXuval self)
+    {
+        SyncCall* c = reinterpret_cast<SyncCall*>(self);
+        if constexpr (std::is_void_v<R>)
+            (*c->callable)();
+        else
+            c->result = (*c->callable)();
+        return 0;
+    }
+};
+
+template <class F>
+struct FXKelvaneApp::AsyncCall {
+    F callable;
+    static FXuint thunk(FXuval self)
+    {
+        AsyncCall* c = reinterpret_cast<AsyncCall*>(self);
+        struct Deleter {
+            AsyncCall* c;
+            ~Deleter() { delete c; }
+        } deleter{c};
+        c->callable();
+        return 0;
+    }
+    // A call whose record is deleted before it ran.
+    static void discard(FXuval self) { delete reinterpret_cast<AsyncCall*>(self); }
+};
+
+template <class F>
+auto FXKelvaneApp::callSync(F&& callable) -> std::invoke_result_t<F&>
+{
+    using R = std::invoke_result_t<F&>;
+    using Callable = std::remove_reference_t<F>;
+    if (isGuiThread()) return callable();
+    SyncCall<Callable, R> call{&callable};
+    executeSync(&SyncCall<Callable, R>::thunk, reinterpret_cast<FXuval>(&call));
+    if constexpr (!std::is_void_v<R>) return call.result;
+}
+
+template <class F>
+bool FXKelvaneApp::callAsync(F&& callable)
+{
+    using Call = AsyncCall<std::decay_t<F>>;
+    Call* call = new Call{std::forward<F>(callable)};
+    // When the call is not queued (or its record is removed later), the
+    // record's parameter deletes it.
+    return executeAsync(&Call::thunk, reinterpret_cast<FXuval>(call), &Call::discard) != 0;
+}
+
+}  // namespace FX

@@ -1,0 +1,205 @@
+// The application's event loop on the display: work queued from other
+// threads, errors that escape handlers, chores that no handler takes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "appframe/app.h"
+
+using namespace FX;
+
+namespace {
+
+char g_name[] = "gui_appframe";
+char* g_argv[] = {g_name, nullptr};
+
+class LoopApp : public FXKelvaneApp {
+public:
+    LoopApp() : FXKelvaneApp(FXWString(u"test"), FXWString(u"vendor"))
+    {
+        int argc = 1;
+        init(argc, g_argv, true);
+    }
+};
+
+// Ends the loop, or marks it ended by the safety timer.
+class Stopper : public FXObject {
+    FXDECLARE(Stopper)
+public:
+    bool timedOut = false;
+    long onSafety(FXObject*, FXSelector, void*)
+    {
+        timedOut = true;
+        getApp()->stop(1);
+        getApp()->unfreeze();
+        return 1;
+    }
+    long onStop(FXObject*, FXSelector, void*)
+    {
+        getApp()->stop(0);
+        // Stock FOX goes on waiting after a timer; this makes the loop look.
+        getApp()->unfreeze();
+        return 1;
+    }
+    static FXKelvaneApp* getApp() { return static_cast<FXKelvaneApp*>(FXApp::instance()); }
+    enum { ID_SAFETY = 1, ID_STOP };
+};
+FXDEFMAP(Stopper) StopperMap[] = {
+    FXMAPFUNC(SEL_TIMEOUT, Stopper::ID_SAFETY, Stopper::onSafety),
+    FXMAPFUNC(SEL_TIMEOUT, Stopper::ID_STOP, Stopper::onStop),
+    FXMAPFUNC(SEL_CHORE, Stopper::ID_STOP, Stopper::onStop),
+};
+FXIMPLEMENT(Stopper, FXObject, StopperMap, ARRAYNUMBER(StopperMap))
+
+FXKelvaneApp* g_app = nullptr;
+std::atomic<int> g_ranOnGui{0};
+std::atomic<int> g_ranElsewhere{0};
+
+FXuint countOnGui(FXuval value)
+{
+    if (g_app->isGuiThread())
+        ++g_ranOnGui;
+    else
+        ++g_ranElsewhere;
+    return FXuint(value + 1);
+}
+
+FXuint stopLoop(FXuval) { g_app->stop(0); return 0; }
+
+TEST(KelvaneAppLoop, ExecuteSyncFromSeveralThreads)
+{
+    LoopApp app;
+    g_app = &app;
+    g_ranOnGui = 0;
+    g_ranElsewhere = 0;
+    Stopper stopper;
+    app.addTimeout(&stopper, Stopper::ID_SAFETY, 30000);
+    constexpr int kThreads = 4, kCalls = 200;
+    std::atomic<int> ones{0}, typedRight{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < kThreads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < kCalls; ++i) {
+                if (app.executeSync(&countOnGui, FXuval(i)) == 1) ++ones;
+                // The typed form answers the callable's own result.
+                if (app.callSync(&countOnGui, FXuval(t * 1000 + i)) == FXuint(t * 1000 + i + 1)) ++typedRight;
+            }
+        });
+    std::thread closer([&] {
+        for (auto& w : workers) w.join();
+        app.executeSync(&stopLoop, 0);
+    });
+    EXPECT_EQ(app.run(), 0);
+    closer.join();
+    EXPECT_FALSE(stopper.timedOut);
+    EXPECT_EQ(ones.load(), kThreads * kCalls);
+    EXPECT_EQ(typedRight.load(), kThreads * kCalls);
+    EXPECT_EQ(g_ranOnGui.load(), 2 * kThreads * kCalls);
+    EXPECT_EQ(g_ranElsewhere.load(), 0);
+    EXPECT_TRUE(app.isProgressDialogMode());
+    g_app = nullptr;
+}
+
+// Throws from a chore, a timer and a key press.
+class Thrower : public FXMainWindow {
+    FXDECLARE(Thrower)
+public:
+    Thrower(FXApp* app) : FXMainWindow(app, "thrower", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 200) {}
+    long onChore(FXObject*, FXSelector, void*) { throw Common::Error(1, 2, 0x10001, "chore failed"); }
+    long onTimer(FXObject*, FXSelector, void*) { throw Common::Error(1, 2, 0x10002, "timer failed"); }
+    long onKey(FXObject*, FXSelector, void*) { throw Common::Error(1, 2, 0x10003, "key failed"); }
+    enum { ID_THROW = FXMainWindow::ID_LAST };
+
+protected:
+    Thrower() {}
+};
+FXDEFMAP(Thrower) ThrowerMap[] = {
+    FXMAPFUNC(SEL_CHORE, Thrower::ID_THROW, Thrower::onChore),
+    FXMAPFUNC(SEL_TIMEOUT, Thrower::ID_THROW, Thrower::onTimer),
+    FXMAPFUNC(SEL_KEYPRESS, 0, Thrower::onKey),
+};
+FXIMPLEMENT(Thrower, FXMainWindow, ThrowerMap, ARRAYNUMBER(ThrowerMap))
+
+std::vector<FXuint> g_errors;
+Stopper* g_stopper = nullptr;
+
+bool recordError(FXKelvaneApp* app, const Common::Error& error)
+{
+    g_errors.push_back(error.GetCode());
+    // The loop goes on: a chore queued now still runs and ends it.
+    if (g_errors.size() == 3) app->addChore(g_stopper, Stopper::ID_STOP);
+    return true;
+}
+
+TEST(KelvaneAppLoop, ErrorsOfHandlersAreShownAndTheLoopGoesOn)
+{
+    LoopApp app;
+    Stopper stopper;
+    g_stopper = &stopper;
+    g_errors.clear();
+    app.setErrorHook(&recordError);
+    Thrower* window = new Thrower(&app);
+    app.create();
+    window->show(PLACEMENT_SCREEN);
+    app.addTimeout(&stopper, Stopper::ID_SAFETY, 30000);
+    app.addChore(window, Thrower::ID_THROW);
+    app.addTimeout(window, Thrower::ID_THROW, 50);
+    // A real key press, once the window has the input focus.
+    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(FXuval(window->id())) +
+                          " sleep 0.2 key a >/dev/null 2>&1";
+    std::thread typist([&] { (void)system(command.c_str()); });
+    EXPECT_EQ(app.run(), 0);
+    typist.join();
+    EXPECT_FALSE(stopper.timedOut);
+    EXPECT_EQ(g_errors, (std::vector<FXuint>{0x10001, 0x10002, 0x10003}));
+    app.setErrorHook(nullptr);
+}
+
+// Refuses its chore until a timer makes it willing; counts the offers.
+class Reluctant : public FXObject {
+    FXDECLARE(Reluctant)
+public:
+    int offers = 0, taken = 0;
+    bool willing = false;
+    long onChore(FXObject*, FXSelector, void*)
+    {
+        ++offers;
+        if (!willing) return 0;
+        ++taken;
+        return 1;
+    }
+    long onWilling(FXObject*, FXSelector, void*)
+    {
+        willing = true;
+        return 1;
+    }
+    enum { ID_WORK = 1, ID_WILLING };
+};
+FXDEFMAP(Reluctant) ReluctantMap[] = {
+    FXMAPFUNC(SEL_CHORE, Reluctant::ID_WORK, Reluctant::onChore),
+    FXMAPFUNC(SEL_TIMEOUT, Reluctant::ID_WILLING, Reluctant::onWilling),
+};
+FXIMPLEMENT(Reluctant, FXObject, ReluctantMap, ARRAYNUMBER(ReluctantMap))
+
+TEST(KelvaneAppLoop, ChoresNoHandlerTakesDoNotSpinTheLoop)
+{
+    LoopApp app;
+    Stopper stopper;
+    Reluctant reluctant;
+    app.addChore(&reluctant, Reluctant::ID_WORK);
+    app.addChore(&reluctant, Reluctant::ID_WORK);
+    app.addTimeout(&reluctant, Reluctant::ID_WILLING, 200);
+    app.addTimeout(&stopper, Stopper::ID_STOP, 400);
+    EXPECT_EQ(app.run(), 0);
+    // Offered a round when queued and a round after the timer woke the
+    // loop, not thousands of times while the loop was idle.
+    EXPECT_EQ(reluctant.taken, 2);
+    EXPECT_LT(reluctant.offers, 20);
+    EXPECT_EQ(app.pendingChoreCount(), 0);
+}
+
+}  // namespace
