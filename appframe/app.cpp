@@ -146,16 +146,12 @@ FXKelvaneApp::~FXKelvaneApp()
     clearCaches();
     delete wakeSignal_;
     wakeSignal_ = nullptr;
-    setSettingsStore(nullptr);
-    delete registryStore_;
-    delete registry_;
 }
 
 void FXKelvaneApp::init(int& argc, char** argv, bool connect)
 {
     FXApp::init(argc, argv, connect);
-    FXRegistry& store = getRegistry();
-    if (FXKRegistry* file = dynamic_cast<FXKRegistry*>(&store)) file->read();
+    if (FXKRegistry* file = getSettingsFile()) file->read();
 }
 
 void FXKelvaneApp::create()
@@ -173,11 +169,8 @@ void FXKelvaneApp::destroy()
 void FXKelvaneApp::exit(FXint code)
 {
     exiting_ = true;
-    if (registry_) {
-        if (FXKRegistry* file = dynamic_cast<FXKRegistry*>(registry_)) {
-            if (file->isModified()) file->write();
-        }
-    }
+    FXKRegistry* file = getSettingsFile();
+    if (file && file->isModified()) file->write();
     FXApp::exit(code);
     wakeLoop();
 }
@@ -188,18 +181,13 @@ FXint FXKelvaneApp::run()
     return FXApp::run();
 }
 
-FXRegistry& FXKelvaneApp::getRegistry()
-{
-    if (!registry_) {
-        registry_ = makeRegistry();
-        if (!registry_) registry_ = new FXRegistry();
-        registryStore_ = new FXSettingsAdapter(*registry_);
-        setSettingsStore(registryStore_);
-    }
-    return *registry_;
-}
+FXSettingsStore* FXKelvaneApp::makeRegistry() { return new FXKRegistryStore(new FXKRegistry(appName_, vendorName_)); }
 
-FXRegistry* FXKelvaneApp::makeRegistry() { return new FXKRegistry(appName_, vendorName_); }
+FXKRegistry* FXKelvaneApp::getSettingsFile()
+{
+    FXKRegistryStore* store = dynamic_cast<FXKRegistryStore*>(getSettingsStore());
+    return store ? dynamic_cast<FXKRegistry*>(&store->registry()) : nullptr;
+}
 
 // ---- application list --------------------------------------------------------------
 

@@ -37,6 +37,19 @@
 
 namespace FX {
 
+class FXKRegistry;
+
+// A settings store over a registry that it owns.
+class FXKRegistryStore : public FXSettingsAdapter {
+public:
+    explicit FXKRegistryStore(FXRegistry* registry) : FXSettingsAdapter(*registry), registry_(registry) {}
+    ~FXKRegistryStore() override { delete registry_; }
+    FXRegistry& registry() { return *registry_; }
+
+private:
+    FXRegistry* registry_;
+};
+
 class FXKelvaneApp : public FXToolkitApp, public FXKGuiExecutor {
     FXDECLARE(FXKelvaneApp)
 public:
@@ -114,13 +127,13 @@ public:
     const FXWString& getApplicationVendor() const { return vendorName_; }
 
     // ---- settings
-    // The settings store; made on first use by makeRegistry and put behind
-    // FXWindowSettings (getSettingsStore).
-    FXRegistry& getRegistry();
-    // Makes the settings store: the settings file beside the module
-    // (FXKRegistry). A program overrides it to keep settings elsewhere; a
-    // store that is not an FXKRegistry is neither read nor written.
-    virtual FXRegistry* makeRegistry();
+    // Makes the settings store behind FXWindowSettings (getSettingsStore):
+    // the settings file beside the module (an FXKRegistry in an
+    // FXKRegistryStore). A program overrides it to keep settings elsewhere;
+    // only a store over an FXKRegistry is read (init) and written (exit).
+    virtual FXSettingsStore* makeRegistry();
+    // The settings file behind the store, or null when the store is another.
+    FXKRegistry* getSettingsFile();
 
     // ---- the application list (a stack; create pushes, destroy pops)
     void pushApplication();
@@ -278,8 +291,6 @@ private:
     bool exiting_ = false;
     FXWString appName_;
     FXWString vendorName_;
-    FXRegistry* registry_ = nullptr;
-    FXSettingsAdapter* registryStore_ = nullptr;
 
     std::map<const void*, FXImage*> imagesByData_;
     std::map<std::string, FXImage*> imagesByName_;
