@@ -174,16 +174,22 @@ inline bool run_stops(unsigned char b, unsigned char quote)
 
 } // namespace
 
+// A run of whitespace in content or in a value: it becomes one pending
+// space, unless whitespace is suppressed here.
+int xml_lexer::skip_folded_space()
+{
+    while (is_space(at(0)))
+        ++cursor_;
+    if (mode_ == ws_none)
+        mode_ = ws_pending;
+    return again;
+}
+
 int xml_lexer::scan_content()
 {
     const unsigned char b = at(0);
-    if (is_space(b)) {
-        while (is_space(at(0)))
-            ++cursor_;
-        if (mode_ == ws_none)
-            mode_ = ws_pending;
-        return again;
-    }
+    if (is_space(b))
+        return skip_folded_space();
     if (b == '<') {
         const unsigned char b1 = at(1);
         if (is_name_start(b1)) {
@@ -306,13 +312,8 @@ int xml_lexer::scan_value(unsigned char quote)
         mode_ = ws_suppressed;
         return again;
     }
-    if (is_space(b)) {
-        while (is_space(at(0)))
-            ++cursor_;
-        if (mode_ == ws_none)
-            mode_ = ws_pending;
-        return again;
-    }
+    if (is_space(b))
+        return skip_folded_space();
     if (b == '&')
         return scan_reference();
     if (b == '<')

@@ -64,6 +64,7 @@ private:
     unsigned char at_refill(std::size_t offset);
     void count_to(std::size_t position);
     int scan();
+    int skip_folded_space();
     int scan_content();
     int scan_cdata();
     int scan_tag();
