@@ -184,7 +184,7 @@ uint32_t GetErrorText(const Common::Error& error, String& message, String& advic
 
 int32_t SubformatError::Format(const Variant& value, String& result, const MessageField& field) {
     Common::Error error = value.getError();
-    const String style = field.count >= 3 ? field.parts[3] : String();
+    const String style = field.count >= 3 ? field.Part(3) : String();
     if (style == String(u"full")) {
         result.append(ErrorDumpText(error));
     } else if (style == String(u"code")) {
@@ -196,8 +196,8 @@ int32_t SubformatError::Format(const Variant& value, String& result, const Messa
     } else if (style == String(u"field")) {
         std::string name;
         if (field.count >= 4)
-            for (int32_t i = 0; i < field.parts[4].length(); ++i)
-                name.push_back(static_cast<char>(field.parts[4].charAt(i) & 0xFF));
+            for (int32_t i = 0; i < field.Part(4).length(); ++i)
+                name.push_back(static_cast<char>(field.Part(4).charAt(i) & 0xFF));
         result.append(ErrorParameterText(error, name.c_str(), false));
     } else {
         return 0;

@@ -149,11 +149,11 @@ private:
 class SubformatNumber : public SubformatBase {
 public:
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
-        const String& style = field.parts[3];
+        const String& style = field.Part(3);
         std::unique_ptr<NumberFormat> own;
         NumberFormat* format;
         if (field.count >= 3 && StyleIs(style, u"integer")) {
-            own.reset(new NumberFormatICU(field.parts[4]));
+            own.reset(new NumberFormatICU(field.Part(4)));
             format = own.get();
         } else if (field.count >= 3 && StyleIs(style, u"hex")) {
             format = &hex_;
@@ -183,7 +183,7 @@ public:
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
         int style = 0;
         if (field.count >= 3) {
-            const String& s = field.parts[3];
+            const String& s = field.Part(3);
             style = StyleIs(s, u"full") ? 3 : StyleIs(s, u"medium") ? 1 : StyleIs(s, u"long") ? 2 : 0;
         }
         if (format_ && style != style_) format_.reset();
@@ -222,10 +222,39 @@ public:
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
         if (field.count < 3) return 0;
         Begin(value);
-        const String& style = field.parts[3];
+        const String& style = field.Part(3);
+        // The alternatives of the last style are kept (the same field is
+        // usually formatted again and again).
+        if (!(style == style_)) {
+            style_ = style;
+            Split(style);
+        }
+        for (const Alternative& alternative : alternatives_)
+            if (Test(alternative)) {
+                result.append(alternative.text);
+                return result.length();
+            }
+        return Finish(result);
+    }
+
+protected:
+    struct Alternative {
+        int32_t limit;
+        String relation;
+        String text;
+    };
+
+    // Cuts the style into limit, relation and text of each alternative.
+    void Split(const String& style) {
+        alternatives_.clear();
         String parts[3];
         int s = 0;
         bool literal = false;
+        auto finish = [&] {
+            alternatives_.push_back(Alternative{ReadLimit(parts[0]), parts[1], parts[2]});
+            for (String& part : parts) part.remove();
+            s = 0;
+        };
         for (int32_t i = 0; i < style.length(); ++i) {
             char16_t c = style.charAt(i);
             if (c == kLiteralMark) {
@@ -244,36 +273,24 @@ public:
                 else if (s == 0) s = 1;
                 parts[s].append(c);
             } else if (c == u'|') {
-                if (s == 0) {
+                if (s == 0)
                     parts[0].append(c);
-                } else {
-                    if (Test(parts[0], parts[1], parts[2])) {
-                        result.append(parts[2]);
-                        return result.length();
-                    }
-                    for (int k = 0; k <= s; ++k) parts[k].remove();
-                    s = 0;
-                }
+                else
+                    finish();
             } else {
                 if (s == 1) s = 2;
                 parts[s].append(c);
             }
         }
-        if (Test(parts[0], parts[1], parts[2])) {
-            result.append(parts[2]);
-            return result.length();
-        }
-        return Finish(result);
+        finish();  // the last alternative, whatever state it reached
     }
 
-protected:
     virtual void Begin(const Variant& value) { value_ = ChoiceValue(value); }
     // Whether the alternative is chosen.
-    virtual bool Test(const String& limit, const String& relation, const String& text) {
-        (void)text;
-        int32_t l = ReadLimit(limit);
-        bool above = value_ > l, below = value_ < l;
+    virtual bool Test(const Alternative& alternative) {
+        bool above = value_ > alternative.limit, below = value_ < alternative.limit;
         bool equal = !above && !below;
+        const String& relation = alternative.relation;
         for (int32_t i = 0; i < relation.length(); ++i) {
             char16_t r = relation.charAt(i);
             if ((r == u'#' || r == 0x2264) && equal) return true;
@@ -304,6 +321,8 @@ protected:
 
     double value_ = 0;
     std::unique_ptr<NumberFormat> parser_;
+    String style_;
+    std::vector<Alternative> alternatives_;
 };
 
 class SubformatConcord : public SubformatChoice {
@@ -312,9 +331,9 @@ protected:
         category_ = PluralCategory(ChoiceValue(value));
         fallback_.remove();
     }
-    bool Test(const String& limit, const String&, const String& text) override {
-        if (ReadLimit(limit) == category_) return true;
-        fallback_ = text;
+    bool Test(const Alternative& alternative) override {
+        if (alternative.limit == category_) return true;
+        fallback_ = alternative.text;
         return false;
     }
     int32_t Finish(String& result) override {
@@ -335,7 +354,7 @@ public:
         double bytes = value.toDouble();
         int32_t unit = SizeFormat::AutoUnit;
         if (field.count >= 3) {
-            const String& s = field.parts[3];
+            const String& s = field.Part(3);
             unit = StyleIs(s, u"bytes") ? 0 : StyleIs(s, u"KB") ? 1 : StyleIs(s, u"MB") ? 2
                  : StyleIs(s, u"GB") ? 3 : StyleIs(s, u"TB") ? 4 : SizeFormat::AutoUnit;
         }
@@ -353,7 +372,7 @@ class SubformatEllipsis : public SubformatBase {
 public:
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
         String text = value.toString();
-        int32_t m = field.count >= 3 ? PartNumber(field.parts[3]) : 0;
+        int32_t m = field.count >= 3 ? PartNumber(field.Part(3)) : 0;
         if (m <= 3 || text.length() <= m) {
             result.append(text);
             return result.length();
@@ -379,7 +398,7 @@ class SubformatPathEllipsis : public SubformatBase {
 public:
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
         String text = value.toString();
-        int32_t m = field.count >= 3 ? PartNumber(field.parts[3]) : 0;
+        int32_t m = field.count >= 3 ? PartNumber(field.Part(3)) : 0;
         int32_t separators[10];
         int c = 0;
         for (int32_t i = 0; i < text.length() && c < 10; ++i) {
@@ -486,77 +505,183 @@ void MessageFormatImpl::Register(const String& keyword, SubformatBase* subformat
     keywords_.emplace_back(keyword, std::unique_ptr<SubformatBase>(subformat));
 }
 
-int32_t MessageFormatImpl::Format(String& result, const String& pattern, const Variant* args, int32_t count) {
-    Scan scan{pattern, args, count};
-    int32_t pos = 0;
-    ScanPattern(scan, pos, result, 0);
-    return result.length();
+// A pattern is compiled once into its texts and fields, then formatted from
+// that form; the compiled forms of recent patterns are kept.
+//
+// The compiled form follows the scan of the pattern exactly: a field's parts
+// are pieces of text and nested fields (formatted first, their text becoming
+// part of the enclosing part); a field that the pattern leaves open gives
+// only its current part, and the text before such a field is dropped.
+struct MessageFormatImpl::Piece {
+    String text;
+    std::unique_ptr<Field> field;  // set for a field
+};
+
+struct MessageFormatImpl::Field {
+    std::vector<Piece> parts[5];  // 1 index, 2 keyword, 3 style, 4 extra
+    int n = 1;
+    bool closed = false;
+};
+
+struct MessageFormatImpl::Compiled {
+    std::vector<Piece> pieces;
+};
+
+void MessageFormatImpl::AddText(std::vector<Piece>& pieces, const char16_t* text, int32_t start, int32_t length) {
+    if (length <= 0) return;
+    if (pieces.empty() || pieces.back().field) pieces.emplace_back();
+    pieces.back().text.append(text, start, length);
 }
 
-// One scan of the pattern: from the start (depth 0) or, for a nested field,
-// from its "{" up to its closing "}", where pos is left.
-void MessageFormatImpl::ScanPattern(Scan& scan, int32_t& pos, String& result, int depth) {
-    String parts[5];
-    int n = 0;
-    bool inField = false;
-    bool literal = false;
-    const String& pattern = scan.pattern;
+// Compiles from the "{" at pos up to its closing "}" (left at pos), or to
+// the end of the pattern.
+std::unique_ptr<MessageFormatImpl::Field> MessageFormatImpl::CompileField(const String& pattern, int32_t& pos,
+                                                                          int depth) {
+    auto field = std::make_unique<Field>();
     const int32_t length = pattern.length();
     const char16_t* text = pattern.getBuffer();
-    for (; pos < length; ++pos) {
+    int n = 1;
+    bool literal = false;
+    for (++pos; pos < length; ++pos) {
         char16_t c = text[pos];
         if (c == kLiteralMark) {
             literal = !literal;
-            if (n != 0) parts[n].append(c);
+            AddText(field->parts[n], &c, 0, 1);
         } else if (literal) {
             int32_t end = pos + 1;
             while (end < length && text[end] != kLiteralMark) ++end;
-            parts[n].append(text, pos, end - pos);
+            AddText(field->parts[n], text, pos, end - pos);
             pos = end - 1;
         } else if (c == u'{') {
-            if (!inField) {
-                n = 1;
-                inField = true;
-            } else if (depth + 1 < kMaxDepth) {
-                String nested;
-                ScanPattern(scan, pos, nested, depth + 1);
-                parts[n].append(nested);
+            if (depth + 1 < kMaxDepth) {
+                Piece piece;
+                piece.field = CompileField(pattern, pos, depth + 1);
+                field->parts[n].push_back(std::move(piece));
                 if (pos >= length) break;
             } else {
-                parts[n].append(c);
+                AddText(field->parts[n], &c, 0, 1);
             }
         } else if (c == u'}') {
-            if (!inField) {
-                parts[n].append(c);
-            } else {
-                FormatField(scan, parts, n, result);
-                if (depth > 0) return;
-                for (int k = 0; k <= n; ++k) parts[k].remove();
-                n = 0;
-                inField = false;
-            }
-        } else if (c == u',' && inField) {
+            field->closed = true;
+            break;
+        } else if (c == u',') {
             if (n < 4) ++n;
         } else {
-            // A run of ordinary characters is appended at once.
             int32_t end = pos + 1;
             while (end < length) {
                 char16_t d = text[end];
-                if (d == kLiteralMark || d == u'{' || d == u'}' || (d == u',' && inField)) break;
+                if (d == kLiteralMark || d == u'{' || d == u'}' || d == u',') break;
                 ++end;
             }
-            parts[n].append(text, pos, end - pos);
+            AddText(field->parts[n], text, pos, end - pos);
             pos = end - 1;
         }
     }
-    result.append(parts[n]);
+    field->n = n;
+    return field;
 }
 
-void MessageFormatImpl::FormatField(Scan& scan, const String* parts, int n, String& result) {
-    result.append(parts[0]);
-    int32_t index = PartNumber(parts[1]);
+std::unique_ptr<MessageFormatImpl::Compiled> MessageFormatImpl::Compile(const String& pattern) {
+    auto compiled = std::make_unique<Compiled>();
+    const int32_t length = pattern.length();
+    const char16_t* text = pattern.getBuffer();
+    // The text before a field waits for the field to close.
+    std::vector<Piece> before;
+    bool literal = false;
+    for (int32_t pos = 0; pos < length; ++pos) {
+        char16_t c = text[pos];
+        if (c == kLiteralMark) {
+            literal = !literal;  // the mark itself is dropped outside fields
+        } else if (literal) {
+            int32_t end = pos + 1;
+            while (end < length && text[end] != kLiteralMark) ++end;
+            AddText(before, text, pos, end - pos);
+            pos = end - 1;
+        } else if (c == u'{') {
+            std::unique_ptr<Field> field = CompileField(pattern, pos, 0);
+            if (!field->closed) {
+                // Open at the end: only its current part is shown.
+                std::vector<Piece>& last = field->parts[field->n];
+                for (Piece& piece : last) compiled->pieces.push_back(std::move(piece));
+                return compiled;
+            }
+            for (Piece& piece : before) compiled->pieces.push_back(std::move(piece));
+            before.clear();
+            Piece piece;
+            piece.field = std::move(field);
+            compiled->pieces.push_back(std::move(piece));
+        } else {
+            int32_t end = pos + 1;
+            while (end < length && text[end] != kLiteralMark && text[end] != u'{') ++end;
+            AddText(before, text, pos, end - pos);
+            pos = end - 1;
+        }
+    }
+    for (Piece& piece : before) compiled->pieces.push_back(std::move(piece));
+    return compiled;
+}
+
+void MessageFormatImpl::Evaluate(Scan& scan, const std::vector<Piece>& pieces, String& out) {
+    for (const Piece& piece : pieces) {
+        if (!piece.field) {
+            out.append(piece.text);
+            continue;
+        }
+        const Field& field = *piece.field;
+        if (!field.closed) {
+            Evaluate(scan, field.parts[field.n], out);
+            continue;
+        }
+        // A part that is one text is used as it stands.
+        static const String empty;
+        String texts[5];
+        const String* parts[5] = {&empty, &empty, &empty, &empty, &empty};
+        for (int k = 1; k <= field.n; ++k) {
+            const std::vector<Piece>& part = field.parts[k];
+            if (part.size() == 1 && !part[0].field) {
+                parts[k] = &part[0].text;
+            } else if (!part.empty()) {
+                Evaluate(scan, part, texts[k]);
+                parts[k] = &texts[k];
+            }
+        }
+        FormatField(scan, parts, field.n, out);
+    }
+}
+
+int32_t MessageFormatImpl::Format(String& result, const String& pattern, const Variant* args, int32_t count) {
+    Scan scan{pattern, args, count};
+    // Patterns from outside can be long: only short ones are kept.
+    constexpr int32_t kKeptLength = 4096;
+    constexpr size_t kKeptPatterns = 64;
+    if (pattern.length() > kKeptLength) {
+        std::unique_ptr<Compiled> compiled = Compile(pattern);
+        Evaluate(scan, compiled->pieces, result);
+        return result.length();
+    }
+    // Held while formatting: a nested call on this formatter may not drop it.
+    std::shared_ptr<Compiled> held;
+    if (last_ && pattern == lastPattern_) {
+        held = last_;
+    } else {
+        auto it = compiled_.find(pattern);
+        if (it == compiled_.end()) {
+            if (compiled_.size() >= kKeptPatterns) compiled_.clear();
+            it = compiled_.emplace(pattern, Compile(pattern)).first;
+        }
+        held = it->second;
+        last_ = held;
+        lastPattern_ = pattern;
+    }
+    Evaluate(scan, held->pieces, result);
+    return result.length();
+}
+
+void MessageFormatImpl::FormatField(Scan& scan, const String* const* parts, int n, String& result) {
+    result.append(*parts[0]);
+    int32_t index = PartNumber(*parts[1]);
     if (index < 0 || index >= scan.count || scan.args == nullptr) {
-        result.append(u'{').append(parts[1]).append(u'}');
+        result.append(u'{').append(*parts[1]).append(u'}');
         return;
     }
     const Variant& arg = scan.args[index];
@@ -567,7 +692,7 @@ void MessageFormatImpl::FormatField(Scan& scan, const String* parts, int n, Stri
         return;
     }
     // The keyword without the white space around it, compared in place.
-    const String& keyword = parts[2];
+    const String& keyword = *parts[2];
     int32_t start = 0, end = keyword.length();
     while (start < end && u_isWhitespace(keyword.charAt(start))) ++start;
     while (end > start && u_isWhitespace(keyword.charAt(end - 1))) --end;
@@ -646,7 +771,10 @@ void FormatMessageWithTwoArgs(String& result, const String& pattern, const Varia
 
 FX::FXWString FormatMessageFX(const FX::FXWString& pattern, const Variant* args, int32_t count) {
     String result;
-    FormatMessage(result, String(pattern.data(), pattern.length()), args, count);
+    // The pattern is read in place (a read-only alias of its units).
+    String alias;
+    alias.setTo(false, pattern.data(), pattern.length());
+    FormatMessage(result, alias, args, count);
     return FX::FXWString(result.getBuffer(), result.length());
 }
 

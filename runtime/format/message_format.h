@@ -15,6 +15,7 @@
 #include "runtime/processor/variant.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 #include <memory>
@@ -28,8 +29,9 @@ namespace Processor {
 // The parts of one field: 0 the text before it, 1 index, 2 keyword, 3 style,
 // 4 extra; count is the number of the last part reached (1 to 4).
 struct MessageField {
-    const String* parts;
+    const String* const* parts;
     int count;
+    const String& Part(int k) const { return *parts[k]; }
 };
 
 class SubformatBase {
@@ -61,14 +63,27 @@ public:
     void Register(const String& keyword, SubformatBase* subformat);
 
 private:
+    struct Piece;
+    struct Field;
+    struct Compiled;
     struct Scan;
-    void ScanPattern(Scan& scan, int32_t& pos, String& result, int depth);
-    void FormatField(Scan& scan, const String* parts, int n, String& result);
+    struct PatternHash {
+        size_t operator()(const String& s) const { return static_cast<size_t>(s.hashCode()); }
+    };
+    static void AddText(std::vector<Piece>& pieces, const char16_t* text, int32_t start, int32_t length);
+    static std::unique_ptr<Field> CompileField(const String& pattern, int32_t& pos, int depth);
+    static std::unique_ptr<Compiled> Compile(const String& pattern);
+    void Evaluate(Scan& scan, const std::vector<Piece>& pieces, String& out);
+    void FormatField(Scan& scan, const String* const* parts, int n, String& result);
 
     // In registration order (number, date, time, date_time, choice, concord,
     // error, size, ellipsis, path_ellipsis, time_span); exact, case-sensitive.
     std::vector<std::pair<String, std::unique_ptr<SubformatBase>>> keywords_;
     std::unique_ptr<SubformatBase> simple_;
+    // Compiled forms of recent patterns.
+    std::unordered_map<String, std::shared_ptr<Compiled>, PatternHash> compiled_;
+    String lastPattern_;
+    std::shared_ptr<Compiled> last_;
 };
 
 MessageFormat* CreateMessageFormat();
