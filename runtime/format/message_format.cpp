@@ -451,7 +451,11 @@ private:
 }  // namespace
 
 int32_t PluralCategory(double value) {
-    if (FX::atoi32(FormatMessages::Narrow(FormatMessages::PluralRule)) == 0) {
+    return PluralCategory(value, FX::atoi32(FormatMessages::Narrow(FormatMessages::PluralRule)));
+}
+
+int32_t PluralCategory(double value, int32_t rule) {
+    if (rule == 0) {
         if (value != std::trunc(value)) return 1;
         double m = std::fmod(std::fabs(value), 100.0);
         if (m >= 5 && m <= 20) return 2;

@@ -99,5 +99,7 @@ FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value);
 // The plural category of a number under the rule of message 1503: "0" three
 // forms (0 one, 1 few, 2 many), else two (0 exactly one, 1 other).
 int32_t PluralCategory(double value);
+// The same under the given rule number.
+int32_t PluralCategory(double value, int32_t rule);
 
 }  // namespace Processor

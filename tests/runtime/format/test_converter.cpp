@@ -207,6 +207,7 @@ TEST(ConverterEncode, CapacityAndKeyFile) {
     char small[8];
     EXPECT_EQ(c.FromUnicode(small, 2, u"ab", 2), 0);
     EXPECT_EQ(c.FromUnicode(small, 8, u"ab", 2), 6);  // header and one unit fit
+    EXPECT_FALSE(c.SetErrorMode(Converter::Substitute));  // no modes
 
     std::vector<unsigned char> file(TextEncoderKey::kFileSize, 0);
     TextEncoderKey key = TestKey();

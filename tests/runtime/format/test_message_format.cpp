@@ -81,10 +81,19 @@ TEST_F(MessageFormatTest, ChoiceAndConcord) {
     EXPECT_EQ(Format(u"{0,concord,5#x|6#last}", {Variant(1)}), String(u"last"));  // fallback
 }
 
-TEST(PluralCategory, TwoFormRuleOfTheTable) {
+TEST(PluralCategory, Rules) {
+    // The shipped table's rule "1": two forms.
     EXPECT_EQ(PluralCategory(1), 0);
     EXPECT_EQ(PluralCategory(21), 1);
     EXPECT_EQ(PluralCategory(1.5), 1);
+    // Rule 0: three forms.
+    struct Case {
+        double value;
+        int32_t category;
+    } three[] = {{1, 0}, {21, 0}, {-21, 0}, {22, 1}, {104, 1}, {11, 2}, {5, 2}, {0, 2}, {111, 2}, {1.5, 1}};
+    for (const Case& k : three) EXPECT_EQ(PluralCategory(k.value, 0), k.category) << k.value;
+    EXPECT_EQ(PluralCategory(1, 7), 0);
+    EXPECT_EQ(PluralCategory(0, 7), 1);
 }
 
 TEST_F(MessageFormatTest, Ellipsis) {
