@@ -100,6 +100,20 @@ TEST(Reflection, QueriesFollowTheBaseChain) {
     EXPECT_EQ(list->GetFlags(), 0u);
 }
 
+TEST(Reflection, MetaClassesWalkTheBasesInOrder) {
+    struct Collect : InterfaceVisitor {
+        std::vector<uint32_t> ids;
+        bool Visit(const InterfaceRef* pair) override {
+            ids.push_back(pair->meta->GetInterfaceId());
+            return false;
+        }
+    } visitor;
+    Ref<TestMethod> m = NewObject<TestMethod>();
+    InterfaceMetaClass<Method>::Instance()->VisitBases(static_cast<Method*>(m.Get()), visitor);
+    EXPECT_EQ(visitor.ids, (std::vector<uint32_t>{MethodInfo::InterfaceId, Member::InterfaceId,
+                                                  IfaceContainer::InterfaceId, ParametrizedMember::InterfaceId}));
+}
+
 TEST(Reflection, RangeIterators) {
     std::vector<Element> none;
     StlIterator<Element> empty(none.data(), none.data());
