@@ -150,6 +150,8 @@ TEST(BxmlWriter, RefusesBadMarkupNamingLineAndColumn) {
       {"'<' in a value", "<r a=\"<\"/>", "in.xml:1:7:"},
       {"reference above 65533", "<r>&#65534;</r>", "in.xml:1:4:"},
       {"surrogate reference", "<r>x &#xD800;</r>", "in.xml:1:6:"},
+      {"reference to a control character", "<r>&#1;</r>", "in.xml:1:4:"},
+      {"reference to U+001F", "<r>&#x1F;</r>", "in.xml:1:4:"},
       {"upper-case X", "<r>&#X41;</r>", "in.xml:1:4:"},
       {"empty reference", "<r>&#;</r>", "in.xml:1:4:"},
       {"unknown entity", "<r>&nbsp;</r>", "in.xml:1:4:"},
@@ -180,13 +182,13 @@ TEST(BxmlWriter, RefusesBadMarkupNamingLineAndColumn) {
 
 TEST(BxmlWriter, BoundsTheNesting) {
   std::string ok, deep;
-  for (int i = 0; i < 1000; ++i) ok += "<a>";
-  for (int i = 0; i < 1000; ++i) ok += "</a>";
+  for (int i = 0; i < 256; ++i) ok += "<a>";
+  for (int i = 0; i < 256; ++i) ok += "</a>";
   EXPECT_EQ(writeBxml(ok).result.status, 0);
-  for (int i = 0; i < 1001; ++i) deep += "<a>";
+  for (int i = 0; i < 257; ++i) deep += "<a>";
   const Written w = writeBxml(deep);
   EXPECT_EQ(w.result.status, 1);
-  EXPECT_NE(w.result.errors.find("in.xml:1:3001:"), std::string::npos) << w.result.errors;
+  EXPECT_NE(w.result.errors.find("in.xml:1:769:"), std::string::npos) << w.result.errors;
 }
 
 }  // namespace

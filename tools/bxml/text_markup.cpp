@@ -168,6 +168,8 @@ Token Lexer::reference() {
       fail("malformed character reference (&#digits; or &#xhex;)");
     if (value > 65533 || (value >= 0xD800 && value <= 0xDFFF))
       fail("character reference out of range (at most 65533, no surrogates)");
+    if (value < 0x20 && value != 0x09 && value != 0x0A && value != 0x0D)
+      fail("character reference to a control character");
   } else {
     const size_t begin = p;
     while (isNameChar(at(p))) ++p;

@@ -27,8 +27,9 @@ struct MarkupElement {
   std::vector<std::unique_ptr<MarkupElement>> children;
 };
 
-// Deepest element nesting that the reader accepts.
-constexpr size_t kMaxMarkupDepth = 1000;
+// Deepest element nesting that the reader accepts: the runtime's readers
+// refuse anything deeper, so the writer does too.
+constexpr size_t kMaxMarkupDepth = 256;
 
 // Reads a whole text markup document. On bad input throws Failure with
 // "<sourceName>:<line>:<column>: <what>", line counted from 1 and column as
