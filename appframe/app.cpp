@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runtime/common/message_table.h"
+#include "runtime/format/locale_context.h"
 #include "runtime/common/resources.h"
 #include "runtime/common/settings_file.h"
 #include "runtime/common/sync.h"
@@ -43,6 +44,12 @@ struct FXKelvaneApp::ExecuteChore : FXKelvaneApp::choreParam {
 };
 
 FXKelvaneApp* FXKelvaneApp::listHead_ = nullptr;
+
+namespace {
+constexpr unsigned kLocaleNameMessage = 2526;  // "en_US" in the shipped table
+constexpr unsigned kCodePageMessage = 567;     // "windows-850"
+constexpr unsigned kWebLinkMessage = 2857;
+}  // namespace
 
 FXKelvaneApp::choreParam::~choreParam() {}
 
@@ -156,6 +163,8 @@ void FXKelvaneApp::init(int& argc, char** argv, bool connect)
 
 void FXKelvaneApp::create()
 {
+    // Formatting follows the locale and code page of the message table.
+    Processor::SetFormatContext(message_text_8bit(kLocaleNameMessage), message_text_8bit(kCodePageMessage));
     FXToolkitApp::create();
     pushApplication();
 }
@@ -164,6 +173,7 @@ void FXKelvaneApp::destroy()
 {
     popApplication();
     FXApp::destroy();
+    Processor::ResetFormatContext();
 }
 
 void FXKelvaneApp::exit(FXint code)
@@ -312,7 +322,7 @@ void FXKelvaneApp::clearCaches()
     logoImage_ = nullptr;
 }
 
-FXWString FXKelvaneApp::getWebLinkText() const { return FXWString(message_text(2857)); }
+FXWString FXKelvaneApp::getWebLinkText() const { return FXWString(message_text(kWebLinkMessage)); }
 
 void FXKelvaneApp::attachObject(Processor::RefObject* object) { attachment_ = object; }
 
