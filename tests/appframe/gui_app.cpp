@@ -203,3 +203,36 @@ TEST(KelvaneAppLoop, ChoresNoHandlerTakesDoNotSpinTheLoop)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KelvaneAppDisplay, StockFontsAndCachedImagesAreMadeAndFreed)
+{
+    auto* app = new LoopApp;
+    FXMainWindow* window = new FXMainWindow(app, "stock", nullptr, nullptr, DECOR_NONE, 0, 0, 100, 100);
+    app->create();
+    for (FXint n = FXKelvaneApp::FONT_HELPTITLE; n <= FXKelvaneApp::FONT_LARGETITLE; ++n) {
+        FXFont* font = app->getStockFont(n);
+        ASSERT_NE(font, nullptr) << n;
+        EXPECT_NE(font->id(), 0u) << n;
+    }
+    // Font 16 is four times the normal font: its glyphs are taller.
+    EXPECT_GT(app->getStockFont(16)->getFontHeight(), app->getStockFont(TK_STOCK_FONT_NORMAL)->getFontHeight());
+    EXPECT_EQ(app->getStockColorValue(FXKelvaneApp::COLOR_KELVBLUE), FXRGB(0x00, 0x43, 0x9D));
+    FXImage* logo = app->loadImage("kelvane_logo.png");
+    FXIcon* icon = app->getMainIcon();
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(icon, nullptr);
+    logo->create();
+    icon->create();
+    EXPECT_NE(logo->id(), 0u);
+    EXPECT_NE(icon->id(), 0u);
+    EXPECT_EQ(app->loadImage("kelvane_logo.png"), logo);
+    EXPECT_EQ(FXKelvaneApp::firstApplication(), app);
+    app->destroy();
+    EXPECT_EQ(FXKelvaneApp::firstApplication(), nullptr);
+    (void)window;
+    delete app;  // frees the cached images and icons, and the window tree
+}
+
+}  // namespace
