@@ -19,6 +19,10 @@ namespace {
 // the lock by AllocateObject; everything else below changes under the
 // collector lock.
 std::atomic<uint32_t> g_registration{0};
+// Set once the first collector of a registration is made (or failed to be
+// made): until then an allocation waits for it, so that no object gets
+// member references without links while another thread builds the collector.
+std::atomic<bool> g_settled{false};
 std::atomic<Collector*> g_strong{nullptr}; // holds one reference
 std::atomic<Collector*> g_plain{nullptr};  // no reference; cleared by the collector's destructor
 bool g_threadsAllowed = false;
@@ -72,6 +76,8 @@ GC::ObjectRecord* GetObjectRecord(RefObject* object) {
 
 GC::LinkRecord* AddMemberLink(void* member, RefObject* owner, RefObject* target, GC::MemberHandler handler,
                               uint32_t kind) {
+    if (!g_settled.load(std::memory_order_acquire))
+        EnsureCollector();
     Ref<Collector> collector = Take(g_strong);
     GC::LinkRecord* link = nullptr;
     if (collector) {
@@ -87,6 +93,10 @@ GC::LinkRecord* AddMemberLink(void* member, RefObject* owner, RefObject* target,
 }
 
 GC::LinkRecord* AddOwnerlessLink(void* member, RefObject* target, GC::MemberHandler handler, uint32_t kind) {
+    // A holder made before the first object (a global one) makes the
+    // collector too, so that its member is tracked like every other.
+    if (!g_settled.load(std::memory_order_acquire))
+        EnsureCollector();
     Ref<Collector> collector = Take(g_strong);
     GC::LinkRecord* link = nullptr;
     if (collector) {
@@ -146,7 +156,7 @@ bool ReleaseObject(RefObject* object, bool final) noexcept {
 }
 
 void* AllocateObject(std::size_t size) {
-    if (g_registration.load(std::memory_order_acquire) == 0)
+    if (!g_settled.load(std::memory_order_acquire))
         EnsureCollector();
     return ::operator new(size);
 }
@@ -167,9 +177,20 @@ void ThrowNullReference() {
 void EnsureCollector() {
     // Tested and stored under the collector lock: two first allocations at
     // the same moment make one collector.
+    // The thread that makes the collector comes back here (re-entrantly) for
+    // the collector's own memory and finds the id already set; other threads
+    // wait on the lock until the collector is ready.
     Common::StaticMutex::Guard guard(g_collectorLock);
-    if (g_registration.load(std::memory_order_acquire) == 0)
+    if (g_registration.load(std::memory_order_acquire) != 0)
+        return;
+    try {
         g_registration.store(CreateCollector(), std::memory_order_release);
+    } catch (...) {
+        // The id stays 1: no further attempt; the system runs without one.
+        g_settled.store(true, std::memory_order_release);
+        throw;
+    }
+    g_settled.store(true, std::memory_order_release);
 }
 
 uint32_t CreateCollector() {
@@ -245,7 +266,8 @@ uint32_t CollectorRegistration() noexcept { return g_registration.load(std::memo
 void ForgetCollectorRegistration(uint32_t registration) {
     Common::StaticMutex::Guard guard(g_collectorLock);
     uint32_t expected = registration;
-    g_registration.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+    if (g_registration.compare_exchange_strong(expected, 0, std::memory_order_acq_rel))
+        g_settled.store(false, std::memory_order_release);
 }
 
 namespace {
@@ -276,7 +298,8 @@ Collector::Collector() : m_wake(false, false), m_done(0) {}
 Collector::~Collector() {
     m_mutex.Lock();
     m_thread.reset();
-    g_plain.store(nullptr, std::memory_order_release);
+    Collector* self = this;
+    g_plain.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     m_mutex.Unlock();
 }
 
@@ -379,6 +402,8 @@ void Collector::WaitForCollection() {
     }
     m_mutex.Unlock();
 }
+
+bool Collector::TakeWake(uint32_t milliseconds) { return m_wake.Wait(milliseconds); }
 
 void Collector::Hold() {
     m_mutex.Lock();

@@ -118,6 +118,9 @@ public:
     uint32_t HolderThread() const noexcept { return m_holder.load(std::memory_order_acquire); }
     int32_t Countdown() const noexcept { return m_countdown.load(std::memory_order_acquire); }
     uint32_t WakeCount() const noexcept { return m_wakes.load(std::memory_order_acquire); }
+    // Waits for the wake event as the worker does (for a collector whose
+    // worker is not running).
+    bool TakeWake(uint32_t milliseconds);
 
 private:
     static uint32_t Worker(void* collector);

@@ -771,7 +771,11 @@ void ObjectTracker::Mark() {
         if (Black(r)) {
             PropagateBlack(r);
         } else if (fresh) {
-            if (ScanNew(r))
+            // A root that kept its own group used the number up: the next
+            // root starts a new group, so that the dying list sorts into
+            // groups and the free phase finds each record's holders next to
+            // it. (A root that joined an older group leaves the number free.)
+            if (!ScanNew(r))
                 group = (group + 32u) & kMarkGroupMask;
         } else if (!ScanFrom(r, r->members)) {
             SetBlack(r);

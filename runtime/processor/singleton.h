@@ -89,7 +89,10 @@ public:
     static Ref<T> Instance() {
         Common::StaticMutex::Guard guard(s_lock);
         if (Singleton* current = s_instance.load(std::memory_order_acquire)) {
-            current->AddRef();
+            // Brought back from zero: the FinalRelease of that zero is still
+            // to come and must keep the object.
+            if (current->AddRef() == 1)
+                ++s_revivals;
             return Ref<T>(NewRef<T>(current));
         }
         void* memory = AllocateObject(sizeof(Singleton));
@@ -104,12 +107,23 @@ public:
         return Ref<T>(NewRef<T>(made));
     }
 
-    // The current instance without a reference (for tests).
+    // The current instance without a reference, and the lock that guards it
+    // (for tests).
     static T* Peek() noexcept { return s_instance.load(std::memory_order_acquire); }
+    static Common::StaticMutex& InstanceLock() noexcept { return s_lock; }
 
 protected:
+    // Every time the count reaches zero a FinalRelease follows; when Instance
+    // brought the object back from zero meanwhile, one of them keeps the
+    // object, so that only the last one may destroy it (and no later one
+    // reads a destroyed object).
     bool FinalRelease() override {
         s_lock.Lock();
+        if (s_revivals > 0) {
+            --s_revivals;
+            s_lock.Unlock();
+            return false;
+        }
         Singleton* self = this;
         if (this->RefCount() == 0 &&
             s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
@@ -126,6 +140,7 @@ private:
 
     static inline std::atomic<Singleton*> s_instance{nullptr};
     static inline Common::StaticMutex s_lock;
+    static inline uint32_t s_revivals = 0; // guarded by s_lock
 };
 
 // Unregisters every node (dropping each singleton's registry reference after

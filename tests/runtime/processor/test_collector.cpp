@@ -1,0 +1,427 @@
+// The collector, stepped by hand: member references, cycles, the commit, the
+// free phase, the release queue, the tracker's caches and weak links, the
+// collector's countdown and waiters.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/common/error.h"
+#include "runtime/processor/collector.h"
+
+namespace {
+
+using namespace Processor;
+using GC::CollectorTestMode;
+
+std::atomic<int> g_destroyed{0};
+std::vector<Ref<struct Node>>* g_saved = nullptr;
+
+struct Node : RefObject {
+    Node() = default;
+    ~Node() override {
+        ++g_destroyed;
+        if (g_saved && saveOnDestroy)
+            g_saved->push_back(Ref<Node>(a.Get()));
+    }
+    MemberRef<Node> a{this};
+    MemberRef<Node> b{this};
+    bool saveOnDestroy = false;
+};
+
+Ref<Node> Make() { return NewObject<Node>(); }
+
+// Trace texts, recorded while a test wants them.
+std::mutex g_traceMutex;
+std::vector<std::string> g_trace;
+void Record(const char* format, std::va_list arguments) {
+    char text[200];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    g_trace.push_back(text);
+}
+std::string Text(const char* format, const void* p) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, p);
+    return text;
+}
+bool Traced(const std::string& line) {
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    for (const auto& t : g_trace)
+        if (t == line)
+            return true;
+    return false;
+}
+
+class CollectorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_destroyed = 0;
+        mode.CollectAll(); // whatever earlier tests left
+        g_destroyed = 0;
+    }
+    void TearDown() override {
+        GC::SetTraceHook(nullptr);
+        mode.Tracker().SetCommitHook(nullptr, nullptr);
+    }
+    void StartTrace() {
+        std::lock_guard<std::mutex> lock(g_traceMutex);
+        g_trace.clear();
+        GC::SetTraceHook(&Record);
+    }
+    CollectorTestMode mode;
+};
+
+TEST_F(CollectorTest, TwoObjectCycleIsFoundAndBothAreDestroyed) {
+    {
+        Ref<Node> x = Make(), y = Make();
+        x->a = y;
+        y->a = x;
+        EXPECT_EQ(x->RefCount(), 2);
+    }
+    EXPECT_EQ(g_destroyed, 0); // counting alone cannot free a cycle
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 2);
+    GC::ObjectTracker::Counts c = mode.Tracker().GetCounts();
+    EXPECT_EQ(c.dying, 0u);
+    EXPECT_EQ(c.survivors, 0u);
+    EXPECT_EQ(c.releaseQueue, 0u);
+}
+
+TEST_F(CollectorTest, OutsideReferenceKeepsEverythingItReaches) {
+    Ref<Node> root = Make();
+    {
+        // root -> cycle p <-> q -> leaf
+        Ref<Node> p = Make(), q = Make(), leaf = Make();
+        root->a = p;
+        p->a = q;
+        q->a = p;
+        q->b = leaf;
+    }
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 0);
+    ASSERT_NE(root->a.Get(), nullptr);
+    Node* p = root->a.Get();
+    ASSERT_NE(p->a.Get(), nullptr);
+    EXPECT_EQ(p->a->a.Get(), p); // no member was cleared
+    EXPECT_NE(p->a->b.Get(), nullptr);
+    root = nullptr;
+    EXPECT_EQ(g_destroyed, 1);
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 4);
+}
+
+TEST_F(CollectorTest, LeafHeldOnlyByACycleGoesByCountingWhenTheCycleIsBroken) {
+    {
+        Ref<Node> x = Make(), y = Make(), leaf = Make(), leaf2 = Make();
+        x->a = y;
+        y->a = x;
+        x->b = leaf;
+        leaf->a = leaf2; // a chain below the cycle
+    }
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 4);
+}
+
+TEST_F(CollectorTest, SelfReferenceAndLongerCyclesAreCollected) {
+    {
+        Ref<Node> self = Make();
+        self->a = self;
+        Ref<Node> first = Make();
+        Ref<Node> previous = first;
+        for (int i = 0; i < 50; ++i) {
+            Ref<Node> n = Make();
+            previous->a = n;
+            previous->b = first; // every node also points back to the start
+            previous = n;
+        }
+        previous->a = first;
+    }
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 52);
+}
+
+struct Touch {
+    Node* node;
+    Ref<Node> held;
+    int calls = 0;
+};
+
+TEST_F(CollectorTest, TouchBeforeTheCommitGivesTheWholeSetBack) {
+    Touch touch;
+    {
+        Ref<Node> x = Make(), y = Make();
+        x->a = y;
+        y->a = x;
+        touch.node = x.Get();
+    }
+    // Between the sweep and the commit another thread locks a member of the
+    // dying set: the commit fails, everything is restored, the step asks to
+    // be repeated.
+    mode.Tracker().SetCommitHook(
+        [](void* context) {
+            auto* t = static_cast<Touch*>(context);
+            if (t->calls++ == 0)
+                t->node->a.Lock(t->held);
+        },
+        &touch);
+    EXPECT_TRUE(mode.Step());
+    EXPECT_EQ(touch.calls, 1);
+    EXPECT_EQ(g_destroyed, 0);
+    EXPECT_EQ(mode.Tracker().GetCounts().dying, 0u);
+    mode.CollectAll(); // the held reference keeps both alive
+    EXPECT_EQ(g_destroyed, 0);
+    mode.Tracker().SetCommitHook(nullptr, nullptr);
+    touch.held = nullptr;
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 2);
+}
+
+TEST_F(CollectorTest, ObjectRevivedByADestructorSurvivesAndIsRestored) {
+    std::vector<Ref<Node>> saved;
+    g_saved = &saved;
+    {
+        Ref<Node> x = Make(), y = Make();
+        x->a = y;
+        y->a = x;
+        x->saveOnDestroy = y->saveOnDestroy = true;
+    }
+    mode.CollectAll();
+    // The first one destroyed kept a reference to the other one, whose member
+    // had already been cleared: it outlives the free phase.
+    EXPECT_EQ(g_destroyed, 1);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0]->a.Get(), nullptr);
+    GC::ObjectTracker::Counts c = mode.Tracker().GetCounts();
+    EXPECT_EQ(c.survivors, 0u);
+    EXPECT_EQ(c.dying, 0u);
+    g_saved = nullptr;
+    saved.clear();
+    EXPECT_EQ(g_destroyed, 2);
+}
+
+TEST_F(CollectorTest, StepWithoutGarbageProcessesTheReleaseQueue) {
+    {
+        Ref<Node> plain = Make(); // a member of its own, but no cycle
+    }
+    EXPECT_EQ(g_destroyed, 1);
+    EXPECT_TRUE(mode.HasPendingWork()); // its record and memory are queued
+    EXPECT_FALSE(mode.Step());
+    EXPECT_EQ(mode.Tracker().GetCounts().releaseQueue, 0u);
+    EXPECT_FALSE(mode.HasPendingWork());
+}
+
+TEST_F(CollectorTest, ObjectWithoutRecordNeverReachesTheTracker) {
+    struct Bare : RefObject {};
+    StartTrace();
+    Bare* bare = NewObject<Bare>().TakeOver();
+    EXPECT_TRUE(bare->Release());
+    GC::SetTraceHook(nullptr);
+    std::lock_guard<std::mutex> lock(g_traceMutex);
+    EXPECT_TRUE(g_trace.empty()); // no record made, no release traced
+    // Only its memory went to the queue.
+    EXPECT_EQ(mode.Tracker().GetCounts().releaseQueue, 1u);
+}
+
+TEST_F(CollectorTest, TraceNamesTheOperations) {
+    StartTrace();
+    Node* raw;
+    GC::LinkRecord* link;
+    GC::ObjectRecord* record;
+    {
+        Ref<Node> n = Make(); // its members' links wait on the new-links stack
+        raw = n.Get();
+        link = n->a.Link();
+        record = n->CollectorRecord();
+        ASSERT_NE(link, nullptr);
+    }
+    (void)raw;
+    mode.CollectAll();
+    GC::SetTraceHook(nullptr);
+    EXPECT_TRUE(Traced(Text("Handle object %p\n", record)));
+    EXPECT_TRUE(Traced(Text("Delete member %p\n", link)));
+    EXPECT_TRUE(Traced(Text("Free unh memeber %p\n", link))); // deleted before it was handed over
+    EXPECT_TRUE(Traced(Text("Release %p\n", record)));
+    EXPECT_TRUE(Traced(Text("Delete object %p\n", record)));
+    EXPECT_TRUE(Traced(Text("FreeObject %p\n", record)));
+}
+
+TEST_F(CollectorTest, LockOfAnEmptyMemberLeavesTheHolderEmpty) {
+    Ref<Node> n = Make();
+    Ref<Node> holder = Make();
+    n->a.Lock(holder);
+    EXPECT_FALSE(holder);
+    EXPECT_EQ(g_destroyed, 1); // what the holder held before was released
+    Ref<Node> target = Make();
+    n->a = target;
+    Ref<Node> locked = n->a.Lock();
+    EXPECT_EQ(locked.Get(), target.Get());
+    EXPECT_EQ(target->RefCount(), 3);
+    EXPECT_THROW((void)n->b->a, Processor::Error); // access through an empty member
+}
+
+// ---------------------------------------------------------------------------
+// The tracker on its own, with counts and handlers of a test's own.
+
+struct FakeMember {
+    GC::MemberHeader header;
+    void* pointer = nullptr;
+    int repoints = 0;
+};
+void FakeHandler(void* member, int operation, void* argument) {
+    auto* m = static_cast<FakeMember*>(member);
+    if (operation == GC::Repoint) {
+        ++m->repoints;
+        m->pointer = argument ? static_cast<GC::RepointBlock*>(argument)->newPointer : nullptr;
+    }
+}
+
+TEST(ObjectTracker, WeakLinkToAnObjectBeingReleasedIsClearedAtOnce) {
+    GC::ObjectTracker tracker;
+    std::atomic<int32_t> count{0};
+    GC::ObjectRecord* r = tracker.CreateObject(&count, nullptr);
+    EXPECT_TRUE(tracker.Release(r, false)); // count 0: granted, release requested
+    FakeMember weak;
+    weak.pointer = &count;
+    GC::LinkRecord* l = tracker.AddWeak(nullptr, r, &weak, &FakeHandler);
+    EXPECT_EQ(weak.pointer, nullptr);
+    EXPECT_EQ(weak.repoints, 1);
+    EXPECT_EQ(l->Target(), nullptr);
+    tracker.DeleteMember(l);
+    tracker.Release(r, true);
+    tracker.QueueDelete(::operator new(8), false);
+}
+
+TEST(ObjectTracker, WeakLinksAreClearedWhenTheirTargetGoes) {
+    GC::ObjectTracker tracker;
+    std::atomic<int32_t> count{1};
+    GC::ObjectRecord* r = tracker.CreateObject(&count, nullptr);
+    FakeMember weak;
+    weak.pointer = &count;
+    GC::LinkRecord* l = tracker.AddWeak(nullptr, r, &weak, &FakeHandler);
+    EXPECT_EQ(weak.pointer, &count); // alive: attached
+    EXPECT_FALSE(tracker.Release(r, false)); // count above zero: busy
+    count = 0;
+    EXPECT_TRUE(tracker.Release(r, false));
+    tracker.Release(r, true);
+    tracker.QueueDelete(::operator new(8), false); // processes the queue now
+    EXPECT_EQ(weak.pointer, nullptr);
+    EXPECT_EQ(l->Target(), nullptr);
+    EXPECT_EQ(tracker.GetCounts().releaseQueue, 0u);
+    tracker.DeleteMember(l);
+}
+
+TEST(ObjectTracker, CachesKeepAtMost101Entries) {
+    GC::ObjectTracker tracker;
+    std::vector<std::atomic<int32_t>> counts(150);
+    std::vector<GC::ObjectRecord*> records;
+    for (auto& c : counts)
+        records.push_back(tracker.CreateObject(&c, nullptr));
+    std::vector<GC::LinkRecord*> links;
+    FakeMember member;
+    for (int i = 0; i < 150; ++i)
+        links.push_back(tracker.Add(nullptr, records[i], GC::kMemberLink, &member, &FakeHandler));
+    for (GC::LinkRecord* l : links)
+        tracker.DeleteMember(l); // ownerless: recycled at once
+    for (GC::ObjectRecord* r : records) {
+        EXPECT_TRUE(tracker.Release(r, false));
+        EXPECT_TRUE(tracker.Release(r, true));
+    }
+    tracker.QueueDelete(::operator new(8), false);
+    GC::ObjectTracker::Counts c = tracker.GetCounts();
+    EXPECT_EQ(c.cachedLinks, 101u);
+    EXPECT_EQ(c.cachedRecords, 101u);
+    EXPECT_EQ(c.cachedItems, 101u);
+    EXPECT_EQ(c.tracked, 0u);
+    EXPECT_EQ(c.releaseQueue, 0u);
+}
+
+// ---------------------------------------------------------------------------
+// The collector object
+
+TEST(Collector, FirstAllocationMadeOneCollector) {
+    Ref<Node> n = Make();
+    EXPECT_EQ(CollectorRegistration(), 1u);
+    Ref<GC::Collector> c = GC::CurrentCollector();
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->HasThread());
+}
+
+TEST(Collector, The42ndTickWakesAndThe43rdDoesNot) {
+    // A collector of its own whose worker does not run.
+    Ref<GC::Collector> c = NewObject<GC::Collector>();
+    for (int i = 0; i < 41; ++i)
+        c->Tick();
+    EXPECT_FALSE(c->TakeWake(0));
+    c->Tick();
+    EXPECT_EQ(c->Countdown(), 0);
+    EXPECT_TRUE(c->TakeWake(0));
+    c->Tick();
+    EXPECT_FALSE(c->TakeWake(0));
+}
+
+TEST(Collector, WorkerWakesEarlyAfter42Ticks) {
+    Make();
+    Ref<GC::Collector> c = GC::CurrentCollector();
+    ASSERT_TRUE(c);
+    // Only the tick that takes the countdown to exactly 0 wakes the worker;
+    // the worker sets it back to 42 after each wait (also after a wait that
+    // timed out, which may come between reading and ticking: then try again).
+    bool wokeEarly = false;
+    for (int attempt = 0; attempt < 20 && !wokeEarly; ++attempt) {
+        int32_t left = c->Countdown();
+        if (left <= 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            continue;
+        }
+        uint32_t before = c->WakeCount();
+        for (int32_t i = 0; i < left; ++i)
+            c->Tick();
+        auto start = std::chrono::steady_clock::now();
+        while (c->WakeCount() == before && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        wokeEarly = c->WakeCount() != before;
+    }
+    EXPECT_TRUE(wokeEarly);
+}
+
+TEST(Collector, WaitersOnTwoThreadsBothReturn) {
+    {
+        Ref<Node> x = Make(), y = Make();
+        x->a = y;
+        y->a = x;
+    }
+    std::thread t1(CollectorWaitForCollection), t2(CollectorWaitForCollection);
+    t1.join();
+    t2.join();
+    CollectorWaitForCollection();
+    SUCCEED();
+}
+
+TEST(Collector, ReleasingAnotherRegistrationKeepsTheCollector) {
+    Make();
+    Ref<GC::Collector> before = GC::CurrentCollector();
+    uint32_t extra = CreateCollector();
+    EXPECT_NE(extra, CollectorRegistration());
+    DestroyCollector(extra);
+    EXPECT_EQ(GC::CurrentCollector().Get(), before.Get());
+    EXPECT_TRUE(before->HasThread());
+}
+
+TEST(Collector, CyclesGoWithoutTheTestMode) {
+    g_destroyed = 0;
+    {
+        Ref<Node> x = Make(), y = Make();
+        x->a = y;
+        y->a = x;
+    }
+    for (int i = 0; i < 100 && g_destroyed < 2; ++i)
+        CollectorWaitForCollection();
+    EXPECT_EQ(g_destroyed, 2);
+}
+
+} // namespace
