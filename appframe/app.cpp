@@ -143,12 +143,17 @@ FXKelvaneApp::~FXKelvaneApp()
     std::deque<ChoreRecord> dropped;
     choreMutex_.Lock();
     closing_ = true;
-    dropped.swap(pendingChores_);
-    for (const ChoreRecord& r : setAsideChores_) dropped.push_back(r);
-    setAsideChores_.clear();
+    takeAllLocked(dropped);
     choreMutex_.Unlock();
     deleteRecords(dropped);  // releases callers that wait for these records
 
+    // An application destroyed without destroy() leaves the list too.
+    for (FXKelvaneApp** link = &listHead_; *link; link = &(*link)->nextApp_) {
+        if (*link == this) {
+            *link = nextApp_;
+            break;
+        }
+    }
     attachment_ = nullptr;
     clearCaches();
     delete wakeSignal_;
@@ -336,16 +341,25 @@ void FXKelvaneApp::deleteRecords(std::deque<ChoreRecord>& records)
     records.clear();
 }
 
-void FXKelvaneApp::removeLocked(FXObject* target, FXuint id, std::deque<ChoreRecord>& removed)
+void FXKelvaneApp::takeMatching(std::deque<ChoreRecord>& from, FXObject* target, FXuint id,
+                                std::deque<ChoreRecord>& removed)
 {
-    for (auto it = pendingChores_.begin(); it != pendingChores_.end();) {
+    for (auto it = from.begin(); it != from.end();) {
         if (it->target == target && (id == 0 || it->id == id)) {
             removed.push_back(*it);
-            it = pendingChores_.erase(it);
+            it = from.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+void FXKelvaneApp::takeAllLocked(std::deque<ChoreRecord>& removed)
+{
+    for (const ChoreRecord& r : pendingChores_) removed.push_back(r);
+    for (const ChoreRecord& r : setAsideChores_) removed.push_back(r);
+    pendingChores_.clear();
+    setAsideChores_.clear();
 }
 
 bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace)
@@ -357,7 +371,7 @@ bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace)
         delete record.param;
         return false;
     }
-    if (replace) removeLocked(record.target, record.id, removed);
+    if (replace) takeMatching(pendingChores_, record.target, record.id, removed);
     pendingChores_.push_back(record);
     unhandledRun_ = 0;
     choreMutex_.Unlock();
@@ -380,15 +394,8 @@ void FXKelvaneApp::removeChore(FXObject* target, FXuint id)
 {
     std::deque<ChoreRecord> removed;
     choreMutex_.Lock();
-    removeLocked(target, id, removed);
-    for (auto it = setAsideChores_.begin(); it != setAsideChores_.end();) {
-        if (it->target == target && (id == 0 || it->id == id)) {
-            removed.push_back(*it);
-            it = setAsideChores_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    takeMatching(pendingChores_, target, id, removed);
+    takeMatching(setAsideChores_, target, id, removed);
     choreMutex_.Unlock();
     deleteRecords(removed);
 }
@@ -397,9 +404,7 @@ void FXKelvaneApp::clearChores()
 {
     std::deque<ChoreRecord> removed;
     choreMutex_.Lock();
-    removed.swap(pendingChores_);
-    for (const ChoreRecord& r : setAsideChores_) removed.push_back(r);
-    setAsideChores_.clear();
+    takeAllLocked(removed);
     choreMutex_.Unlock();
     deleteRecords(removed);
 }

@@ -274,8 +274,11 @@ private:
     template <class F>
     struct AsyncCall;
 
-    // Called with choreMutex_ held by addChore/removeChore.
-    void removeLocked(FXObject* target, FXuint id, std::deque<ChoreRecord>& removed);
+    // With choreMutex_ held: moves the target's records of `id` (0: all)
+    // from `from`, or every record, to `removed`.
+    static void takeMatching(std::deque<ChoreRecord>& from, FXObject* target, FXuint id,
+                             std::deque<ChoreRecord>& removed);
+    void takeAllLocked(std::deque<ChoreRecord>& removed);
     static void deleteRecords(std::deque<ChoreRecord>& records);
     // GUI thread: queue the stock drain chore unless it is queued or resting.
     void armDrain();

@@ -59,44 +59,42 @@ public:
         delegate_.Assign(delegate.Get());
     }
 
-    uint32_t ExecuteId(uint32_t id, const std::string& argument)
-    {
+    // Where a verb goes, taken under the lock and used after it: the
+    // delegate with the verb's name here, else the own handler.
+    struct Route {
         Ref<VerbProcessor> delegate;
         std::string name;
         bool named = false;
         std::shared_ptr<VerbHandler> handler;
-        {
-            Guard guard(this);
-            delegate_.Lock(delegate);
-            if (delegate) named = NameOf(id, name);
-            if (!named) handler = FindHandler(id);
-        }
-        if (named) return delegate->Execute(name, argument);
-        return handler ? handler->Execute(argument) : 0;
+    };
+    Route RouteOf(uint32_t id)
+    {
+        Route route;
+        Guard guard(this);
+        delegate_.Lock(route.delegate);
+        if (route.delegate) route.named = NameOf(id, route.name);
+        if (!route.named) route.handler = FindHandler(id);
+        return route;
+    }
+
+    uint32_t ExecuteId(uint32_t id, const std::string& argument)
+    {
+        Route route = RouteOf(id);
+        if (route.named) return route.delegate->Execute(route.name, argument);
+        return route.handler ? route.handler->Execute(argument) : 0;
     }
 
     void UpdateId(uint32_t id, VerbControl* control)
     {
-        Ref<VerbProcessor> delegate;
-        std::string name;
-        bool named = false;
-        std::shared_ptr<VerbHandler> handler;
-        {
-            Guard guard(this);
-            delegate_.Lock(delegate);
-            if (delegate)
-                named = NameOf(id, name);
-            else
-                handler = FindHandler(id);
-        }
+        Route route = RouteOf(id);
         // With a delegate the update is its business, also for an identifier
         // that has no name here.
-        if (delegate) {
-            if (named) delegate->Update(name, control);
+        if (route.delegate) {
+            if (route.named) route.delegate->Update(route.name, control);
             return;
         }
-        if (handler)
-            handler->Update(control);
+        if (route.handler)
+            route.handler->Update(control);
         else if (control)
             control->Enable(false);
     }

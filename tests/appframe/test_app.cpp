@@ -141,6 +141,14 @@ TEST(KelvaneApp, ApplicationListIsAStack)
     EXPECT_EQ(app.getWebLinkText(), FXWString(u"www.kelvane.example"));
 }
 
+TEST(KelvaneApp, DestroyedApplicationLeavesTheList)
+{
+    auto* app = new FixedBaseApp;
+    app->pushApplication();
+    delete app;
+    EXPECT_EQ(FXKelvaneApp::firstApplication(), nullptr);
+}
+
 // ---- chores ---------------------------------------------------------------------
 
 // A target that records the chores it takes (and refuses those it is told to).
