@@ -156,6 +156,7 @@ FXKelvaneApp::~FXKelvaneApp()
     }
     attachment_ = nullptr;
     clearCaches();
+    if (mutexTaken_) mutex().unlock();
     delete wakeSignal_;
     wakeSignal_ = nullptr;
 }
@@ -163,6 +164,13 @@ FXKelvaneApp::~FXKelvaneApp()
 void FXKelvaneApp::init(int& argc, char** argv, bool connect)
 {
     FXApp::init(argc, argv, connect);
+    // Stock FOX's loop lets go of the application mutex while it waits and
+    // takes it again; only opening the display takes it first. Without a
+    // display it is taken here, so that the loop's pairs match.
+    if (!getDisplay() && !mutexTaken_) {
+        mutex().lock();
+        mutexTaken_ = true;
+    }
     if (FXKRegistry* file = getSettingsFile()) file->read();
 }
 

@@ -314,6 +314,7 @@ private:
     size_t unhandledRun_ = 0;       // records passed on in a row (under choreMutex_)
 
     ErrorHook errorHook_ = nullptr;
+    bool mutexTaken_ = false;       // FOX's application mutex, taken by init without a display
     Processor::Ref<Processor::RefObject> attachment_;
 
     static FXKelvaneApp* listHead_;
