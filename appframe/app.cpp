@@ -553,6 +553,13 @@ FXuint FXKelvaneApp::executeAsync(Function fn, FXuval argument, void (*discard)(
     return addChore(this, ID_EXECUTE, new ExecuteChore(fn, argument, nullptr, nullptr, discard)) ? 1 : 0;
 }
 
+FXKChoreTarget::~FXKChoreTarget()
+{
+    // While the application itself is being taken down it is no longer an
+    // FXKelvaneApp, and its records are gone already.
+    if (FXKelvaneApp* app = dynamic_cast<FXKelvaneApp*>(FXApp::instance())) app->removeChore(target_);
+}
+
 // ---- the event loop ------------------------------------------------------------------------
 
 bool FXKelvaneApp::peekEvent()

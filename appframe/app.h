@@ -179,8 +179,8 @@ public:
     bool addChore(FXObject* target, FXuint id, choreParam* param = nullptr, void* data = nullptr,
                   bool replace = false);
     // Removes the target's pending records of `id` (0: of every id) and
-    // deletes their parameters. A target whose chores may be pending calls
-    // removeChore(this) in its destructor.
+    // deletes their parameters. A target whose chores may be pending holds
+    // an FXKChoreTarget (or calls removeChore(this) in its destructor).
     void removeChore(FXObject* target, FXuint id = 0);
     void clearChores();
     // The number of pending records (for tests and diagnostics).
@@ -318,6 +318,19 @@ private:
     Processor::Ref<Processor::RefObject> attachment_;
 
     static FXKelvaneApp* listHead_;
+};
+
+// Held (as a member) by an object that receives chores: when the object
+// goes, its pending chores go with it, so none is delivered to freed memory.
+class FXKChoreTarget {
+public:
+    explicit FXKChoreTarget(FXObject* target) : target_(target) {}
+    ~FXKChoreTarget();
+    FXKChoreTarget(const FXKChoreTarget&) = delete;
+    FXKChoreTarget& operator=(const FXKChoreTarget&) = delete;
+
+private:
+    FXObject* target_;
 };
 
 // ---- typed layer -------------------------------------------------------------------

@@ -227,6 +227,28 @@ TEST(KelvaneAppChores, OrderReplaceAndRemove)
     EXPECT_FALSE(app.dispatchChores());
 }
 
+// A target that takes its pending chores with it when it goes.
+class Guarded : public Recorder {
+public:
+    FXKChoreTarget chores{this};
+};
+
+TEST(KelvaneAppChores, ADestroyedTargetsChoresGoWithIt)
+{
+    FixedBaseApp app;
+    Recorder other;
+    int deleted = 0;
+    auto* target = new Guarded;
+    app.addChore(target, 1, new CountedParam(&deleted));
+    app.addChore(&other, 2);
+    app.addChore(target, 3);
+    delete target;
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(app.pendingChoreCount(), 1);
+    drainAll(app);
+    EXPECT_EQ(other.taken, (std::vector<FXuint>{2}));
+}
+
 TEST(KelvaneAppChores, UnhandledGoesToTheBackAndSuperModeSetsAside)
 {
     FixedBaseApp app;
