@@ -128,7 +128,7 @@ const ColorEntry kColors[] = {
 
 // ---- construction ------------------------------------------------------------------
 
-FXKelvaneApp::FXKelvaneApp() : FXToolkitApp(FXString(), FXString()) {}
+FXKelvaneApp::FXKelvaneApp() : FXKelvaneApp(FXWString(), FXWString()) {}
 
 FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuint, FXuint)
     : FXToolkitApp(FXString(), FXString()), appName_(name), vendorName_(vendor)
@@ -586,14 +586,14 @@ bool FXKelvaneApp::unfreeze()
 
 void FXKelvaneApp::wakeLoop()
 {
-    bool signal = false;
+    // Signalled under the mutex, so that the signal is never used once the
+    // application has begun to go (closing_).
     choreMutex_.Lock();
     if (!wakeOutstanding_ && !closing_) {
         wakeOutstanding_ = true;
-        signal = true;
+        wakeSignal_->signal();
     }
     choreMutex_.Unlock();
-    if (signal) wakeSignal_->signal();
 }
 
 void FXKelvaneApp::beginSuperMode()
