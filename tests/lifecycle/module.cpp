@@ -1,0 +1,108 @@
+// The module of the lifecycle test: a unit that runs before the others (as
+// the message table does), objects, a singleton and a cycle, and entries the
+// test calls.
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "runtime/processor/collector.h"
+#include "runtime/processor/interface.h"
+#include "runtime/processor/singleton.h"
+
+using namespace Processor;
+
+namespace {
+
+using Log = void (*)(const char*);
+std::atomic<Log> g_log{nullptr};
+void Say(const char* text) {
+    if (Log log = g_log.load())
+        log(text);
+}
+
+struct Node : RefObject {
+    explicit Node(const char* name = nullptr) : name(name) {}
+    ~Node() override { Say(name); }
+    MemberRef<Node> other{this};
+    const char* name;
+};
+
+struct Service : RefObject {
+    ~Service() override { Say("singleton destroyed"); }
+};
+
+// What the early unit found (zero-initialised, written at load).
+int g_early[4];
+
+// Loaded before every default-priority initialiser, as the message table is:
+// the collector it makes has no thread yet.
+__attribute__((constructor(32767))) void EarlyUnitStart() {
+    Ref<Node> n = NewObject<Node>();
+    g_early[0] = CollectorRegistration() != 0;
+    Ref<GC::Collector> c = GC::CurrentCollector();
+    g_early[1] = c && c->HasThread();
+    CollectorWaitForCollection(); // without a thread: at once
+    n = nullptr;                   // its record and memory go at once, on this thread
+    g_early[2] = c && c->Tracker().GetCounts().releaseQueue == 0;
+    g_early[3] = 1;
+}
+__attribute__((destructor(32767))) void EarlyUnitStop() { Say("message table freed"); }
+__attribute__((destructor)) void ModuleStop() { Say("module finaliser"); }
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void lifecycle_set_log(Log log) { g_log = log; }
+
+__attribute__((visibility("default"))) int lifecycle_early(int which) { return g_early[which]; }
+
+__attribute__((visibility("default"))) int lifecycle_has_thread() {
+    Ref<GC::Collector> c = GC::CurrentCollector();
+    return c && c->HasThread();
+}
+
+// A registered singleton that lives until unload, and a cycle that only the
+// collector can free.
+__attribute__((visibility("default"))) void lifecycle_make_objects() {
+    Ref<Service> s = Singleton<Service, true>::Instance();
+    Ref<Node> a = NewObject<Node>("cycle"), b = NewObject<Node>();
+    a->other = b;
+    b->other = a;
+}
+
+// After DestroyAllSingletons the registry is closed: a new instance is not
+// registered and goes with its last reference. Answers 1 when it did.
+__attribute__((visibility("default"))) int lifecycle_singleton_after_close() {
+    DestroyAllSingletons();
+    Ref<Service> s = Singleton<Service, true>::Instance();
+    bool unregistered = !SingletonRegistryOpen() && FirstSingletonNode() == nullptr;
+    s = nullptr;
+    return unregistered && Singleton<Service, true>::Peek() == nullptr;
+}
+
+// Shuts the runtime down twice (the second call finds nothing), then lets
+// eight threads make their first objects at the same moment. Answers the new
+// registration id: 2 when exactly one collector was made.
+__attribute__((visibility("default"))) int lifecycle_restart_race() {
+    ShutdownRuntime();
+    if (CollectorRegistration() != 0)
+        return -1;
+    ShutdownRuntime();
+    if (CollectorRegistration() != 0)
+        return -2;
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&go] {
+            while (!go) {
+            }
+            Ref<Node> n = NewObject<Node>();
+        });
+    go = true;
+    for (auto& t : threads)
+        t.join();
+    return static_cast<int>(CollectorRegistration());
+}
+
+} // extern "C"
