@@ -335,6 +335,18 @@ void FXKelvaneApp::clearCaches()
     logoImage_ = nullptr;
 }
 
+FXIcon* loadIconFrom(FXApp* app, const char* name, FXuint options, FXColor transparent)
+{
+    FXKelvaneApp* k = dynamic_cast<FXKelvaneApp*>(app);
+    return k ? k->loadIcon(name, options, transparent) : nullptr;
+}
+
+FXIcon* loadIconFrom(FXApp* app, const void* data, FXuint size, FXuint options, FXColor transparent)
+{
+    FXKelvaneApp* k = dynamic_cast<FXKelvaneApp*>(app);
+    return k ? k->loadIcon(data, size, options, transparent) : nullptr;
+}
+
 FXWString FXKelvaneApp::getWebLinkText() const { return FXWString(message_text(kWebLinkMessage)); }
 
 void FXKelvaneApp::attachObject(Processor::RefObject* object) { attachment_ = object; }

@@ -320,6 +320,11 @@ private:
     static FXKelvaneApp* listHead_;
 };
 
+// An icon of the application's cache, by resource name or from PNG data;
+// null when the application is not an FXKelvaneApp.
+FXIcon* loadIconFrom(FXApp* app, const char* name, FXuint options = 0, FXColor transparent = 0);
+FXIcon* loadIconFrom(FXApp* app, const void* data, FXuint size, FXuint options = 0, FXColor transparent = 0);
+
 // Held (as a member) by an object that receives chores: when the object
 // goes, its pending chores go with it, so none is delivered to freed memory.
 class FXKChoreTarget {

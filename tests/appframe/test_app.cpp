@@ -115,6 +115,7 @@ TEST(KelvaneApp, ImageCaches)
     EXPECT_EQ(getToolkitImageOptions(icon), FXuint(TK_ICON_DEFAULT));
     EXPECT_EQ(app.loadIcon("main16.png"), icon);
     EXPECT_EQ(app.getMainIcon(), icon);
+    EXPECT_EQ(loadIconFrom(&app, "main16.png"), icon);
     // Images and icons of one name are cached apart.
     EXPECT_NE(static_cast<FXImage*>(app.loadIcon("kelvane_logo.png")), logo);
 
@@ -127,6 +128,7 @@ TEST(KelvaneApp, ImageCaches)
     ASSERT_NE(iconByData, nullptr);
     EXPECT_EQ(getToolkitImageOptions(iconByData), FXuint(TK_ICON_DEFAULT | TK_IMAGE_KEEP));
     EXPECT_EQ(app.loadIcon(builtin->data, builtin->size), iconByData);
+    EXPECT_EQ(loadIconFrom(&app, builtin->data, builtin->size), iconByData);
 }
 
 TEST(KelvaneApp, ApplicationListIsAStack)
