@@ -2,10 +2,18 @@
 
 namespace Processor {
 
+namespace {
+// Set by the last RefObject destructor that ran on this thread: whether that
+// object had a collector record.
+thread_local bool t_destroyedTracked = false;
+} // namespace
+
 RefObject::~RefObject() {
     // Detaches the object's record from the collector; without a record
     // nothing happens.
+    bool tracked = m_record.load(std::memory_order_acquire) != nullptr;
     ReleaseObject(this, true);
+    t_destroyedTracked = tracked;
 }
 
 bool RefObject::TryAddRef() noexcept {
@@ -27,7 +35,15 @@ bool RefObject::Release() {
 bool RefObject::FinalRelease() {
     if (!ReleaseObject(this, false))
         return false;
-    delete this;
+    // The deleting destructor, done by hand: the memory of an object that
+    // never had a record is not referred to by the collector, so it is freed
+    // at once instead of through the collector's queue.
+    void* memory = dynamic_cast<void*>(this);
+    this->~RefObject();
+    if (t_destroyedTracked)
+        DeleteObject(memory);
+    else
+        ::operator delete(memory);
     return true;
 }
 

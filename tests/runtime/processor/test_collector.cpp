@@ -223,8 +223,8 @@ TEST_F(CollectorTest, ObjectWithoutRecordNeverReachesTheTracker) {
     GC::SetTraceHook(nullptr);
     std::lock_guard<std::mutex> lock(g_traceMutex);
     EXPECT_TRUE(g_trace.empty()); // no record made, no release traced
-    // Only its memory went to the queue.
-    EXPECT_EQ(mode.Tracker().GetCounts().releaseQueue, 1u);
+    // Nothing in the collector refers to its memory: freed at once, not queued.
+    EXPECT_EQ(mode.Tracker().GetCounts().releaseQueue, 0u);
 }
 
 TEST_F(CollectorTest, TraceNamesTheOperations) {

@@ -163,3 +163,32 @@ TEST(MetaClass, CountingThroughTheMetaClass) {
 }
 
 } // namespace
+
+#include "runtime/processor/progress.h"
+
+namespace {
+
+struct Reporter : Processor::Progress {
+    int reports = 0;
+    bool Report(Processor::ProgressInfo& info) override {
+        ++reports;
+        return info.options == 3;
+    }
+};
+
+TEST(Progress, AnswersItsIdentifierAndReports) {
+    using namespace Processor;
+    Ref<Reporter> r = NewObject<Reporter>();
+    InterfaceRef own = r->QueryInterface(0xa2584a10u);
+    EXPECT_EQ(own.meta, Progress::GetMetaClassInstance());
+    EXPECT_EQ(own.meta->GetInterfaceId(), 0xa2584a10u);
+    own.meta->Release(own.iface);
+    EXPECT_TRUE(r->QueryInterface(0xa0122e10u).Empty());
+    ProgressInfo info;
+    info.options = 3;
+    info.text1 = String("copying");
+    EXPECT_TRUE(static_cast<Progress*>(r.Get())->Report(info));
+    EXPECT_EQ(r->reports, 1);
+}
+
+} // namespace
