@@ -76,13 +76,14 @@ GC::ObjectRecord* GetObjectRecord(RefObject* object) {
 
 GC::LinkRecord* AddMemberLink(void* member, RefObject* owner, RefObject* target, GC::MemberHandler handler,
                               uint32_t kind) {
+    // A member made before the first object makes the collector.
     if (!g_settled.load(std::memory_order_acquire))
         EnsureCollector();
     Ref<Collector> collector = Take(g_strong);
     GC::LinkRecord* link = nullptr;
     if (collector) {
         GC::ObjectRecord* targetRecord = GetObjectRecord(target);
-        GC::ObjectRecord* ownerRecord = GetObjectRecord(owner);
+        GC::ObjectRecord* ownerRecord = GetObjectRecord(owner); // null: an ownerless link
         if (kind == GC::kWeakLink)
             link = collector->AddWeak(ownerRecord, targetRecord, member, handler);
         else
@@ -94,20 +95,8 @@ GC::LinkRecord* AddMemberLink(void* member, RefObject* owner, RefObject* target,
 
 GC::LinkRecord* AddOwnerlessLink(void* member, RefObject* target, GC::MemberHandler handler, uint32_t kind) {
     // A holder made before the first object (a global one) makes the
-    // collector too, so that its member is tracked like every other.
-    if (!g_settled.load(std::memory_order_acquire))
-        EnsureCollector();
-    Ref<Collector> collector = Take(g_strong);
-    GC::LinkRecord* link = nullptr;
-    if (collector) {
-        GC::ObjectRecord* targetRecord = GetObjectRecord(target);
-        if (kind == GC::kWeakLink)
-            link = collector->AddWeak(nullptr, targetRecord, member, handler);
-        else
-            link = collector->Add(nullptr, targetRecord, kind, member, handler);
-    }
-    Header(member)->link = link;
-    return link;
+    // collector too (see AddMemberLink), so that its member is tracked.
+    return AddMemberLink(member, nullptr, target, handler, kind);
 }
 
 void DeleteMemberLink(void* member) {
@@ -119,11 +108,18 @@ void DeleteMemberLink(void* member) {
         collector->DeleteMember(link);
 }
 
+namespace {
+// The member's link and the collector that tracks it; null when either is
+// missing (the member then acts on itself).
+Ref<Collector> LinkedCollector(void* member, GC::LinkRecord*& link) {
+    link = Header(member)->link;
+    return link ? Take(g_plain) : Ref<Collector>();
+}
+} // namespace
+
 bool ResetMemberLink(void* member, GC::RepointBlock* block) {
-    GC::LinkRecord* link = Header(member)->link;
-    if (!link)
-        return false;
-    Ref<Collector> collector = Take(g_plain);
+    GC::LinkRecord* link;
+    Ref<Collector> collector = LinkedCollector(member, link);
     if (!collector)
         return false;
     GC::ObjectRecord* record = GetObjectRecord(block->newObject);
@@ -135,10 +131,8 @@ bool ResetMemberLink(void* member, GC::RepointBlock* block) {
 }
 
 bool InvokeMemberHandler(void* member, void* argument) {
-    GC::LinkRecord* link = Header(member)->link;
-    if (!link)
-        return false;
-    Ref<Collector> collector = Take(g_plain);
+    GC::LinkRecord* link;
+    Ref<Collector> collector = LinkedCollector(member, link);
     if (!collector)
         return false;
     collector->Invoke(link, argument);

@@ -119,8 +119,9 @@ ObjectTracker::ObjectTracker() {
 }
 
 ObjectTracker::~ObjectTracker() {
-    // The caches, and whatever the lists and stacks still hold (records of
-    // objects that outlive the collector are no longer looked at).
+    // Whatever the lists and stacks still hold (records of objects that
+    // outlive the collector are no longer looked at); the caches free their
+    // own entries.
     auto freeLinks = [](LinkRecord* l) {
         while (l) {
             LinkRecord* next = l->next;
@@ -154,17 +155,6 @@ ObjectTracker::~ObjectTracker() {
         delete item;
         item = next;
     }
-    for (ObjectRecord* r = m_recordCache.TakeAll(); r;) {
-        ObjectRecord* next = r->stackNext;
-        delete r;
-        r = next;
-    }
-    freeLinks(m_linkCache.TakeAll());
-    for (ReleaseItem* item = m_itemCache.TakeAll(); item;) {
-        ReleaseItem* next = item->next;
-        delete item;
-        item = next;
-    }
 }
 
 bool ObjectTracker::TryPin(ObjectRecord* r) noexcept {
@@ -177,59 +167,15 @@ bool ObjectTracker::TryPin(ObjectRecord* r) noexcept {
     }
 }
 
-ObjectRecord* ObjectTracker::NewRecord() {
-    if (ObjectRecord* r = m_recordCache.Pop()) {
-        m_cachedRecords.fetch_sub(1, std::memory_order_relaxed);
-        return r;
-    }
-    return nullptr;
-}
-
-void ObjectTracker::RecycleRecord(ObjectRecord* r) {
-    if (m_cachedRecords.fetch_add(1, std::memory_order_relaxed) < kCacheLimit) {
-        m_recordCache.Push(r);
-    } else {
-        m_cachedRecords.fetch_sub(1, std::memory_order_relaxed);
-        delete r;
-    }
-}
-
 LinkRecord* ObjectTracker::NewLink() {
-    if (LinkRecord* l = m_linkCache.Pop()) {
-        m_cachedLinks.fetch_sub(1, std::memory_order_relaxed);
-        return l;
-    }
-    return new LinkRecord;
-}
-
-void ObjectTracker::RecycleLink(LinkRecord* l) {
-    if (m_cachedLinks.fetch_add(1, std::memory_order_relaxed) < kCacheLimit) {
-        m_linkCache.Push(l);
-    } else {
-        m_cachedLinks.fetch_sub(1, std::memory_order_relaxed);
-        delete l;
-    }
-}
-
-ReleaseItem* ObjectTracker::NewItem() {
-    if (ReleaseItem* item = m_itemCache.Pop()) {
-        m_cachedItems.fetch_sub(1, std::memory_order_relaxed);
-        return item;
-    }
-    return new ReleaseItem;
-}
-
-void ObjectTracker::RecycleItem(ReleaseItem* item) {
-    if (m_cachedItems.fetch_add(1, std::memory_order_relaxed) < kCacheLimit) {
-        m_itemCache.Push(item);
-    } else {
-        m_cachedItems.fetch_sub(1, std::memory_order_relaxed);
-        delete item;
-    }
+    LinkRecord* l = m_linkCache.Take();
+    return l ? l : new LinkRecord;
 }
 
 void ObjectTracker::PushRelease(uint32_t kind, void* pointer) {
-    ReleaseItem* item = NewItem();
+    ReleaseItem* item = m_itemCache.Take();
+    if (!item)
+        item = new ReleaseItem;
     item->kind = kind;
     item->pointer = pointer;
     m_releaseQueue.Push(item);
@@ -239,7 +185,7 @@ void ObjectTracker::PushRelease(uint32_t kind, void* pointer) {
 // Mutator operations
 
 ObjectRecord* ObjectTracker::CreateObject(std::atomic<int32_t>* count, RefObject* object) {
-    ObjectRecord* r = NewRecord();
+    ObjectRecord* r = m_recordCache.Take();
     if (r) {
         r->state.store(0, std::memory_order_relaxed);
         r->mark = 0;
@@ -651,9 +597,9 @@ ObjectTracker::Counts ObjectTracker::GetCounts() {
     c.tracked = ListLength(m_tracked);
     c.dying = ListLength(m_dying);
     c.survivors = ListLength(m_survivors);
-    c.cachedRecords = m_cachedRecords.load();
-    c.cachedLinks = m_cachedLinks.load();
-    c.cachedItems = m_cachedItems.load();
+    c.cachedRecords = m_recordCache.Size();
+    c.cachedLinks = m_linkCache.Size();
+    c.cachedItems = m_itemCache.Size();
     c.releaseQueue = m_releaseQueue.Count();
     return c;
 }

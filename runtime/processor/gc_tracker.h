@@ -156,6 +156,41 @@ private:
 
 void SpinPause(unsigned spins) noexcept;
 
+// Spare entries kept for reuse: at most kLimit; a recycled entry beyond that
+// is freed.
+template <class T, T* T::*Next>
+class EntryCache {
+public:
+    static constexpr uint32_t kLimit = 101;
+    ~EntryCache() {
+        for (T* e = m_stack.TakeAll(); e;) {
+            T* next = e->*Next;
+            delete e;
+            e = next;
+        }
+    }
+    // A spare entry, or null when there is none.
+    T* Take() noexcept {
+        T* e = m_stack.Pop();
+        if (e)
+            m_count.fetch_sub(1, std::memory_order_relaxed);
+        return e;
+    }
+    void Recycle(T* e) {
+        if (m_count.fetch_add(1, std::memory_order_relaxed) < kLimit) {
+            m_stack.Push(e);
+        } else {
+            m_count.fetch_sub(1, std::memory_order_relaxed);
+            delete e;
+        }
+    }
+    uint32_t Size() const noexcept { return m_count.load(std::memory_order_relaxed); }
+
+private:
+    SpinStack<T, Next> m_stack;
+    std::atomic<uint32_t> m_count{0};
+};
+
 template <class T, T* T::*Next>
 void SpinStack<T, Next>::Acquire() noexcept {
     unsigned spins = 0;
@@ -215,7 +250,6 @@ public:
     Counts GetCounts();
     uint32_t FreeingThread() const noexcept { return m_freeingThread.load(std::memory_order_acquire); }
 
-    static constexpr uint32_t kCacheLimit = 101;
     static constexpr unsigned kStripes = 64;
 
 private:
@@ -228,12 +262,10 @@ private:
     static bool TryPin(ObjectRecord* r) noexcept;
 
     // Caches.
-    ObjectRecord* NewRecord();
-    void RecycleRecord(ObjectRecord* r);
+    void RecycleRecord(ObjectRecord* r) { m_recordCache.Recycle(r); }
     LinkRecord* NewLink();
-    void RecycleLink(LinkRecord* l);
-    ReleaseItem* NewItem();
-    void RecycleItem(ReleaseItem* item);
+    void RecycleLink(LinkRecord* l) { m_linkCache.Recycle(l); }
+    void RecycleItem(ReleaseItem* item) { m_itemCache.Recycle(item); }
     void PushRelease(uint32_t kind, void* pointer);
 
     Common::ReadWriteLock& StripeOf(LinkRecord* l) noexcept {
@@ -264,13 +296,12 @@ private:
 
     ListNode m_tracked, m_dying, m_survivors;
     std::mutex m_weakLock, m_weakProcessingLock, m_collectionLock;
-    SpinStack<ReleaseItem, &ReleaseItem::next> m_itemCache;
-    SpinStack<ObjectRecord, &ObjectRecord::stackNext> m_recordCache;
+    EntryCache<ReleaseItem, &ReleaseItem::next> m_itemCache;
+    EntryCache<ObjectRecord, &ObjectRecord::stackNext> m_recordCache;
     SpinStack<ObjectRecord, &ObjectRecord::stackNext> m_newRecords;
-    SpinStack<LinkRecord, &LinkRecord::next> m_linkCache;
+    EntryCache<LinkRecord, &LinkRecord::next> m_linkCache;
     SpinStack<LinkRecord, &LinkRecord::next> m_newLinks;
     SpinStack<ReleaseItem, &ReleaseItem::next> m_releaseQueue;
-    std::atomic<uint32_t> m_cachedItems{0}, m_cachedRecords{0}, m_cachedLinks{0};
     std::atomic<uint32_t> m_freeingThread{0};
     Common::ReadWriteLock m_stripes[kStripes];
     CommitHook m_commitHook = nullptr;

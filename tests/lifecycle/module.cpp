@@ -91,6 +91,10 @@ __attribute__((visibility("default"))) int lifecycle_restart_race() {
     ShutdownRuntime();
     if (CollectorRegistration() != 0)
         return -2;
+    // Without a collector, memory handed back is freed at once.
+    DeleteObject(::operator new(32));
+    if (GC::CurrentCollector())
+        return -3;
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < 8; ++i)
