@@ -2,6 +2,7 @@
 // the message table does), objects, a singleton and a cycle, and entries the
 // test calls.
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,26 @@ struct Node : RefObject {
 
 struct Service : RefObject {
     ~Service() override { Say("singleton destroyed"); }
+};
+
+// A singleton whose destructor asks for another one, and that other one,
+// whose constructor waits until the first one's destructor has started.
+std::atomic<bool> g_inUserDestructor{false};
+std::atomic<bool> g_makerInside{false};
+struct Made : RefObject {
+    Made() {
+        g_makerInside = true;
+        for (int i = 0; i < 5000 && !g_inUserDestructor; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Let the destructor reach Instance and wait for this type's lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+};
+struct User : RefObject {
+    ~User() override {
+        g_inUserDestructor = true;
+        Ref<Made> m = Singleton<Made, true>::Instance();
+    }
 };
 
 // What the early unit found (zero-initialised, written at load).
@@ -107,6 +128,21 @@ __attribute__((visibility("default"))) int lifecycle_restart_race() {
     for (auto& t : threads)
         t.join();
     return static_cast<int>(CollectorRegistration());
+}
+
+// DestroyAllSingletons drops a singleton whose destructor needs another
+// singleton that a second thread is making (and registering) at that moment:
+// the drop happens without the registry lock, so both finish. Answers 1.
+__attribute__((visibility("default"))) int lifecycle_destroy_while_making() {
+    Singleton<User, true>::Instance();
+    std::thread maker([] { Ref<Made> m = Singleton<Made, true>::Instance(); });
+    // The maker waits in Made's constructor, holding Made's lock, until the
+    // user's destructor runs and asks for Made.
+    while (!g_makerInside)
+        std::this_thread::yield();
+    DestroyAllSingletons();
+    maker.join();
+    return Singleton<User, true>::Peek() == nullptr;
 }
 
 } // extern "C"

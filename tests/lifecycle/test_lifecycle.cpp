@@ -131,4 +131,14 @@ TEST(Lifecycle, ShutdownTwiceAndARaceOfFirstAllocations) {
     EXPECT_TRUE(ThreadsBackTo(before));
 }
 
+TEST(Lifecycle, DestroyingSingletonsWhileAnotherIsMadeDoesNotDeadlock) {
+    int before = Baseline();
+    {
+        Module m;
+        ASSERT_TRUE(m.Loaded()) << dlerror();
+        EXPECT_EQ(m.Get<int()>("lifecycle_destroy_while_making")(), 1);
+    }
+    EXPECT_TRUE(ThreadsBackTo(before));
+}
+
 } // namespace
