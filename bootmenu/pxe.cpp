@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bootmenu/pxe_config.h"
+#include "platform/byte_order.h"
 #include "platform/dpmi.h"
 #include "runtime/processor/singleton.h"
 
@@ -42,16 +43,10 @@ constexpr uint32_t kTftpReopenDelay = 156;
 constexpr uint16_t kPxeStatusSuccess = 0;
 constexpr uint16_t kPxeStatusSent = 1;
 
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t get32(const uint8_t* p) { return uint32_t(get16(p)) | uint32_t(get16(p + 2)) << 16; }
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, uint16_t(v));
-    put16(p + 2, uint16_t(v >> 16));
-}
+using kv::get16;
+using kv::get32;
+using kv::put16;
+using kv::put32;
 
 // The data of vendor sub-option n, when the reply is a PXE client's reply that
 // carries it with exactly `expected` bytes; null otherwise.

@@ -2,6 +2,7 @@
 // with libzip through a window that starts where the archive starts.
 
 #include "platform/resource_library.h"
+#include "platform/byte_order.h"
 
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -68,11 +69,6 @@ std::string ownModulePath() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
-uint32_t le32(const unsigned char* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-uint64_t le64(const unsigned char* p) { return le32(p) | uint64_t(le32(p + 4)) << 32; }
-
 bool readAt(int fd, uint64_t at, void* buf, size_t n) {
   return pread(fd, buf, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
 }
@@ -89,22 +85,22 @@ bool findArchiveStart(int fd, uint64_t fileSize, uint64_t& start) {
   if (!readAt(fd, fileSize - tailSize, tail.data(), tail.size())) return false;
   for (uint64_t i = tailSize - kEocdSize + 1; i-- > 0;) {
     const unsigned char* e = tail.data() + i;
-    if (le32(e) != 0x06054b50) continue;
+    if (kv::get32(e) != 0x06054b50) continue;
     const uint64_t eocdPos = fileSize - tailSize + i;
     const uint32_t commentLength = uint32_t(e[20]) | uint32_t(e[21]) << 8;
     if (eocdPos + kEocdSize + commentLength != fileSize) continue;
-    uint64_t cdSize = le32(e + 12);
-    uint64_t cdOffset = le32(e + 16);
+    uint64_t cdSize = kv::get32(e + 12);
+    uint64_t cdOffset = kv::get32(e + 16);
     uint64_t cdEnd = eocdPos;
     if (cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
       // ZIP64: the locator lies right before the record, the ZIP64 record
       // right before the locator.
       unsigned char z[56];
       if (eocdPos < 20 + sizeof z || !readAt(fd, eocdPos - 20 - sizeof z, z, sizeof z) ||
-          le32(z) != 0x06064b50)
+          kv::get32(z) != 0x06064b50)
         return false;
-      cdSize = le64(z + 40);
-      cdOffset = le64(z + 48);
+      cdSize = kv::get64(z + 40);
+      cdOffset = kv::get64(z + 48);
       cdEnd = eocdPos - 20 - sizeof z;
     }
     if (cdSize > cdEnd || cdOffset > cdEnd - cdSize) return false;

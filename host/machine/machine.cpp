@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/machine/tftp_client.h"
+#include "platform/byte_order.h"
 
 namespace kvhost {
 
@@ -28,16 +29,10 @@ constexpr uint16_t kMulticastServerPort = 1759;
 constexpr uint8_t kMulticastOpenTimeout = 4;
 constexpr uint8_t kMulticastReopenDelay = 2;
 
-uint16_t get16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t get32(const uint8_t* p) { return get16(p) | uint32_t(get16(p + 2)) << 16; }
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = uint8_t(v);
-  p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  put16(p, uint16_t(v));
-  put16(p + 2, uint16_t(v >> 16));
-}
+using kv::get16;
+using kv::get32;
+using kv::put16;
+using kv::put32;
 
 std::string trimmedName(const uint8_t* p) {
   size_t n = kNameSize;
