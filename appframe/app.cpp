@@ -16,7 +16,10 @@ namespace FX {
 // status and the event exactly once, when the function has run or when the
 // record is deleted without running it.
 struct FXKelvaneApp::ExecuteChore : FXKelvaneApp::choreParam {
-    enum { kDropped = 0, kRan = 1 };
+    enum {
+        kDropped = 0,
+        kRan = 1
+    };
     Function fn;
     FXuval argument;
     Event* event;
@@ -25,20 +28,18 @@ struct FXKelvaneApp::ExecuteChore : FXKelvaneApp::choreParam {
     bool started = false;
 
     ExecuteChore(Function f, FXuval a, Event* e, int* s, void (*d)(FXuval))
-        : fn(f), argument(a), event(e), status(s), discard(d)
-    {
-    }
-    void finish(int result)
-    {
-        if (!event) return;
+        : fn(f), argument(a), event(e), status(s), discard(d) {}
+    void finish(int result) {
+        if (!event)
+            return;
         Event* e = event;
         event = nullptr;
         *status = result;
         e->Set();
     }
-    ~ExecuteChore() override
-    {
-        if (!started && discard) discard(argument);
+    ~ExecuteChore() override {
+        if (!started && discard)
+            discard(argument);
         finish(kDropped);
     }
 };
@@ -46,14 +47,15 @@ struct FXKelvaneApp::ExecuteChore : FXKelvaneApp::choreParam {
 FXKelvaneApp* FXKelvaneApp::listHead_ = nullptr;
 
 namespace {
-constexpr unsigned kLocaleNameMessage = 2526;  // "en_US" in the shipped table
-constexpr unsigned kCodePageMessage = 567;     // "windows-850"
+constexpr unsigned kLocaleNameMessage = 2526; // "en_US" in the shipped table
+constexpr unsigned kCodePageMessage = 567;    // "windows-850"
 constexpr unsigned kWebLinkMessage = 2857;
-}  // namespace
+} // namespace
 
 FXKelvaneApp::choreParam::~choreParam() {}
 
-FXDEFMAP(FXKelvaneApp) FXKelvaneAppMap[] = {
+FXDEFMAP(FXKelvaneApp)
+FXKelvaneAppMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, FXKelvaneApp::ID_TIMEOUT_IGNORED, FXKelvaneApp::onTimeoutIgnored),
     FXMAPFUNC(SEL_CHORE, FXKelvaneApp::ID_EXECUTE, FXKelvaneApp::onChoreExecute),
     FXMAPFUNC(SEL_CHORE, FXKelvaneApp::ID_DRAIN, FXKelvaneApp::onChoreDrain),
@@ -124,28 +126,27 @@ const ColorEntry kColors[] = {
     {29, FXRGB(0xF0, 0xF0, 0xFF)}, {30, FXRGB(0x00, 0x43, 0x9D)}, {31, FXRGB(0xE2, 0xED, 0xF7)},
 };
 
-}  // namespace
+} // namespace
 
 // ---- construction ------------------------------------------------------------------
 
 FXKelvaneApp::FXKelvaneApp() : FXKelvaneApp(FXWString(), FXWString()) {}
 
 FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuint, FXuint)
-    : FXToolkitApp(FXString(), FXString()), appName_(name), vendorName_(vendor)
-{
+    : FXToolkitApp(FXString(), FXString()), appName_(name), vendorName_(vendor) {
     guiThreadId_ = Common::CurrentThreadId();
     wakeSignal_ = new FXGUISignal(this, this, ID_WAKE);
-    for (const AtomName& a : kAtoms) registerSystemAtom(a.kind, a.number, a.name);
+    for (const AtomName& a : kAtoms)
+        registerSystemAtom(a.kind, a.number, a.name);
 }
 
-FXKelvaneApp::~FXKelvaneApp()
-{
+FXKelvaneApp::~FXKelvaneApp() {
     std::deque<ChoreRecord> dropped;
     choreMutex_.Lock();
     closing_ = true;
     takeAllLocked(dropped);
     choreMutex_.Unlock();
-    deleteRecords(dropped);  // releases callers that wait for these records
+    deleteRecords(dropped); // releases callers that wait for these records
 
     // An application destroyed without destroy() leaves the list too.
     for (FXKelvaneApp** link = &listHead_; *link; link = &(*link)->nextApp_) {
@@ -156,13 +157,13 @@ FXKelvaneApp::~FXKelvaneApp()
     }
     attachment_ = nullptr;
     clearCaches();
-    if (mutexTaken_) mutex().unlock();
+    if (mutexTaken_)
+        mutex().unlock();
     delete wakeSignal_;
     wakeSignal_ = nullptr;
 }
 
-void FXKelvaneApp::init(int& argc, char** argv, bool connect)
-{
+void FXKelvaneApp::init(int& argc, char** argv, bool connect) {
     FXApp::init(argc, argv, connect);
     // Stock FOX's loop lets go of the application mutex while it waits and
     // takes it again; only opening the display takes it first. Without a
@@ -171,58 +172,56 @@ void FXKelvaneApp::init(int& argc, char** argv, bool connect)
         mutex().lock();
         mutexTaken_ = true;
     }
-    if (FXKRegistry* file = getSettingsFile()) file->read();
+    if (FXKRegistry* file = getSettingsFile())
+        file->read();
 }
 
-void FXKelvaneApp::create()
-{
+void FXKelvaneApp::create() {
     // Formatting follows the locale and code page of the message table.
     Processor::SetFormatContext(message_text_8bit(kLocaleNameMessage), message_text_8bit(kCodePageMessage));
     FXToolkitApp::create();
     pushApplication();
 }
 
-void FXKelvaneApp::destroy()
-{
+void FXKelvaneApp::destroy() {
     popApplication();
     FXApp::destroy();
     Processor::ResetFormatContext();
 }
 
-void FXKelvaneApp::exit(FXint code)
-{
+void FXKelvaneApp::exit(FXint code) {
     exiting_ = true;
     FXKRegistry* file = getSettingsFile();
-    if (file && file->isModified()) file->write();
+    if (file && file->isModified())
+        file->write();
     FXApp::exit(code);
     wakeLoop();
 }
 
-FXint FXKelvaneApp::run()
-{
+FXint FXKelvaneApp::run() {
     useProgressDialog_ = true;
     return FXApp::run();
 }
 
-FXSettingsStore* FXKelvaneApp::makeRegistry() { return new FXKRegistryStore(new FXKRegistry(appName_, vendorName_)); }
+FXSettingsStore* FXKelvaneApp::makeRegistry() {
+    return new FXKRegistryStore(new FXKRegistry(appName_, vendorName_));
+}
 
-FXKRegistry* FXKelvaneApp::getSettingsFile()
-{
+FXKRegistry* FXKelvaneApp::getSettingsFile() {
     FXKRegistryStore* store = dynamic_cast<FXKRegistryStore*>(getSettingsStore());
     return store ? dynamic_cast<FXKRegistry*>(&store->registry()) : nullptr;
 }
 
 // ---- application list --------------------------------------------------------------
 
-void FXKelvaneApp::pushApplication()
-{
+void FXKelvaneApp::pushApplication() {
     nextApp_ = listHead_;
     listHead_ = this;
 }
 
-void FXKelvaneApp::popApplication()
-{
-    if (listHead_ == this) listHead_ = nextApp_;
+void FXKelvaneApp::popApplication() {
+    if (listHead_ == this)
+        listHead_ = nextApp_;
     nextApp_ = nullptr;
 }
 
@@ -230,8 +229,7 @@ FXKelvaneApp* FXKelvaneApp::firstApplication() { return listHead_; }
 
 // ---- stock fonts and colours ---------------------------------------------------------
 
-bool FXKelvaneApp::getSystemDefaultColor(FXint number, FXColor& color)
-{
+bool FXKelvaneApp::getSystemDefaultColor(FXint number, FXColor& color) {
     for (const ColorEntry& c : kColors) {
         if (c.number == number) {
             color = c.value;
@@ -241,15 +239,17 @@ bool FXKelvaneApp::getSystemDefaultColor(FXint number, FXColor& color)
     return FXToolkitApp::getSystemDefaultColor(number, color);
 }
 
-bool FXKelvaneApp::getSystemDefaultFont(FXint number, FXFontDescW& desc)
-{
-    if (number < FONT_HELPTITLE || number > FONT_LARGETITLE) return FXToolkitApp::getSystemDefaultFont(number, desc);
+bool FXKelvaneApp::getSystemDefaultFont(FXint number, FXFontDescW& desc) {
+    if (number < FONT_HELPTITLE || number > FONT_LARGETITLE)
+        return FXToolkitApp::getSystemDefaultFont(number, desc);
     const FontEntry& f = kFonts[number - FONT_HELPTITLE];
     FXFontDescW d;
-    if (!getSystemDefaultFont(f.base, d)) return false;
+    if (!getSystemDefaultFont(f.base, d))
+        return false;
     d.size = d.size * f.mul / f.div;
     d.weight += f.addWeight;
-    if (f.cap && d.weight > 900) d.weight = 900;
+    if (f.cap && d.weight > 900)
+        d.weight = 900;
     d.flags |= f.flags;
     desc = d;
     return true;
@@ -257,76 +257,91 @@ bool FXKelvaneApp::getSystemDefaultFont(FXint number, FXFontDescW& desc)
 
 // ---- images and icons -------------------------------------------------------------------
 
-FXImage* FXKelvaneApp::loadImage(const char* name, FXuint options)
-{
-    if (!name) return nullptr;
-    if (!options) options = TK_IMAGE_DEFAULT;
+FXImage* FXKelvaneApp::loadImage(const char* name, FXuint options) {
+    if (!name)
+        return nullptr;
+    if (!options)
+        options = TK_IMAGE_DEFAULT;
     auto it = imagesByName_.find(name);
-    if (it != imagesByName_.end()) return it->second;
+    if (it != imagesByName_.end())
+        return it->second;
     uint32_t size = 0;
     char* data = load_resource_file(name, &size);
-    if (!data) return nullptr;
+    if (!data)
+        return nullptr;
     FXImage* image = makePNGImage(this, data, size, options);
     delete[] data;
-    if (image) imagesByName_[name] = image;
+    if (image)
+        imagesByName_[name] = image;
     return image;
 }
 
-FXImage* FXKelvaneApp::loadImage(const void* data, FXuint size, FXuint options)
-{
-    if (!data) return nullptr;
-    if (!options) options = TK_IMAGE_DEFAULT;
+FXImage* FXKelvaneApp::loadImage(const void* data, FXuint size, FXuint options) {
+    if (!data)
+        return nullptr;
+    if (!options)
+        options = TK_IMAGE_DEFAULT;
     auto it = imagesByData_.find(data);
-    if (it != imagesByData_.end()) return it->second;
+    if (it != imagesByData_.end())
+        return it->second;
     FXImage* image = loadImageStub(data, size, options);
     imagesByData_[data] = image;
     return image;
 }
 
-FXIcon* FXKelvaneApp::loadIcon(const char* name, FXuint options, FXColor transparent)
-{
-    if (!name) return nullptr;
+FXIcon* FXKelvaneApp::loadIcon(const char* name, FXuint options, FXColor transparent) {
+    if (!name)
+        return nullptr;
     auto it = iconsByName_.find(name);
-    if (it != iconsByName_.end()) return it->second;
+    if (it != iconsByName_.end())
+        return it->second;
     uint32_t size = 0;
     char* data = load_resource_file(name, &size);
-    if (!data) return nullptr;
-    if (!options) options = TK_ICON_DEFAULT;
+    if (!data)
+        return nullptr;
+    if (!options)
+        options = TK_ICON_DEFAULT;
     FXIcon* icon = makePNGIcon(this, data, size, options, transparent);
     delete[] data;
-    if (icon) iconsByName_[name] = icon;
+    if (icon)
+        iconsByName_[name] = icon;
     return icon;
 }
 
-FXIcon* FXKelvaneApp::loadIcon(const void* data, FXuint size, FXuint options, FXColor transparent)
-{
-    if (!data) return nullptr;
+FXIcon* FXKelvaneApp::loadIcon(const void* data, FXuint size, FXuint options, FXColor transparent) {
+    if (!data)
+        return nullptr;
     auto it = iconsByData_.find(data);
-    if (it != iconsByData_.end()) return it->second;
-    if (!options) options = TK_ICON_DEFAULT;
+    if (it != iconsByData_.end())
+        return it->second;
+    if (!options)
+        options = TK_ICON_DEFAULT;
     FXIcon* icon = loadIconStub(data, size, options, transparent);
     iconsByData_[data] = icon;
     return icon;
 }
 
-FXIcon* FXKelvaneApp::getMainIcon()
-{
-    if (!mainIcon_) mainIcon_ = loadIcon("main16.png");
+FXIcon* FXKelvaneApp::getMainIcon() {
+    if (!mainIcon_)
+        mainIcon_ = loadIcon("main16.png");
     return mainIcon_;
 }
 
-FXImage* FXKelvaneApp::getLogoImage()
-{
-    if (!logoImage_) logoImage_ = loadImage("kelvane_logo.png");
+FXImage* FXKelvaneApp::getLogoImage() {
+    if (!logoImage_)
+        logoImage_ = loadImage("kelvane_logo.png");
     return logoImage_;
 }
 
-void FXKelvaneApp::clearCaches()
-{
-    for (auto& i : imagesByData_) freeImageStub(i.second);
-    for (auto& i : imagesByName_) freeImageStub(i.second);
-    for (auto& i : iconsByData_) freeImageStub(i.second);
-    for (auto& i : iconsByName_) freeImageStub(i.second);
+void FXKelvaneApp::clearCaches() {
+    for (auto& i : imagesByData_)
+        freeImageStub(i.second);
+    for (auto& i : imagesByName_)
+        freeImageStub(i.second);
+    for (auto& i : iconsByData_)
+        freeImageStub(i.second);
+    for (auto& i : iconsByName_)
+        freeImageStub(i.second);
     imagesByData_.clear();
     imagesByName_.clear();
     iconsByData_.clear();
@@ -335,14 +350,12 @@ void FXKelvaneApp::clearCaches()
     logoImage_ = nullptr;
 }
 
-FXIcon* loadIconFrom(FXApp* app, const char* name, FXuint options, FXColor transparent)
-{
+FXIcon* loadIconFrom(FXApp* app, const char* name, FXuint options, FXColor transparent) {
     FXKelvaneApp* k = dynamic_cast<FXKelvaneApp*>(app);
     return k ? k->loadIcon(name, options, transparent) : nullptr;
 }
 
-FXIcon* loadIconFrom(FXApp* app, const void* data, FXuint size, FXuint options, FXColor transparent)
-{
+FXIcon* loadIconFrom(FXApp* app, const void* data, FXuint size, FXuint options, FXColor transparent) {
     FXKelvaneApp* k = dynamic_cast<FXKelvaneApp*>(app);
     return k ? k->loadIcon(data, size, options, transparent) : nullptr;
 }
@@ -355,15 +368,14 @@ void FXKelvaneApp::attachObject(Processor::RefObject* object) { attachment_ = ob
 
 bool FXKelvaneApp::isGuiThread() const { return Common::CurrentThreadId() == guiThreadId_; }
 
-void FXKelvaneApp::deleteRecords(std::deque<ChoreRecord>& records)
-{
-    for (ChoreRecord& r : records) delete r.param;
+void FXKelvaneApp::deleteRecords(std::deque<ChoreRecord>& records) {
+    for (ChoreRecord& r : records)
+        delete r.param;
     records.clear();
 }
 
 void FXKelvaneApp::takeMatching(std::deque<ChoreRecord>& from, FXObject* target, FXuint id,
-                                std::deque<ChoreRecord>& removed)
-{
+                                std::deque<ChoreRecord>& removed) {
     for (auto it = from.begin(); it != from.end();) {
         if (it->target == target && (id == 0 || it->id == id)) {
             removed.push_back(*it);
@@ -374,16 +386,16 @@ void FXKelvaneApp::takeMatching(std::deque<ChoreRecord>& from, FXObject* target,
     }
 }
 
-void FXKelvaneApp::takeAllLocked(std::deque<ChoreRecord>& removed)
-{
-    for (const ChoreRecord& r : pendingChores_) removed.push_back(r);
-    for (const ChoreRecord& r : setAsideChores_) removed.push_back(r);
+void FXKelvaneApp::takeAllLocked(std::deque<ChoreRecord>& removed) {
+    for (const ChoreRecord& r : pendingChores_)
+        removed.push_back(r);
+    for (const ChoreRecord& r : setAsideChores_)
+        removed.push_back(r);
     pendingChores_.clear();
     setAsideChores_.clear();
 }
 
-bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace)
-{
+bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace) {
     std::deque<ChoreRecord> removed;
     choreMutex_.Lock();
     if (closing_) {
@@ -391,7 +403,8 @@ bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace)
         delete record.param;
         return false;
     }
-    if (replace) takeMatching(pendingChores_, record.target, record.id, removed);
+    if (replace)
+        takeMatching(pendingChores_, record.target, record.id, removed);
     pendingChores_.push_back(record);
     unhandledRun_ = 0;
     choreMutex_.Unlock();
@@ -405,13 +418,11 @@ bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace)
     return true;
 }
 
-bool FXKelvaneApp::addChore(FXObject* target, FXuint id, choreParam* param, void* data, bool replace)
-{
+bool FXKelvaneApp::addChore(FXObject* target, FXuint id, choreParam* param, void* data, bool replace) {
     return queueRecord(ChoreRecord{target, id, param, data}, replace);
 }
 
-void FXKelvaneApp::removeChore(FXObject* target, FXuint id)
-{
+void FXKelvaneApp::removeChore(FXObject* target, FXuint id) {
     std::deque<ChoreRecord> removed;
     choreMutex_.Lock();
     takeMatching(pendingChores_, target, id, removed);
@@ -420,8 +431,7 @@ void FXKelvaneApp::removeChore(FXObject* target, FXuint id)
     deleteRecords(removed);
 }
 
-void FXKelvaneApp::clearChores()
-{
+void FXKelvaneApp::clearChores() {
     std::deque<ChoreRecord> removed;
     choreMutex_.Lock();
     takeAllLocked(removed);
@@ -429,16 +439,14 @@ void FXKelvaneApp::clearChores()
     deleteRecords(removed);
 }
 
-FXint FXKelvaneApp::pendingChoreCount() const
-{
+FXint FXKelvaneApp::pendingChoreCount() const {
     choreMutex_.Lock();
     FXint n = FXint(pendingChores_.size());
     choreMutex_.Unlock();
     return n;
 }
 
-bool FXKelvaneApp::dispatchChores()
-{
+bool FXKelvaneApp::dispatchChores() {
     ChoreRecord record;
     choreMutex_.Lock();
     if (pendingChores_.empty()) {
@@ -473,19 +481,19 @@ bool FXKelvaneApp::dispatchChores()
     return false;
 }
 
-void FXKelvaneApp::armDrain()
-{
-    if (drainQueued_) return;
+void FXKelvaneApp::armDrain() {
+    if (drainQueued_)
+        return;
     choreMutex_.Lock();
     bool any = !pendingChores_.empty();
     choreMutex_.Unlock();
-    if (!any) return;
+    if (!any)
+        return;
     drainQueued_ = true;
     FXApp::addChore(this, ID_DRAIN);
 }
 
-long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*)
-{
+long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*) {
     drainQueued_ = false;
     // Decides after the record whether to come back: while records are left
     // that have not all been passed on in a row, the drain is queued again;
@@ -496,8 +504,7 @@ long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*)
     struct Rearm {
         FXKelvaneApp* app;
         bool handled = true;
-        ~Rearm()
-        {
+        ~Rearm() {
             app->choreMutex_.Lock();
             bool left = !app->pendingChores_.empty();
             bool more = left && app->unhandledRun_ < app->pendingChores_.size();
@@ -506,7 +513,8 @@ long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*)
                 app->armDrain();
             else if (left)
                 app->drainResting_ = true;
-            if (handled) app->wakeLoop();
+            if (handled)
+                app->wakeLoop();
         }
     } rearm{this};
     try {
@@ -517,8 +525,7 @@ long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*)
     return rearm.handled ? 1 : 0;
 }
 
-long FXKelvaneApp::onWake(FXObject*, FXSelector, void*)
-{
+long FXKelvaneApp::onWake(FXObject*, FXSelector, void*) {
     choreMutex_.Lock();
     wakeOutstanding_ = false;
     choreMutex_.Unlock();
@@ -528,10 +535,10 @@ long FXKelvaneApp::onWake(FXObject*, FXSelector, void*)
 
 long FXKelvaneApp::onTimeoutIgnored(FXObject*, FXSelector, void*) { return 1; }
 
-long FXKelvaneApp::onChoreExecute(FXObject*, FXSelector, void* ptr)
-{
+long FXKelvaneApp::onChoreExecute(FXObject*, FXSelector, void* ptr) {
     ExecuteChore* chore = static_cast<ExecuteChore*>(static_cast<choreParam*>(ptr));
-    if (!chore) return 1;
+    if (!chore)
+        return 1;
     chore->started = true;
     // The waiting caller is released also when the function throws; the
     // error then goes on to the event loop.
@@ -543,45 +550,48 @@ long FXKelvaneApp::onChoreExecute(FXObject*, FXSelector, void* ptr)
     return 1;
 }
 
-FXuint FXKelvaneApp::executeSync(Function fn, FXuval argument)
-{
-    if (!fn) return 0;
-    if (isGuiThread()) return fn(argument);
+FXuint FXKelvaneApp::executeSync(Function fn, FXuval argument) {
+    if (!fn)
+        return 0;
+    if (isGuiThread())
+        return fn(argument);
     Event done(false, false);
     int status = ExecuteChore::kDropped;
-    if (!addChore(this, ID_EXECUTE, new ExecuteChore(fn, argument, &done, &status, nullptr))) return 0;
+    if (!addChore(this, ID_EXECUTE, new ExecuteChore(fn, argument, &done, &status, nullptr)))
+        return 0;
     done.Wait();
     return status == ExecuteChore::kRan ? 1 : 0;
 }
 
-FXuint FXKelvaneApp::executeAsync(Function fn, FXuval argument) { return executeAsync(fn, argument, nullptr); }
+FXuint FXKelvaneApp::executeAsync(Function fn, FXuval argument) {
+    return executeAsync(fn, argument, nullptr);
+}
 
-FXuint FXKelvaneApp::executeAsync(Function fn, FXuval argument, void (*discard)(FXuval))
-{
+FXuint FXKelvaneApp::executeAsync(Function fn, FXuval argument, void (*discard)(FXuval)) {
     if (!fn) {
-        if (discard) discard(argument);
+        if (discard)
+            discard(argument);
         return 0;
     }
     return addChore(this, ID_EXECUTE, new ExecuteChore(fn, argument, nullptr, nullptr, discard)) ? 1 : 0;
 }
 
-FXKChoreTarget::~FXKChoreTarget()
-{
+FXKChoreTarget::~FXKChoreTarget() {
     // While the application itself is being taken down it is no longer an
     // FXKelvaneApp, and its records are gone already.
-    if (FXKelvaneApp* app = dynamic_cast<FXKelvaneApp*>(FXApp::instance())) app->removeChore(target_);
+    if (FXKelvaneApp* app = dynamic_cast<FXKelvaneApp*>(FXApp::instance()))
+        app->removeChore(target_);
 }
 
 // ---- the event loop ------------------------------------------------------------------------
 
-bool FXKelvaneApp::peekEvent()
-{
-    if (FXApp::peekEvent()) return true;
+bool FXKelvaneApp::peekEvent() {
+    if (FXApp::peekEvent())
+        return true;
     return pendingChoreCount() > 0;
 }
 
-FXint FXKelvaneApp::runWhileEvents(FXWindow*)
-{
+FXint FXKelvaneApp::runWhileEvents(FXWindow*) {
     if (!isGuiThread()) {
         unfreeze();
         return 0;
@@ -589,15 +599,14 @@ FXint FXKelvaneApp::runWhileEvents(FXWindow*)
     return runWhileEventsStub();
 }
 
-bool FXKelvaneApp::unfreeze()
-{
-    if (isGuiThread()) armDrain();
+bool FXKelvaneApp::unfreeze() {
+    if (isGuiThread())
+        armDrain();
     wakeLoop();
     return true;
 }
 
-void FXKelvaneApp::wakeLoop()
-{
+void FXKelvaneApp::wakeLoop() {
     // Signalled under the mutex, so that the signal is never used once the
     // application has begun to go (closing_).
     choreMutex_.Lock();
@@ -608,28 +617,28 @@ void FXKelvaneApp::wakeLoop()
     choreMutex_.Unlock();
 }
 
-void FXKelvaneApp::beginSuperMode()
-{
+void FXKelvaneApp::beginSuperMode() {
     beginSuperModeStub();
     choreMutex_.Lock();
-    for (const ChoreRecord& r : pendingChores_) setAsideChores_.push_back(r);
+    for (const ChoreRecord& r : pendingChores_)
+        setAsideChores_.push_back(r);
     pendingChores_.clear();
     choreMutex_.Unlock();
 }
 
-void FXKelvaneApp::endSuperMode()
-{
+void FXKelvaneApp::endSuperMode() {
     choreMutex_.Lock();
-    for (const ChoreRecord& r : setAsideChores_) pendingChores_.push_back(r);
+    for (const ChoreRecord& r : setAsideChores_)
+        pendingChores_.push_back(r);
     setAsideChores_.clear();
     unhandledRun_ = 0;
     choreMutex_.Unlock();
     endSuperModeStub();
-    if (isGuiThread()) armDrain();
+    if (isGuiThread())
+        armDrain();
 }
 
-bool FXKelvaneApp::getNextEvent(FXRawEvent& ev, bool blocking)
-{
+bool FXKelvaneApp::getNextEvent(FXRawEvent& ev, bool blocking) {
     bool got = false;
     try {
         got = FXApp::getNextEvent(ev, blocking);
@@ -649,8 +658,7 @@ bool FXKelvaneApp::getNextEvent(FXRawEvent& ev, bool blocking)
     return got;
 }
 
-bool FXKelvaneApp::dispatchEvent(FXRawEvent& ev)
-{
+bool FXKelvaneApp::dispatchEvent(FXRawEvent& ev) {
     try {
         return FXApp::dispatchEvent(ev);
     } catch (const Common::Error& error) {
@@ -659,15 +667,16 @@ bool FXKelvaneApp::dispatchEvent(FXRawEvent& ev)
     }
 }
 
-void FXKelvaneApp::reportLoopError(const Common::Error& error)
-{
-    if (exiting_) return;
-    if (!showLoopError(error)) exit(0);
+void FXKelvaneApp::reportLoopError(const Common::Error& error) {
+    if (exiting_)
+        return;
+    if (!showLoopError(error))
+        exit(0);
 }
 
-bool FXKelvaneApp::showLoopError(const Common::Error& error)
-{
-    if (errorHook_) return errorHook_(this, error);
+bool FXKelvaneApp::showLoopError(const Common::Error& error) {
+    if (errorHook_)
+        return errorHook_(this, error);
     icu::UnicodeString text;
     error.GetText(text);
     std::string utf8 = FXWString(text).toStdUTF8();
@@ -676,4 +685,4 @@ bool FXKelvaneApp::showLoopError(const Common::Error& error)
     return true;
 }
 
-}  // namespace FX
+} // namespace FX

@@ -55,10 +55,10 @@ class FXKelvaneApp : public FXToolkitApp, public FXKGuiExecutor {
 public:
     // Message ids of the application.
     enum {
-        ID_TIMEOUT_IGNORED = 4,  // SEL_TIMEOUT: handled, does nothing
-        ID_EXECUTE = 8,          // SEL_CHORE: runs a function queued for the GUI thread
-        ID_DRAIN = 9000,         // SEL_CHORE (stock chore): delivers one queued record
-        ID_WAKE,                 // SEL_IO_READ from the wake-up signal
+        ID_TIMEOUT_IGNORED = 4, // SEL_TIMEOUT: handled, does nothing
+        ID_EXECUTE = 8,         // SEL_CHORE: runs a function queued for the GUI thread
+        ID_DRAIN = 9000,        // SEL_CHORE (stock chore): delivers one queued record
+        ID_WAKE,                // SEL_IO_READ from the wake-up signal
         ID_LAST
     };
 
@@ -72,7 +72,7 @@ public:
     // getSystemDefaultFont / getSystemDefaultColor).
     enum {
         FONT_HELPTITLE = 8,
-        FONT_HELPTITLE_LARGE = 9,   // an entry without a name
+        FONT_HELPTITLE_LARGE = 9, // an entry without a name
         FONT_HELPTITLE2 = 10,
         FONT_HELPFIGURE = 11,
         FONT_CATEGORYTITLE = 12,
@@ -208,8 +208,7 @@ public:
     bool callAsync(F&& callable);
     // Free function with one argument (copied).
     template <class R, class P, class A>
-    R callSync(R (*fn)(P), A&& argument)
-    {
+    R callSync(R (*fn)(P), A&& argument) {
         std::decay_t<P> bound(std::forward<A>(argument));
         return callSync([fn, &bound]() -> R { return fn(bound); });
     }
@@ -217,17 +216,17 @@ public:
     // reference throws Processor::Error ("Attempt to use null reference.")
     // on the calling thread.
     template <class R, class T, class U, class P, class A>
-    R callSync(const Processor::Ref<T>& object, R (U::*member)(P), A&& argument)
-    {
-        if (!object) Processor::ThrowNullReference();
+    R callSync(const Processor::Ref<T>& object, R (U::*member)(P), A&& argument) {
+        if (!object)
+            Processor::ThrowNullReference();
         std::decay_t<P> bound(std::forward<A>(argument));
         T* self = object.Get();
         return callSync([self, member, &bound]() -> R { return (self->*member)(bound); });
     }
     template <class R, class T, class U>
-    bool callAsync(const Processor::Ref<T>& object, R (U::*member)())
-    {
-        if (!object) Processor::ThrowNullReference();
+    bool callAsync(const Processor::Ref<T>& object, R (U::*member)()) {
+        if (!object)
+            Processor::ThrowNullReference();
         Processor::Ref<T> held(object);
         return callAsync([held, member]() { ((held.Get())->*member)(); });
     }
@@ -307,14 +306,14 @@ private:
     std::deque<ChoreRecord> pendingChores_;
     std::deque<ChoreRecord> setAsideChores_;
     FXGUISignal* wakeSignal_ = nullptr;
-    bool wakeOutstanding_ = false;  // a byte is in the wake-up pipe (under choreMutex_)
-    bool closing_ = false;          // no more records are taken (under choreMutex_)
-    bool drainQueued_ = false;      // the stock drain chore is queued (GUI thread)
-    bool drainResting_ = false;     // only records no handler took are left (GUI thread)
-    size_t unhandledRun_ = 0;       // records passed on in a row (under choreMutex_)
+    bool wakeOutstanding_ = false; // a byte is in the wake-up pipe (under choreMutex_)
+    bool closing_ = false;         // no more records are taken (under choreMutex_)
+    bool drainQueued_ = false;     // the stock drain chore is queued (GUI thread)
+    bool drainResting_ = false;    // only records no handler took are left (GUI thread)
+    size_t unhandledRun_ = 0;      // records passed on in a row (under choreMutex_)
 
     ErrorHook errorHook_ = nullptr;
-    bool mutexTaken_ = false;       // FOX's application mutex, taken by init without a display
+    bool mutexTaken_ = false; // FOX's application mutex, taken by init without a display
     Processor::Ref<Processor::RefObject> attachment_;
 
     static FXKelvaneApp* listHead_;
@@ -344,8 +343,7 @@ template <class F, class R>
 struct FXKelvaneApp::SyncCall {
     F* callable;
     std::conditional_t<std::is_void_v<R>, char, R> result{};
-    static FXuint thunk(FXuval self)
-    {
+    static FXuint thunk(FXuval self) {
         SyncCall* c = reinterpret_cast<SyncCall*>(self);
         if constexpr (std::is_void_v<R>)
             (*c->callable)();
@@ -358,8 +356,7 @@ struct FXKelvaneApp::SyncCall {
 template <class F>
 struct FXKelvaneApp::AsyncCall {
     F callable;
-    static FXuint thunk(FXuval self)
-    {
+    static FXuint thunk(FXuval self) {
         AsyncCall* c = reinterpret_cast<AsyncCall*>(self);
         struct Deleter {
             AsyncCall* c;
@@ -373,19 +370,19 @@ struct FXKelvaneApp::AsyncCall {
 };
 
 template <class F>
-auto FXKelvaneApp::callSync(F&& callable) -> std::invoke_result_t<F&>
-{
+auto FXKelvaneApp::callSync(F&& callable) -> std::invoke_result_t<F&> {
     using R = std::invoke_result_t<F&>;
     using Callable = std::remove_reference_t<F>;
-    if (isGuiThread()) return callable();
+    if (isGuiThread())
+        return callable();
     SyncCall<Callable, R> call{&callable};
     executeSync(&SyncCall<Callable, R>::thunk, reinterpret_cast<FXuval>(&call));
-    if constexpr (!std::is_void_v<R>) return call.result;
+    if constexpr (!std::is_void_v<R>)
+        return call.result;
 }
 
 template <class F>
-bool FXKelvaneApp::callAsync(F&& callable)
-{
+bool FXKelvaneApp::callAsync(F&& callable) {
     using Call = AsyncCall<std::decay_t<F>>;
     Call* call = new Call{std::forward<F>(callable)};
     // When the call is not queued (or its record is removed later), the
@@ -393,4 +390,4 @@ bool FXKelvaneApp::callAsync(F&& callable)
     return executeAsync(&Call::thunk, reinterpret_cast<FXuval>(call), &Call::discard) != 0;
 }
 
-}  // namespace FX
+} // namespace FX

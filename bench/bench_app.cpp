@@ -16,9 +16,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void ReportPercentiles(benchmark::State& state, std::vector<double>& samples)
-{
-    if (samples.empty()) return;
+void ReportPercentiles(benchmark::State& state, std::vector<double>& samples) {
+    if (samples.empty())
+        return;
     std::sort(samples.begin(), samples.end());
     state.counters["median_ns"] = samples[samples.size() / 2];
     state.counters["p99_ns"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
@@ -28,14 +28,13 @@ void ReportPercentiles(benchmark::State& state, std::vector<double>& samples)
 // the benchmark's thread is the worker.
 class GuiThread {
 public:
-    GuiThread()
-    {
+    GuiThread() {
         thread_ = std::thread([this] {
             FX::FXKelvaneApp app(FX::FXWString(u"bench"), FX::FXWString(u"bench"));
             int argc = 1;
             static char name[] = "bench_app";
             static char* argv[] = {name, nullptr};
-            app.init(argc, argv, false);  // no display: the loop waits on its wake-up pipe
+            app.init(argc, argv, false); // no display: the loop waits on its wake-up pipe
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 app_ = &app;
@@ -48,16 +47,14 @@ public:
         std::unique_lock<std::mutex> lock(mutex_);
         ready_.wait(lock, [this] { return app_ != nullptr; });
     }
-    ~GuiThread()
-    {
+    ~GuiThread() {
         app_->executeSync(&Stop, reinterpret_cast<FX::FXuval>(app_));
         thread_.join();
     }
     FX::FXKelvaneApp* app() { return app_; }
 
 private:
-    static FX::FXuint Stop(FX::FXuval app)
-    {
+    static FX::FXuint Stop(FX::FXuval app) {
         reinterpret_cast<FX::FXKelvaneApp*>(app)->stop(0);
         return 0;
     }
@@ -67,14 +64,12 @@ private:
     FX::FXKelvaneApp* app_ = nullptr;
 };
 
-FX::FXuint Touch(FX::FXuval value)
-{
+FX::FXuint Touch(FX::FXuval value) {
     benchmark::DoNotOptimize(value);
     return 0;
 }
 
-void BM_ExecuteSyncRoundTrip(benchmark::State& state)
-{
+void BM_ExecuteSyncRoundTrip(benchmark::State& state) {
     GuiThread gui;
     std::vector<double> samples;
     samples.reserve(1 << 20);
@@ -89,8 +84,7 @@ BENCHMARK(BM_ExecuteSyncRoundTrip)->UseRealTime();
 
 // The peer: a thread that waits on a condition variable, runs the call and
 // signals back.
-void BM_CondvarRoundTrip(benchmark::State& state)
-{
+void BM_CondvarRoundTrip(benchmark::State& state) {
     std::mutex mutex;
     std::condition_variable changed;
     bool request = false, done = false, quit = false;
@@ -98,7 +92,8 @@ void BM_CondvarRoundTrip(benchmark::State& state)
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             changed.wait(lock, [&] { return request || quit; });
-            if (quit) return;
+            if (quit)
+                return;
             request = false;
             Touch(1);
             done = true;
@@ -127,6 +122,6 @@ void BM_CondvarRoundTrip(benchmark::State& state)
 }
 BENCHMARK(BM_CondvarRoundTrip)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 KV_BENCHMARK_RATIO_MAIN({{"BM_ExecuteSyncRoundTrip", "BM_CondvarRoundTrip"}})

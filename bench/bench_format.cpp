@@ -38,7 +38,8 @@ void Ours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     FX::FXWString pattern(kPatterns[n - 1]);
     std::vector<Variant> args = OurArgs();
-    for (auto _ : state) benchmark::DoNotOptimize(FormatMessageFX(pattern, args.data(), n));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FormatMessageFX(pattern, args.data(), n));
 }
 
 // ICU's one-call form: the pattern is parsed on every call, as ours is.
@@ -96,7 +97,8 @@ void SizePeer(benchmark::State& state) {
         out.remove();
         double v = kSizes[i++ & 3];
         int unit = 0;
-        while (v >= 999 && unit < 4) v /= 1024, ++unit;
+        while (v >= 999 && unit < 4)
+            v /= 1024, ++unit;
         f->format(v, out);
         out.append(SizeUnitName(unit));
         benchmark::DoNotOptimize(out);
@@ -133,7 +135,8 @@ BENCHMARK(TimeSpanPeer)->Name("time_span/snprintf");
 
 void LongToStringOurs(benchmark::State& state) {
     Variant v(1234567);
-    for (auto _ : state) benchmark::DoNotOptimize(v.toString());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(v.toString());
 }
 
 void LongToStringPeer(benchmark::State& state) {
@@ -148,7 +151,8 @@ void LongToStringPeer(benchmark::State& state) {
 
 void TextToULongOurs(benchmark::State& state) {
     Variant v(u"  0x1F  ");
-    for (auto _ : state) benchmark::DoNotOptimize(v.toULong());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(v.toULong());
 }
 
 void TextToULongPeer(benchmark::State& state) {
@@ -162,7 +166,8 @@ void TextToULongPeer(benchmark::State& state) {
 
 void TextToDoubleOurs(benchmark::State& state) {
     Variant v(u"1.5");
-    for (auto _ : state) benchmark::DoNotOptimize(v.toDouble());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(v.toDouble());
 }
 
 void TextToDoublePeer(benchmark::State& state) {
@@ -215,14 +220,18 @@ public:
         std::printf("\nratios (ours / peer; below 1: ours is faster)\n");
         for (const auto& [name, time] : times_) {
             std::string::size_type slash = name.find("/ours");
-            if (slash == std::string::npos) continue;
+            if (slash == std::string::npos)
+                continue;
             std::string group = name.substr(0, slash);
-            std::string suffix = name.substr(slash + 5);  // "/1" and the like
+            std::string suffix = name.substr(slash + 5); // "/1" and the like
             for (const auto& [peer, peerTime] : times_) {
-                if (peer.compare(0, group.size() + 1, group + "/") != 0 || peer == name) continue;
-                if (peer.size() < suffix.size() || peer.compare(peer.size() - suffix.size(), suffix.size(), suffix) != 0)
+                if (peer.compare(0, group.size() + 1, group + "/") != 0 || peer == name)
                     continue;
-                if (peer.find("/ours") != std::string::npos) continue;
+                if (peer.size() < suffix.size() ||
+                    peer.compare(peer.size() - suffix.size(), suffix.size(), suffix) != 0)
+                    continue;
+                if (peer.find("/ours") != std::string::npos)
+                    continue;
                 std::printf("  %-40s vs %-40s %6.2f\n", name.c_str(), peer.c_str(), time / peerTime);
             }
         }
@@ -232,7 +241,7 @@ private:
     std::map<std::string, double> times_;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     UErrorCode status = U_ZERO_ERROR;

@@ -22,14 +22,12 @@
 
 namespace {
 
-std::string source_root()
-{
+std::string source_root() {
     std::string f = __FILE__;
     return f.substr(0, f.rfind("/bench/"));
 }
 
-std::string read_file(const std::string& path)
-{
+std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -38,14 +36,14 @@ std::string read_file(const std::string& path)
 
 // A document of about 1 MB: nested groups of items with several attributes,
 // text, references and comments.
-std::string generated_document()
-{
+std::string generated_document() {
     std::string d = "<?xml version=\"1.0\"?>\n<resource>\n";
     for (int g = 0; d.size() < 1000000; ++g) {
         d += "  <group name=\"group" + std::to_string(g) + "\" verb=\"open\" flags=\"default, title\">\n";
         for (int i = 0; i < 20; ++i) {
-            d += "    <zml:item name=\"item" + std::to_string(i) + "\" verb=\"execute\" title=\"&lt;b&gt;Entry " +
-                 std::to_string(i) + "&lt;/b&gt;\" help=\"Runs the entry number " + std::to_string(i) +
+            d += "    <zml:item name=\"item" + std::to_string(i) +
+                 "\" verb=\"execute\" title=\"&lt;b&gt;Entry " + std::to_string(i) +
+                 "&lt;/b&gt;\" help=\"Runs the entry number " + std::to_string(i) +
                  " of the group\" timeout=\"" + std::to_string(i * 10) + "\">\n";
             d += "      <icon type=\"extra\" href=\"icon_" + std::to_string(i) + ".png\"/>\n";
             d += "      Some text of the entry, caf\xC3\xA9 &amp; more text.\n";
@@ -61,8 +59,7 @@ struct input {
     std::string bxml;
 };
 
-std::string self_dir()
-{
+std::string self_dir() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string self(buf, n > 0 ? size_t(n) : 0);
@@ -70,8 +67,7 @@ std::string self_dir()
 }
 
 // The binary form as the build's writer makes it.
-std::string to_bxml(const std::string& text)
-{
+std::string to_bxml(const std::string& text) {
     const std::string in = "/tmp/kv_bench_markup_" + std::to_string(getpid()) + ".xml";
     const std::string out = in + ".bxml";
     std::ofstream(in, std::ios::binary) << text;
@@ -84,8 +80,7 @@ std::string to_bxml(const std::string& text)
     return result;
 }
 
-const input& menu()
-{
+const input& menu() {
     static const input i = [] {
         input r{read_file(source_root() + "/resources/ob_boot_dynamic.xml"), {}};
         uint32_t size = 0;
@@ -97,8 +92,7 @@ const input& menu()
     return i;
 }
 
-const input& large()
-{
+const input& large() {
     static const input i = [] {
         input r{generated_document(), {}};
         r.bxml = to_bxml(r.text);
@@ -107,8 +101,7 @@ const input& large()
     return i;
 }
 
-void parse_ours(benchmark::State& state, const std::string& bytes)
-{
+void parse_ours(benchmark::State& state, const std::string& bytes) {
     if (bytes.empty()) {
         state.SkipWithError("no input");
         return;
@@ -124,8 +117,7 @@ void parse_ours(benchmark::State& state, const std::string& bytes)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-void parse_pugixml(benchmark::State& state, const std::string& text)
-{
+void parse_pugixml(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         pugi::xml_document doc;
         if (!doc.load_buffer(text.data(), text.size()))
@@ -140,8 +132,7 @@ struct expat_builder {
     xml_document doc;
     std::vector<xml_node*> stack;
 
-    static void start(void* p, const XML_Char* name, const XML_Char** attrs)
-    {
+    static void start(void* p, const XML_Char* name, const XML_Char** attrs) {
         auto* b = static_cast<expat_builder*>(p);
         auto* n = new xml_node(name);
         for (const XML_Char** a = attrs; *a; a += 2)
@@ -153,8 +144,7 @@ struct expat_builder {
         b->stack.push_back(n);
     }
     static void end(void* p, const XML_Char*) { static_cast<expat_builder*>(p)->stack.pop_back(); }
-    static void text(void* p, const XML_Char* s, int len)
-    {
+    static void text(void* p, const XML_Char* s, int len) {
         auto* b = static_cast<expat_builder*>(p);
         std::u16string t;
         Common::utf8_to_utf16(t, s, size_t(len));
@@ -162,8 +152,7 @@ struct expat_builder {
     }
 };
 
-void parse_expat(benchmark::State& state, const std::string& text)
-{
+void parse_expat(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         expat_builder b;
         XML_Parser p = XML_ParserCreate("UTF-8");
@@ -200,8 +189,7 @@ BENCHMARK(BM_Large_Expat)->Unit(benchmark::kMillisecond);
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
+    void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (!r.error_occurred && r.iterations > 0)
                 times[r.benchmark_name()] = r.GetAdjustedRealTime();
@@ -211,8 +199,7 @@ public:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -225,7 +212,8 @@ int main(int argc, char** argv)
                 const std::string a = std::string("BM_") + doc + "_" + ours;
                 const std::string b = std::string("BM_") + doc + "_" + peer;
                 if (reporter.times.count(a) && reporter.times.count(b) && reporter.times[b] > 0)
-                    std::printf("  %-5s %-4s reader / %-7s: %6.2f\n", doc, ours, peer, reporter.times[a] / reporter.times[b]);
+                    std::printf("  %-5s %-4s reader / %-7s: %6.2f\n", doc, ours, peer,
+                                reporter.times[a] / reporter.times[b]);
             }
         }
     }

@@ -96,7 +96,8 @@ BENCHMARK(BM_CollectCycles)
 
 } // namespace
 
-KV_BENCHMARK_RATIO_MAIN({{"BM_NewObjectRelease", "BM_MakeSharedReset"},
-                         {"BM_RefCopy", "BM_SharedPtrCopy"},
-                         {"BM_CollectCycles/10000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time"},
-                         {"BM_CollectCycles/100000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time"}})
+KV_BENCHMARK_RATIO_MAIN(
+    {{"BM_NewObjectRelease", "BM_MakeSharedReset"},
+     {"BM_RefCopy", "BM_SharedPtrCopy"},
+     {"BM_CollectCycles/10000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time"},
+     {"BM_CollectCycles/100000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time"}})

@@ -40,11 +40,12 @@ void BM_StdThreadRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_StdThreadRoundTrip)->UseRealTime();
 
 void BM_StdAsyncRoundTrip(benchmark::State& state) {
-    for (auto _ : state) std::async(std::launch::async, [] { return Noop(nullptr); }).get();
+    for (auto _ : state)
+        std::async(std::launch::async, [] { return Noop(nullptr); }).get();
 }
 BENCHMARK(BM_StdAsyncRoundTrip)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 KV_BENCHMARK_RATIO_MAIN({{"BM_PoolTaskRoundTrip", "BM_StdThreadRoundTrip"},
                          {"BM_PoolTaskRoundTrip", "BM_StdAsyncRoundTrip"},

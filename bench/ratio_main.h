@@ -31,14 +31,14 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0) continue;
+            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0)
+                continue;
             const double perIteration = r.real_accumulated_time / double(r.iterations);
             std::string name = r.benchmark_name();
             seconds_[name] = perIteration;
             // Also under the name without the real-time mark.
             const std::string mark = "/real_time";
-            if (name.size() > mark.size() &&
-                name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+            if (name.size() > mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
                 seconds_[name.substr(0, name.size() - mark.size())] = perIteration;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -53,9 +53,8 @@ public:
                 std::printf("  %s / %s: not measured\n", r.subject.c_str(), r.peer.c_str());
                 continue;
             }
-            std::printf("  %s / %s: %.3f  (%.0f ns vs %.0f ns)\n", r.subject.c_str(),
-                        r.peer.c_str(), s->second / p->second, s->second * 1e9,
-                        p->second * 1e9);
+            std::printf("  %s / %s: %.3f  (%.0f ns vs %.0f ns)\n", r.subject.c_str(), r.peer.c_str(),
+                        s->second / p->second, s->second * 1e9, p->second * 1e9);
         }
     }
 
@@ -65,7 +64,8 @@ private:
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios(ratios);
@@ -73,7 +73,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     return 0;
 }
 
-}  // namespace kvbench
+} // namespace kvbench
 
-#define KV_BENCHMARK_RATIO_MAIN(...) \
+#define KV_BENCHMARK_RATIO_MAIN(...)                                                                         \
     int main(int argc, char** argv) { return kvbench::RunWithRatios(argc, argv, __VA_ARGS__); }

@@ -10,8 +10,8 @@
 #include "runtime/common/boot_loader.h"
 
 // findHostEntry's answers besides an index.
-constexpr int kHostEntryShutdown = 100;  // the entry "shutdown"
-constexpr int kHostEntryNone = -1;       // the loader offers no such entry
+constexpr int kHostEntryShutdown = 100; // the entry "shutdown"
+constexpr int kHostEntryNone = -1;      // the loader offers no such entry
 
 // The index of the loader's entry called `name` in the name table `names`
 // (record->entryCount names of 16 bytes, padded with spaces; letter case of

@@ -52,40 +52,49 @@ using kv::put32;
 // carries it with exactly `expected` bytes; null otherwise.
 const uint8_t* vendorSubOption(const uint8_t* packet, uint32_t size, uint8_t n, uint8_t expected) {
     uint8_t length = 0;
-    const int vendorClass = findDhcpOption(packet, size, kOptionVendorClass, length, kDhcpVendorSearchLength, 0);
+    const int vendorClass =
+        findDhcpOption(packet, size, kOptionVendorClass, length, kDhcpVendorSearchLength, 0);
     if (vendorClass < 0 || length < kPxeClientLength ||
         std::memcmp(packet + kDhcpOptionsOffset + vendorClass, kPxeClient, kPxeClientLength) != 0)
         return nullptr;
     uint8_t vendorLength = 0;
-    const int vendor = findDhcpOption(packet, size, kOptionVendorSpecific, vendorLength, kDhcpVendorSearchLength, 0);
-    if (vendor < 0) return nullptr;
+    const int vendor =
+        findDhcpOption(packet, size, kOptionVendorSpecific, vendorLength, kDhcpVendorSearchLength, 0);
+    if (vendor < 0)
+        return nullptr;
     const int sub = findDhcpOption(packet, size, n, length, vendorLength, uint32_t(vendor));
-    if (sub < 0 || length != expected) return nullptr;
+    if (sub < 0 || length != expected)
+        return nullptr;
     return packet + kDhcpOptionsOffset + sub;
 }
 
-}  // namespace
+} // namespace
 
 // ---- DosMemoryBlock -----------------------------------------------------------
 
 DosMemoryBlock::DosMemoryBlock(uint32_t size, const void* data) {
     const uint32_t wanted = size / 16 + (size % 16 != 0 ? 1 : 0);
     int handle = 0;
-    const int segment = wanted > 0 && wanted <= 0xFFFF ? __dpmi_allocate_dos_memory(int(wanted), &handle) : -1;
-    if (segment < 0 || handle == 0) return;
+    const int segment =
+        wanted > 0 && wanted <= 0xFFFF ? __dpmi_allocate_dos_memory(int(wanted), &handle) : -1;
+    if (segment < 0 || handle == 0)
+        return;
     paragraphs = wanted;
     farPointer.segment = uint16_t(segment);
     selector = uint32_t(handle);
-    if (data != nullptr) dosmemput(data, size, getLinearAddress());
+    if (data != nullptr)
+        dosmemput(data, size, getLinearAddress());
 }
 
 DosMemoryBlock::~DosMemoryBlock() {
-    if (selector != 0) __dpmi_free_dos_memory(int(selector));
+    if (selector != 0)
+        __dpmi_free_dos_memory(int(selector));
 }
 
 uint32_t DosMemoryBlock::copyOut(void* destination, uint32_t size) const {
     const uint32_t n = paragraphs * 16 < size ? paragraphs * 16 : size;
-    if (n != 0 && dosmemget(getLinearAddress(), n, destination) != 0) return 0;
+    if (n != 0 && dosmemget(getLinearAddress(), n, destination) != 0)
+        return 0;
     return n;
 }
 
@@ -104,10 +113,12 @@ int findDhcpOption(const uint8_t* packet, uint32_t size, uint8_t code, uint8_t& 
             p += 1;
             continue;
         }
-        if (t == kOptionEnd || p + 1 >= valid) return -1;
+        if (t == kOptionEnd || p + 1 >= valid)
+            return -1;
         const uint8_t n = options[p + 1];
         if (t == code) {
-            if (p + 2 + n > valid) return -1;
+            if (p + 2 + n > valid)
+                return -1;
             length = n;
             return int(p + 2);
         }
@@ -118,19 +129,22 @@ int findDhcpOption(const uint8_t* packet, uint32_t size, uint8_t code, uint8_t& 
 
 uint32_t getPxeMulticastAddress(const uint8_t* packet, uint32_t size) {
     uint32_t value = 0;
-    if (const uint8_t* p = vendorSubOption(packet, size, 1, 4)) std::memcpy(&value, p, 4);
+    if (const uint8_t* p = vendorSubOption(packet, size, 1, 4))
+        std::memcpy(&value, p, 4);
     return value;
 }
 
 uint16_t getPxeClientPort(const uint8_t* packet, uint32_t size) {
     uint16_t value = 0;
-    if (const uint8_t* p = vendorSubOption(packet, size, 2, 2)) std::memcpy(&value, p, 2);
+    if (const uint8_t* p = vendorSubOption(packet, size, 2, 2))
+        std::memcpy(&value, p, 2);
     return value;
 }
 
 uint16_t getPxeServerPort(const uint8_t* packet, uint32_t size) {
     uint16_t value = 0;
-    if (const uint8_t* p = vendorSubOption(packet, size, 3, 2)) std::memcpy(&value, p, 2);
+    if (const uint8_t* p = vendorSubOption(packet, size, 3, 2))
+        std::memcpy(&value, p, 2);
     return value;
 }
 
@@ -155,13 +169,17 @@ Processor::Ref<PxeAccess> PxeAccess::Instance() { return Processor::Singleton<Px
 void PxeAccess::findPxeEntryPoint() {
     const uint16_t linear = _go32_info_block.selector_for_linear_memory;
     for (uint32_t a = kScanFirst; a < kScanEnd; a += 4) {
-        if (_farpeekl(linear, a) != kPxeSignature) continue;
+        if (_farpeekl(linear, a) != kPxeSignature)
+            continue;
         uint8_t structure[256];
         const uint8_t len = uint8_t(_farpeekl(linear, a + 4));
-        if (len == 0 || dosmemget(a, len, structure) != 0) continue;
+        if (len == 0 || dosmemget(a, len, structure) != 0)
+            continue;
         uint8_t sum = 0;
-        for (uint32_t i = 0; i < len; ++i) sum = uint8_t(sum + structure[i]);
-        if (sum != 0) continue;
+        for (uint32_t i = 0; i < len; ++i)
+            sum = uint8_t(sum + structure[i]);
+        if (sum != 0)
+            continue;
         entry_.offset = _farpeekw(linear, a + 16);
         entry_.segment = _farpeekw(linear, a + 18);
         return;
@@ -169,29 +187,37 @@ void PxeAccess::findPxeEntryPoint() {
 }
 
 uint16_t PxeAccess::callPxeApi(uint16_t opcode, PxeFarPointer block) {
-    if (entry_.segment == 0) return 1;
+    if (entry_.segment == 0)
+        return 1;
     dpmi_regs r{};
     r.cs = entry_.segment;
     r.ip = entry_.offset;
     const uint16_t stack[3] = {opcode, block.offset, block.segment};
-    if (__dpmi_simulate_real_mode_procedure_retf_stack(&r, 3, stack) != 0) return 1;
+    if (__dpmi_simulate_real_mode_procedure_retf_stack(&r, 3, stack) != 0)
+        return 1;
     return r.ax();
 }
 
 const uint8_t* PxeAccess::getPxeCachedReply() {
-    if (entry_.segment == 0) return nullptr;
-    if (replyFilled()) return reply_;
+    if (entry_.segment == 0)
+        return nullptr;
+    if (replyFilled())
+        return reply_;
     uint8_t info[kCachedInfoSize] = {};
     put16(info + 0, kPxeStatusSent);
     put16(info + 2, kPacketTypeCachedReply);
     DosMemoryBlock block(kCachedInfoSize, info);
-    if (!block.allocated()) return nullptr;
-    if (callPxeApi(kPxeGetCachedInfo, block.getFarPointer()) != 0) return nullptr;
-    if (block.copyOut(info, kCachedInfoSize) != kCachedInfoSize || get16(info) != kPxeStatusSuccess) return nullptr;
+    if (!block.allocated())
+        return nullptr;
+    if (callPxeApi(kPxeGetCachedInfo, block.getFarPointer()) != 0)
+        return nullptr;
+    if (block.copyOut(info, kCachedInfoSize) != kCachedInfoSize || get16(info) != kPxeStatusSuccess)
+        return nullptr;
     const uint32_t n = get16(info + 4) < kPxeReplySize ? get16(info + 4) : kPxeReplySize;
     const uint32_t from = uint32_t(get16(info + 8)) * 16 + get16(info + 6);
     uint8_t copy[kPxeReplySize];
-    if (n != 0 && dosmemget(from, n, copy) != 0) return nullptr;
+    if (n != 0 && dosmemget(from, n, copy) != 0)
+        return nullptr;
     std::memcpy(reply_, copy, n);
     replySize_ = n;
     return reply_;
@@ -199,16 +225,21 @@ const uint8_t* PxeAccess::getPxeCachedReply() {
 
 int PxeAccess::tftpReadFile(const char* name, void* buffer, uint32_t size, const PxeTftpSettings* settings,
                             uint32_t* received) {
-    if (received != nullptr) *received = 0;
-    if (entry_.segment == 0) return kPxeTftpNoPxe;
+    if (received != nullptr)
+        *received = 0;
+    if (entry_.segment == 0)
+        return kPxeTftpNoPxe;
     const uint8_t* reply = getPxeCachedReply();
-    if (reply == nullptr) return kPxeTftpNoCachedReply;
+    if (reply == nullptr)
+        return kPxeTftpNoCachedReply;
     // The firmware needs a terminated name inside its field.
     const std::size_t nameLength = name != nullptr ? strnlen(name, kTftpFileNameSize) : kTftpFileNameSize;
-    if (nameLength > kPxeMaxFileName) return kPxeTftpFailed;
+    if (nameLength > kPxeMaxFileName)
+        return kPxeTftpFailed;
 
     DosMemoryBlock data(size);
-    if (!data.allocated()) return kPxeTftpFailed;
+    if (!data.allocated())
+        return kPxeTftpFailed;
     {
         // The firmware fills only what the file holds: the rest reads as zero.
         static const uint8_t zeros[4096] = {};
@@ -246,13 +277,16 @@ int PxeAccess::tftpReadFile(const char* name, void* buffer, uint32_t size, const
         put16(b + kTftpReopenDelay, getPxeReopenDelay(reply, replySize_));
     }
     DosMemoryBlock request(kTftpBlockSize, b);
-    if (!request.allocated()) return kPxeTftpFailed;
+    if (!request.allocated())
+        return kPxeTftpFailed;
 
     const uint16_t ax = callPxeApi(kPxeTftpReadFile, request.getFarPointer());
     uint8_t answer[kTftpBlockSize] = {};
-    if (ax != 0 || request.copyOut(answer, kTftpBlockSize) != kTftpBlockSize || get16(answer) != kPxeStatusSuccess)
+    if (ax != 0 || request.copyOut(answer, kTftpBlockSize) != kTftpBlockSize ||
+        get16(answer) != kPxeStatusSuccess)
         return kPxeTftpFailed;
-    if (data.copyOut(buffer, size) != size) return kPxeTftpFailed;
+    if (data.copyOut(buffer, size) != size)
+        return kPxeTftpFailed;
     if (received != nullptr) {
         const uint32_t got = get32(answer + kTftpBufferSize);
         *received = got < size ? got : size;

@@ -19,7 +19,7 @@ uint16_t readNumber(const xml_node& node, const char* name) {
     return uint16_t(node.get_attribute_uint(name, 0) & 0xFFFFu);
 }
 
-}  // namespace
+} // namespace
 
 void readPxeDottedAddress(const std::string& text, uint8_t address[4]) {
     uint8_t parts[4] = {};
@@ -67,27 +67,32 @@ std::unique_ptr<xml_node> loadPxeMenuConfig(const xml_node* root) {
 
 std::unique_ptr<xml_node> loadPxeMenuConfig(PxeAccess& pxe, const xml_node* root) {
     const uint8_t* reply = pxe.getPxeCachedReply();
-    if (reply == nullptr) return nullptr;
+    if (reply == nullptr)
+        return nullptr;
     const std::string name = pxeConfigFileName(reply + kBootpClientHardwareAddress);
 
     std::unique_ptr<PxeTftpSettings> settings;
     if (root != nullptr) {
-        if (const xml_node* special = root->find_child("special")) settings.reset(new PxeTftpSettings(*special));
+        if (const xml_node* special = root->find_child("special"))
+            settings.reset(new PxeTftpSettings(*special));
     }
 
     // One byte more than a file can fill, so that the text always ends.
     std::vector<char> buffer(kPxeConfigMaxSize + 1, '\0');
     uint32_t received = 0;
-    if (pxe.tftpReadFile(name.c_str(), buffer.data(), kPxeConfigMaxSize, settings.get(), &received) != kPxeTftpOk)
+    if (pxe.tftpReadFile(name.c_str(), buffer.data(), kPxeConfigMaxSize, settings.get(), &received) !=
+        kPxeTftpOk)
         return nullptr;
 
     // Only the bytes received; text markup ends at its first zero byte, binary
     // markup holds zero bytes of its own.
     uint32_t length = received;
-    if (length < 4 || std::memcmp(buffer.data(), "BXML", 4) != 0) length = uint32_t(strnlen(buffer.data(), length));
+    if (length < 4 || std::memcmp(buffer.data(), "BXML", 4) != 0)
+        length = uint32_t(strnlen(buffer.data(), length));
     buf_ifile<char> input(buffer.data(), length, false);
     xml_document document;
     unsigned line = 0, column = 0;
-    if (!parse_xml(document, input, line, column)) return nullptr;
+    if (!parse_xml(document, input, line, column))
+        return nullptr;
     return std::unique_ptr<xml_node>(document.release_root());
 }

@@ -13,8 +13,7 @@ namespace {
 class stream_file : public i_file {
 public:
     stream_file(const char* data, size_t size) : data_(data), size_(size) {}
-    void read(void* buffer, uint32_t n, uint32_t& count) override
-    {
+    void read(void* buffer, uint32_t n, uint32_t& count) override {
         count = uint32_t(std::min<size_t>(n, size_ - pos_));
         std::copy_n(data_ + pos_, count, static_cast<char*>(buffer));
         pos_ += count;
@@ -28,8 +27,7 @@ private:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1 || size > (1u << 20))
         return 0;
     const char* bytes = reinterpret_cast<const char*>(data) + 1;

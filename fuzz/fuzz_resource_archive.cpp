@@ -16,16 +16,14 @@ namespace {
 
 // A file of this process, named once (plain storage: it outlives every
 // static destructor).
-const char* archive_file()
-{
+const char* archive_file() {
     static char path[64];
     if (!path[0])
         std::snprintf(path, sizeof path, "/tmp/kv_fuzz_archive_%d.zip", int(getpid()));
     return path;
 }
 
-void read_through(si_file& f)
-{
+void read_through(si_file& f) {
     char buf[4096];
     uint32_t n = 0;
     (void)f.size();
@@ -43,8 +41,7 @@ struct cleanup {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 20))
         return 0;
     FILE* f = std::fopen(archive_file(), "wb");
@@ -55,9 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string narrow = archive_file();
     const std::u16string path(narrow.begin(), narrow.end());
 
-    std::unique_ptr<Common::DynamicResourceAccessor> accessor(Common::CreateDynamicResourceAccessor(path.c_str()));
-    for (const char16_t* name : {static_cast<const char16_t*>(nullptr), u"ob_boot_dynamic.msg", u"a", u"data.bin",
-                                 u"dir/x.png", u"DIR\\X.PNG"}) {
+    std::unique_ptr<Common::DynamicResourceAccessor> accessor(
+        Common::CreateDynamicResourceAccessor(path.c_str()));
+    for (const char16_t* name : {static_cast<const char16_t*>(nullptr), u"ob_boot_dynamic.msg", u"a",
+                                 u"data.bin", u"dir/x.png", u"DIR\\X.PNG"}) {
         std::unique_ptr<si_file> file(accessor->open(name));
         if (file)
             read_through(*file);

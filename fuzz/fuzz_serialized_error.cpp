@@ -9,8 +9,7 @@
 
 #include "runtime/common/error.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Common::Error e = Common::read_serialized_error(data, size);
     for (int depth = 0; !e.ok() && depth < 10000; ++depth) {
         icu::UnicodeString text;

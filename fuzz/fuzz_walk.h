@@ -3,8 +3,7 @@
 
 #include "runtime/markup/xml_node.h"
 
-inline void fuzz_walk(const xml_node& n, unsigned depth)
-{
+inline void fuzz_walk(const xml_node& n, unsigned depth) {
     static const xml_flag table[] = {{1, "default"}, {2, "title"}, {0, nullptr}};
     for (auto it = xml_attributes_begin(n.attributes()); it != xml_attributes_end(n.attributes()); ++it) {
         (void)it->to_fxstring();
@@ -21,8 +20,7 @@ inline void fuzz_walk(const xml_node& n, unsigned depth)
     }
 }
 
-inline void fuzz_walk_document(const xml_document& doc)
-{
+inline void fuzz_walk_document(const xml_document& doc) {
     if (!doc.root())
         return;
     xml_document copy(doc);

@@ -53,230 +53,265 @@ const char kUsage[] =
 
 // A module that cannot be run.
 [[noreturn]] void fail(const std::string& message) {
-  fprintf(stderr, "bootmenu-host: %s\n", message.c_str());
-  exit(2);
+    fprintf(stderr, "bootmenu-host: %s\n", message.c_str());
+    exit(2);
 }
 
 // A bad command line.
 [[noreturn]] void usage(const std::string& message) {
-  fprintf(stderr, "bootmenu-host: %s\nTry 'bootmenu-host --help'.\n", message.c_str());
-  exit(2);
+    fprintf(stderr, "bootmenu-host: %s\nTry 'bootmenu-host --help'.\n", message.c_str());
+    exit(2);
 }
 
 bool parseNumber(const std::string& text, unsigned long max, unsigned long& value) {
-  if (text.empty() || text.size() > 10) return false;
-  value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<unsigned long>(c - '0');
-  }
-  return value <= max;
+    if (text.empty() || text.size() > 10)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return value <= max;
 }
 
 bool parseIp(const std::string& text, std::array<uint8_t, 4>& ip) {
-  in_addr a;
-  if (inet_pton(AF_INET, text.c_str(), &a) != 1) return false;
-  memcpy(ip.data(), &a, 4);
-  return true;
+    in_addr a;
+    if (inet_pton(AF_INET, text.c_str(), &a) != 1)
+        return false;
+    memcpy(ip.data(), &a, 4);
+    return true;
 }
 
 bool parseMac(const std::string& text, std::array<uint8_t, 6>& mac) {
-  if (text.size() != 17) return false;
-  for (size_t i = 0; i < 6; ++i) {
-    if (i > 0 && text[i * 3 - 1] != ':') return false;
-    unsigned v = 0;
-    for (size_t j = 0; j < 2; ++j) {
-      const char c = text[i * 3 + j];
-      v <<= 4;
-      if (c >= '0' && c <= '9') v |= unsigned(c - '0');
-      else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
-      else return false;
+    if (text.size() != 17)
+        return false;
+    for (size_t i = 0; i < 6; ++i) {
+        if (i > 0 && text[i * 3 - 1] != ':')
+            return false;
+        unsigned v = 0;
+        for (size_t j = 0; j < 2; ++j) {
+            const char c = text[i * 3 + j];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= unsigned(c - 'A' + 10);
+            else
+                return false;
+        }
+        mac[i] = uint8_t(v);
     }
-    mac[i] = uint8_t(v);
-  }
-  return true;
+    return true;
 }
 
 std::vector<std::string> splitEntries(const std::string& text) {
-  std::vector<std::string> out;
-  if (text.empty()) return out;
-  size_t at = 0;
-  for (;;) {
-    const size_t comma = text.find(',', at);
-    out.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-    if (comma == std::string::npos) return out;
-    at = comma + 1;
-  }
+    std::vector<std::string> out;
+    if (text.empty())
+        return out;
+    size_t at = 0;
+    for (;;) {
+        const size_t comma = text.find(',', at);
+        out.push_back(text.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        if (comma == std::string::npos)
+            return out;
+        at = comma + 1;
+    }
 }
 
 std::string hostDirectory() {
-  char self[PATH_MAX];
-  if (realpath("/proc/self/exe", self) == nullptr) return ".";
-  std::string dir = self;
-  return dir.substr(0, dir.rfind('/'));
+    char self[PATH_MAX];
+    if (realpath("/proc/self/exe", self) == nullptr)
+        return ".";
+    std::string dir = self;
+    return dir.substr(0, dir.rfind('/'));
 }
 
 struct Options {
-  kvhost::MachineConfig config;
-  std::string module;
-  std::string disk;
-  bool trace = false;
-  std::vector<std::string> args;
+    kvhost::MachineConfig config;
+    std::string module;
+    std::string disk;
+    bool trace = false;
+    std::vector<std::string> args;
 };
 
 Options parse(int argc, char** argv) {
-  Options o;
-  bool haveModule = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--") {
-      for (++i; i < argc; ++i) o.args.push_back(argv[i]);
-      break;
+    Options o;
+    bool haveModule = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--") {
+            for (++i; i < argc; ++i)
+                o.args.push_back(argv[i]);
+            break;
+        }
+        if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            if (!arg.empty() && arg[0] == '-')
+                usage("unknown option " + arg);
+            if (haveModule)
+                usage("more than one module: " + o.module + " and " + arg);
+            o.module = arg;
+            haveModule = true;
+            continue;
+        }
+        std::string value;
+        bool inlineValue = false;
+        const size_t eq = arg.find('=');
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.erase(eq);
+            inlineValue = true;
+        }
+        auto flag = [&]() {
+            if (inlineValue)
+                usage("option " + arg + " takes no value");
+        };
+        auto next = [&]() -> std::string {
+            if (inlineValue)
+                return value;
+            if (i + 1 >= argc)
+                usage("option " + arg + " needs a value");
+            return argv[++i];
+        };
+        auto& c = o.config;
+        if (arg == "--help") {
+            flag();
+            fputs(kUsage, stdout);
+            exit(0);
+        } else if (arg == "--entries") {
+            c.entries = splitEntries(next());
+        } else if (arg == "--cmdline") {
+            c.cmdline = next();
+        } else if (arg == "--flags") {
+            const std::string v = next();
+            unsigned long n;
+            if (!parseNumber(v, 255, n))
+                usage("bad --flags value \"" + v + "\" (0 to 255)");
+            c.flags = uint8_t(n);
+        } else if (arg == "--dos-version") {
+            const std::string v = next();
+            const size_t dot = v.find('.');
+            unsigned long major, minor;
+            if (dot == std::string::npos || !parseNumber(v.substr(0, dot), 255, major) ||
+                !parseNumber(v.substr(dot + 1), 255, minor))
+                usage("bad --dos-version value \"" + v + "\" (X.Y, each 0 to 255)");
+            c.dosMajor = uint8_t(major);
+            c.dosMinor = uint8_t(minor);
+        } else if (arg == "--disk") {
+            o.disk = next();
+            struct stat st;
+            if (stat(o.disk.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                usage("--disk " + o.disk + " is not a directory");
+        } else if (arg == "--apm") {
+            const std::string v = next();
+            if (v == "absent")
+                c.apm = kvhost::ApmMode::Absent;
+            else if (v == "1.0")
+                c.apm = kvhost::ApmMode::V10;
+            else if (v == "1.2")
+                c.apm = kvhost::ApmMode::V12;
+            else if (v == "refuse-connect")
+                c.apm = kvhost::ApmMode::RefuseConnect;
+            else
+                usage("bad --apm mode \"" + v + "\" (absent, 1.0, 1.2 or refuse-connect)");
+        } else if (arg == "--restart") {
+            const std::string v = next();
+            if (v == "works")
+                c.restart = kvhost::RestartMode::Works;
+            else if (v == "fails")
+                c.restart = kvhost::RestartMode::Fails;
+            else
+                usage("bad --restart mode \"" + v + "\" (works or fails)");
+        } else if (arg == "--pxe-mac") {
+            const std::string v = next();
+            if (!parseMac(v, c.mac))
+                usage("bad --pxe-mac address \"" + v + "\" (aa:bb:cc:dd:ee:ff)");
+            c.pxe = true;
+        } else if (arg == "--tftp-server") {
+            const std::string v = next();
+            if (!parseIp(v, c.tftpServer))
+                usage("bad --tftp-server address \"" + v + "\"");
+        } else if (arg == "--tftp-port") {
+            const std::string v = next();
+            unsigned long n;
+            if (!parseNumber(v, 65535, n) || n == 0)
+                usage("bad --tftp-port \"" + v + "\" (1 to 65535)");
+            c.tftpPort = uint16_t(n);
+        } else if (arg == "--pxe-gateway") {
+            const std::string v = next();
+            if (!parseIp(v, c.gateway))
+                usage("bad --pxe-gateway address \"" + v + "\"");
+        } else if (arg == "--pxe-vendor") {
+            flag();
+            c.pxeVendor = true;
+        } else if (arg == "--trace") {
+            flag();
+            o.trace = true;
+        } else {
+            usage("unknown option " + arg);
+        }
     }
-    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      if (!arg.empty() && arg[0] == '-') usage("unknown option " + arg);
-      if (haveModule) usage("more than one module: " + o.module + " and " + arg);
-      o.module = arg;
-      haveModule = true;
-      continue;
-    }
-    std::string value;
-    bool inlineValue = false;
-    const size_t eq = arg.find('=');
-    if (eq != std::string::npos) {
-      value = arg.substr(eq + 1);
-      arg.erase(eq);
-      inlineValue = true;
-    }
-    auto flag = [&]() {
-      if (inlineValue) usage("option " + arg + " takes no value");
-    };
-    auto next = [&]() -> std::string {
-      if (inlineValue) return value;
-      if (i + 1 >= argc) usage("option " + arg + " needs a value");
-      return argv[++i];
-    };
-    auto& c = o.config;
-    if (arg == "--help") {
-      flag();
-      fputs(kUsage, stdout);
-      exit(0);
-    } else if (arg == "--entries") {
-      c.entries = splitEntries(next());
-    } else if (arg == "--cmdline") {
-      c.cmdline = next();
-    } else if (arg == "--flags") {
-      const std::string v = next();
-      unsigned long n;
-      if (!parseNumber(v, 255, n)) usage("bad --flags value \"" + v + "\" (0 to 255)");
-      c.flags = uint8_t(n);
-    } else if (arg == "--dos-version") {
-      const std::string v = next();
-      const size_t dot = v.find('.');
-      unsigned long major, minor;
-      if (dot == std::string::npos || !parseNumber(v.substr(0, dot), 255, major) ||
-          !parseNumber(v.substr(dot + 1), 255, minor))
-        usage("bad --dos-version value \"" + v + "\" (X.Y, each 0 to 255)");
-      c.dosMajor = uint8_t(major);
-      c.dosMinor = uint8_t(minor);
-    } else if (arg == "--disk") {
-      o.disk = next();
-      struct stat st;
-      if (stat(o.disk.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-        usage("--disk " + o.disk + " is not a directory");
-    } else if (arg == "--apm") {
-      const std::string v = next();
-      if (v == "absent") c.apm = kvhost::ApmMode::Absent;
-      else if (v == "1.0") c.apm = kvhost::ApmMode::V10;
-      else if (v == "1.2") c.apm = kvhost::ApmMode::V12;
-      else if (v == "refuse-connect") c.apm = kvhost::ApmMode::RefuseConnect;
-      else usage("bad --apm mode \"" + v + "\" (absent, 1.0, 1.2 or refuse-connect)");
-    } else if (arg == "--restart") {
-      const std::string v = next();
-      if (v == "works") c.restart = kvhost::RestartMode::Works;
-      else if (v == "fails") c.restart = kvhost::RestartMode::Fails;
-      else usage("bad --restart mode \"" + v + "\" (works or fails)");
-    } else if (arg == "--pxe-mac") {
-      const std::string v = next();
-      if (!parseMac(v, c.mac)) usage("bad --pxe-mac address \"" + v + "\" (aa:bb:cc:dd:ee:ff)");
-      c.pxe = true;
-    } else if (arg == "--tftp-server") {
-      const std::string v = next();
-      if (!parseIp(v, c.tftpServer)) usage("bad --tftp-server address \"" + v + "\"");
-    } else if (arg == "--tftp-port") {
-      const std::string v = next();
-      unsigned long n;
-      if (!parseNumber(v, 65535, n) || n == 0) usage("bad --tftp-port \"" + v + "\" (1 to 65535)");
-      c.tftpPort = uint16_t(n);
-    } else if (arg == "--pxe-gateway") {
-      const std::string v = next();
-      if (!parseIp(v, c.gateway)) usage("bad --pxe-gateway address \"" + v + "\"");
-    } else if (arg == "--pxe-vendor") {
-      flag();
-      c.pxeVendor = true;
-    } else if (arg == "--trace") {
-      flag();
-      o.trace = true;
-    } else {
-      usage("unknown option " + arg);
-    }
-  }
-  const std::string problem = o.config.check();
-  if (!problem.empty()) usage(problem);
-  if (!haveModule) o.module = hostDirectory() + "/bootmenu.so";
-  return o;
+    const std::string problem = o.config.check();
+    if (!problem.empty())
+        usage(problem);
+    if (!haveModule)
+        o.module = hostDirectory() + "/bootmenu.so";
+    return o;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  Options o = parse(argc, argv);
+    Options o = parse(argc, argv);
 
-  // The module is named from the directory the host started in; the boot
-  // disk becomes the current directory before it is loaded.
-  char resolved[PATH_MAX];
-  if (realpath(o.module.c_str(), resolved) == nullptr)
-    fail("cannot load module " + o.module + ": " + strerror(errno));
-  if (!o.disk.empty() && chdir(o.disk.c_str()) != 0)
-    fail("cannot use --disk " + o.disk + ": " + strerror(errno));
+    // The module is named from the directory the host started in; the boot
+    // disk becomes the current directory before it is loaded.
+    char resolved[PATH_MAX];
+    if (realpath(o.module.c_str(), resolved) == nullptr)
+        fail("cannot load module " + o.module + ": " + strerror(errno));
+    if (!o.disk.empty() && chdir(o.disk.c_str()) != 0)
+        fail("cannot use --disk " + o.disk + ": " + strerror(errno));
 
-  if (o.trace)
-    o.config.trace = [](const std::string& line) { fprintf(stderr, "%s\n", line.c_str()); };
-  auto machine = std::make_unique<kvhost::Machine>(o.config);
-  machine->setEndHandler([m = machine.get()](kvhost::Ending) {
-    // The machine is off or restarting: nothing of the module runs on.
-    printf("%s\n", m->outcome().c_str());
+    if (o.trace)
+        o.config.trace = [](const std::string& line) { fprintf(stderr, "%s\n", line.c_str()); };
+    auto machine = std::make_unique<kvhost::Machine>(o.config);
+    machine->setEndHandler([m = machine.get()](kvhost::Ending) {
+        // The machine is off or restarting: nothing of the module runs on.
+        printf("%s\n", m->outcome().c_str());
+        fflush(stdout);
+        fflush(stderr);
+        _exit(0);
+    });
+    kvhost::Machine* m = machine.get();
+    kvhost::installMachine(std::move(machine));
+
+    void* module = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr)
+        fail(std::string("cannot load module: ") + dlerror());
+    using Entry = int (*)(int, char**);
+    auto entry = reinterpret_cast<Entry>(dlsym(module, "bootmenu_main"));
+    if (entry == nullptr) {
+        const std::string message = "module " + o.module + " has no bootmenu_main";
+        dlclose(module);
+        fail(message);
+    }
+
+    std::vector<std::string> args;
+    args.push_back(o.module);
+    args.insert(args.end(), o.args.begin(), o.args.end());
+    std::vector<char*> argvModule;
+    for (std::string& a : args)
+        argvModule.push_back(&a[0]);
+    argvModule.push_back(nullptr);
+    entry(static_cast<int>(args.size()), argvModule.data());
+
+    {
+        std::lock_guard<std::recursive_mutex> hold(kvhost::machineLock());
+        printf("%s\n", m->outcome().c_str());
+    }
     fflush(stdout);
-    fflush(stderr);
-    _exit(0);
-  });
-  kvhost::Machine* m = machine.get();
-  kvhost::installMachine(std::move(machine));
-
-  void* module = dlopen(resolved, RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) fail(std::string("cannot load module: ") + dlerror());
-  using Entry = int (*)(int, char**);
-  auto entry = reinterpret_cast<Entry>(dlsym(module, "bootmenu_main"));
-  if (entry == nullptr) {
-    const std::string message = "module " + o.module + " has no bootmenu_main";
     dlclose(module);
-    fail(message);
-  }
-
-  std::vector<std::string> args;
-  args.push_back(o.module);
-  args.insert(args.end(), o.args.begin(), o.args.end());
-  std::vector<char*> argvModule;
-  for (std::string& a : args) argvModule.push_back(&a[0]);
-  argvModule.push_back(nullptr);
-  entry(static_cast<int>(args.size()), argvModule.data());
-
-  {
-    std::lock_guard<std::recursive_mutex> hold(kvhost::machineLock());
-    printf("%s\n", m->outcome().c_str());
-  }
-  fflush(stdout);
-  dlclose(module);
-  return 0;
+    return 0;
 }

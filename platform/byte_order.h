@@ -19,4 +19,4 @@ inline void put32(uint8_t* p, uint32_t v) {
     put16(p + 2, uint16_t(v >> 16));
 }
 
-}  // namespace kv
+} // namespace kv

@@ -22,50 +22,50 @@ extern "C" {
 // the flags are 16-bit. A zero-initialised record (`dpmi_regs r{};`) has every
 // register 0. Results come back in the same record.
 struct dpmi_regs {
-  uint32_t edi = 0, esi = 0, ebp = 0, ebx = 0, edx = 0, ecx = 0, eax = 0;
-  uint16_t flags = 0;
-  uint16_t es = 0, ds = 0, fs = 0, gs = 0;
-  uint16_t ip = 0, cs = 0, sp = 0, ss = 0;
+    uint32_t edi = 0, esi = 0, ebp = 0, ebx = 0, edx = 0, ecx = 0, eax = 0;
+    uint16_t flags = 0;
+    uint16_t es = 0, ds = 0, fs = 0, gs = 0;
+    uint16_t ip = 0, cs = 0, sp = 0, ss = 0;
 
-  // 16-bit views.
-  uint16_t ax() const { return uint16_t(eax); }
-  uint16_t bx() const { return uint16_t(ebx); }
-  uint16_t cx() const { return uint16_t(ecx); }
-  uint16_t dx() const { return uint16_t(edx); }
-  uint16_t si() const { return uint16_t(esi); }
-  uint16_t di() const { return uint16_t(edi); }
-  uint16_t bp() const { return uint16_t(ebp); }
-  void set_ax(uint16_t v) { eax = (eax & 0xFFFF0000u) | v; }
-  void set_bx(uint16_t v) { ebx = (ebx & 0xFFFF0000u) | v; }
-  void set_cx(uint16_t v) { ecx = (ecx & 0xFFFF0000u) | v; }
-  void set_dx(uint16_t v) { edx = (edx & 0xFFFF0000u) | v; }
-  void set_si(uint16_t v) { esi = (esi & 0xFFFF0000u) | v; }
-  void set_di(uint16_t v) { edi = (edi & 0xFFFF0000u) | v; }
-  void set_bp(uint16_t v) { ebp = (ebp & 0xFFFF0000u) | v; }
+    // 16-bit views.
+    uint16_t ax() const { return uint16_t(eax); }
+    uint16_t bx() const { return uint16_t(ebx); }
+    uint16_t cx() const { return uint16_t(ecx); }
+    uint16_t dx() const { return uint16_t(edx); }
+    uint16_t si() const { return uint16_t(esi); }
+    uint16_t di() const { return uint16_t(edi); }
+    uint16_t bp() const { return uint16_t(ebp); }
+    void set_ax(uint16_t v) { eax = (eax & 0xFFFF0000u) | v; }
+    void set_bx(uint16_t v) { ebx = (ebx & 0xFFFF0000u) | v; }
+    void set_cx(uint16_t v) { ecx = (ecx & 0xFFFF0000u) | v; }
+    void set_dx(uint16_t v) { edx = (edx & 0xFFFF0000u) | v; }
+    void set_si(uint16_t v) { esi = (esi & 0xFFFF0000u) | v; }
+    void set_di(uint16_t v) { edi = (edi & 0xFFFF0000u) | v; }
+    void set_bp(uint16_t v) { ebp = (ebp & 0xFFFF0000u) | v; }
 
-  // 8-bit views (low and high byte of AX, BX, CX and DX).
-  uint8_t al() const { return uint8_t(eax); }
-  uint8_t ah() const { return uint8_t(eax >> 8); }
-  uint8_t bl() const { return uint8_t(ebx); }
-  uint8_t bh() const { return uint8_t(ebx >> 8); }
-  uint8_t cl() const { return uint8_t(ecx); }
-  uint8_t ch() const { return uint8_t(ecx >> 8); }
-  uint8_t dl() const { return uint8_t(edx); }
-  uint8_t dh() const { return uint8_t(edx >> 8); }
-  void set_al(uint8_t v) { eax = (eax & 0xFFFFFF00u) | v; }
-  void set_ah(uint8_t v) { eax = (eax & 0xFFFF00FFu) | (uint32_t(v) << 8); }
-  void set_bl(uint8_t v) { ebx = (ebx & 0xFFFFFF00u) | v; }
-  void set_bh(uint8_t v) { ebx = (ebx & 0xFFFF00FFu) | (uint32_t(v) << 8); }
-  void set_cl(uint8_t v) { ecx = (ecx & 0xFFFFFF00u) | v; }
-  void set_ch(uint8_t v) { ecx = (ecx & 0xFFFF00FFu) | (uint32_t(v) << 8); }
-  void set_dl(uint8_t v) { edx = (edx & 0xFFFFFF00u) | v; }
-  void set_dh(uint8_t v) { edx = (edx & 0xFFFF00FFu) | (uint32_t(v) << 8); }
+    // 8-bit views (low and high byte of AX, BX, CX and DX).
+    uint8_t al() const { return uint8_t(eax); }
+    uint8_t ah() const { return uint8_t(eax >> 8); }
+    uint8_t bl() const { return uint8_t(ebx); }
+    uint8_t bh() const { return uint8_t(ebx >> 8); }
+    uint8_t cl() const { return uint8_t(ecx); }
+    uint8_t ch() const { return uint8_t(ecx >> 8); }
+    uint8_t dl() const { return uint8_t(edx); }
+    uint8_t dh() const { return uint8_t(edx >> 8); }
+    void set_al(uint8_t v) { eax = (eax & 0xFFFFFF00u) | v; }
+    void set_ah(uint8_t v) { eax = (eax & 0xFFFF00FFu) | (uint32_t(v) << 8); }
+    void set_bl(uint8_t v) { ebx = (ebx & 0xFFFFFF00u) | v; }
+    void set_bh(uint8_t v) { ebx = (ebx & 0xFFFF00FFu) | (uint32_t(v) << 8); }
+    void set_cl(uint8_t v) { ecx = (ecx & 0xFFFFFF00u) | v; }
+    void set_ch(uint8_t v) { ecx = (ecx & 0xFFFF00FFu) | (uint32_t(v) << 8); }
+    void set_dl(uint8_t v) { edx = (edx & 0xFFFFFF00u) | v; }
+    void set_dh(uint8_t v) { edx = (edx & 0xFFFF00FFu) | (uint32_t(v) << 8); }
 
-  // Flag bits.
-  static constexpr uint16_t kCarry = 0x0001;
-  static constexpr uint16_t kZero = 0x0040;
-  bool carry() const { return (flags & kCarry) != 0; }
-  bool zero() const { return (flags & kZero) != 0; }
+    // Flag bits.
+    static constexpr uint16_t kCarry = 0x0001;
+    static constexpr uint16_t kZero = 0x0040;
+    bool carry() const { return (flags & kCarry) != 0; }
+    bool zero() const { return (flags & kZero) != 0; }
 };
 
 // Issues real-mode interrupt `vector` with the registers of `regs` and stores
@@ -108,7 +108,7 @@ int dosmemput(const void* buffer, size_t length, unsigned long address);
 // The extender's information block: the selector whose base is linear address
 // 0 and whose limit is the end of conventional memory.
 struct go32_info {
-  uint16_t selector_for_linear_memory;
+    uint16_t selector_for_linear_memory;
 };
 extern go32_info _go32_info_block;
 
@@ -130,4 +130,4 @@ const char* dlname(const void* address);
 // The path of the host program (the extender's argv[0]), with "/" separators.
 extern char* __dos_argv0;
 
-}  // extern "C"
+} // extern "C"

@@ -31,10 +31,10 @@ constexpr size_t kResourceErrorBufferSize = 4096;
 // 0 when the entry cannot be opened (no file, no archive, a truncated or
 // corrupt archive, no such entry, a directory entry, an encrypted entry, or
 // an entry whose sizes do not fit the archive).
-bool OpenResourceFileExtApi(ResourceHandle* handle, const char16_t* archivePath,
-                            const char* name, ResourceHandle dataFile);
-bool OpenResourceFileZipApi(ResourceHandle* handle, const char16_t* archivePath,
-                            const char* name, ResourceHandle dataFile);
+bool OpenResourceFileExtApi(ResourceHandle* handle, const char16_t* archivePath, const char* name,
+                            ResourceHandle dataFile);
+bool OpenResourceFileZipApi(ResourceHandle* handle, const char16_t* archivePath, const char* name,
+                            ResourceHandle dataFile);
 
 void CloseResourceFileApi(ResourceHandle handle);
 
@@ -66,8 +66,8 @@ void CloseResourceDataFileApi(ResourceHandle dataFile);
 // element by their "name" attribute (the first of a name wins; a string's
 // text is its own text runs joined). `*loader` always receives a handle;
 // `ValidResourceLoaderApi` tells whether it could read the resource.
-void CreateResourceLoaderApi(ResourceHandle* loader, const char16_t* archivePath,
-                             const char* markupName, ResourceHandle dataFile);
+void CreateResourceLoaderApi(ResourceHandle* loader, const char16_t* archivePath, const char* markupName,
+                             ResourceHandle dataFile);
 bool ValidResourceLoaderApi(ResourceHandle loader);
 // The named string's UTF-16 text (NUL-terminated, alive until the loader is
 // freed), or null.

@@ -18,250 +18,279 @@ constexpr uint64_t kMaxMarkupSize = 64u << 20;
 constexpr int kMaxDepth = 256;
 
 struct Loader {
-  bool valid = false;
-  std::map<std::string, std::u16string> strings;
+    bool valid = false;
+    std::map<std::string, std::u16string> strings;
 };
 
 ResourceTable<Loader>& loaders() { return staticResourceTable<Loader>(); }
 
 // At unload the loaders go.
 struct UnloadLoaders {
-  ~UnloadLoaders() { loaders().clear(); }
+    ~UnloadLoaders() { loaders().clear(); }
 } g_unloadLoaders;
 
 // UTF-8 to UTF-16; a byte that starts no valid sequence becomes "?".
 void appendUtf8(std::u16string& out, const std::string& in) {
-  const auto* p = reinterpret_cast<const unsigned char*>(in.data());
-  const auto* end = p + in.size();
-  while (p < end) {
-    const unsigned c = *p;
-    unsigned need = 0, cp = 0, min = 0;
-    if (c < 0x80) {
-      out += static_cast<char16_t>(c);
-      ++p;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      need = 1, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      need = 2, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      need = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-      out += u'?';
-      ++p;
-      continue;
+    const auto* p = reinterpret_cast<const unsigned char*>(in.data());
+    const auto* end = p + in.size();
+    while (p < end) {
+        const unsigned c = *p;
+        unsigned need = 0, cp = 0, min = 0;
+        if (c < 0x80) {
+            out += static_cast<char16_t>(c);
+            ++p;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            need = 1, cp = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            need = 2, cp = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            need = 3, cp = c & 0x07, min = 0x10000;
+        } else {
+            out += u'?';
+            ++p;
+            continue;
+        }
+        if (static_cast<unsigned>(end - p) <= need) {
+            out += u'?';
+            ++p;
+            continue;
+        }
+        bool ok = true;
+        for (unsigned i = 1; i <= need; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                ok = false;
+            cp = cp << 6 | (p[i] & 0x3F);
+        }
+        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out += u'?';
+            ++p;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(cp);
+        }
+        p += need + 1;
     }
-    if (static_cast<unsigned>(end - p) <= need) {
-      out += u'?';
-      ++p;
-      continue;
-    }
-    bool ok = true;
-    for (unsigned i = 1; i <= need; ++i) {
-      if ((p[i] & 0xC0) != 0x80) ok = false;
-      cp = cp << 6 | (p[i] & 0x3F);
-    }
-    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      out += u'?';
-      ++p;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (cp >> 10));
-      out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
-    p += need + 1;
-  }
 }
 
 class BinaryMarkup {
 public:
-  BinaryMarkup(const std::vector<unsigned char>& data, Loader& loader)
-      : p_(data.data()), end_(data.data() + data.size()), loader_(loader) {}
+    BinaryMarkup(const std::vector<unsigned char>& data, Loader& loader)
+        : p_(data.data()), end_(data.data() + data.size()), loader_(loader) {}
 
-  bool read() {
-    if (end_ - p_ < 6 || memcmp(p_, "BXML", 4) != 0) return false;
-    version_ = p_[4];
-    p_ += 6;
-    if (version_ != 1 && version_ != 2) return false;
-    bool none = false;
-    return element(0, none);
-  }
+    bool read() {
+        if (end_ - p_ < 6 || memcmp(p_, "BXML", 4) != 0)
+            return false;
+        version_ = p_[4];
+        p_ += 6;
+        if (version_ != 1 && version_ != 2)
+            return false;
+        bool none = false;
+        return element(0, none);
+    }
 
 private:
-  bool byte(unsigned& v) {
-    if (p_ >= end_) return false;
-    v = *p_++;
-    return true;
-  }
-
-  bool varint(uint32_t& v) {
-    v = 0;
-    for (unsigned shift = 0;; shift += 7) {
-      unsigned b;
-      if (!byte(b)) return false;
-      v |= (b & 0x7F) << (shift % 32);
-      if (b < 0x80) return true;
+    bool byte(unsigned& v) {
+        if (p_ >= end_)
+            return false;
+        v = *p_++;
+        return true;
     }
-  }
 
-  bool bytes(uint32_t n, std::string& out) {
-    if (static_cast<size_t>(end_ - p_) < n) return false;
-    out.assign(reinterpret_cast<const char*>(p_), n);
-    p_ += n;
-    return true;
-  }
-
-  // A name reference; `end` is set for identifier 0 when it ends a list.
-  bool name(std::string& out, bool zeroEnds, bool& end) {
-    end = false;
-    uint32_t id;
-    if (!varint(id)) return false;
-    if (zeroEnds && id == 0) {
-      end = true;
-      return true;
+    bool varint(uint32_t& v) {
+        v = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            unsigned b;
+            if (!byte(b))
+                return false;
+            v |= (b & 0x7F) << (shift % 32);
+            if (b < 0x80)
+                return true;
+        }
     }
-    auto it = names_.find(id);
-    if (it != names_.end()) {
-      out = it->second;
-      return true;
+
+    bool bytes(uint32_t n, std::string& out) {
+        if (static_cast<size_t>(end_ - p_) < n)
+            return false;
+        out.assign(reinterpret_cast<const char*>(p_), n);
+        p_ += n;
+        return true;
     }
-    uint32_t length;
-    if (!varint(length) || !bytes(length, out)) return false;
-    names_[id] = out;
-    return true;
-  }
 
-  bool text(std::string& out) {
-    uint32_t length;
-    return varint(length) && bytes(length, out);
-  }
-
-  // A version 2 value or content run: v >> 1 bytes; odd v marks raw data.
-  bool run(std::string& out, bool& raw) {
-    uint32_t v;
-    if (!varint(v) || !bytes(v >> 1, out)) return false;
-    raw = (v & 1) != 0;
-    return true;
-  }
-
-  // One element; `none` reports a version 2 list end instead of an element.
-  bool element(int depth, bool& none) {
-    if (depth > kMaxDepth) return false;
-    std::string elementName;
-    if (!name(elementName, version_ == 2, none)) return false;
-    if (none) return true;
-    const bool keep = depth == 1 && elementName == "string";
-    std::string key, content;
-    bool haveKey = false;
-    auto attribute = [&](const std::string& n, const std::string& value) {
-      if (keep && !haveKey && n == "name") {
-        key = value;
-        haveKey = true;
-      }
-    };
-    bool end = false;
-    if (version_ == 1) {
-      unsigned count;
-      if (!byte(count)) return false;
-      for (unsigned i = 0; i < count; ++i) {
-        std::string n, value;
-        if (!name(n, false, end) || !text(value)) return false;
-        attribute(n, value);
-      }
-      uint32_t runs;
-      std::string piece;
-      if (!varint(runs) || !text(piece)) return false;
-      content += piece;
-      for (uint32_t i = 1; i < runs; ++i) {
-        bool child = false;
-        if (!element(depth + 1, child) || !text(piece)) return false;
-        content += piece;
-      }
-    } else {
-      for (;;) {
-        std::string n, value;
-        bool raw;
-        if (!name(n, true, end)) return false;
-        if (end) break;
-        if (!run(value, raw)) return false;
-        attribute(n, value);
-      }
-      std::string piece;
-      bool raw;
-      if (!run(piece, raw)) return false;
-      if (!raw) content += piece;
-      for (;;) {
-        bool child = false;
-        if (!element(depth + 1, child)) return false;
-        if (child) break;
-        if (!run(piece, raw)) return false;
-        if (!raw) content += piece;
-      }
+    // A name reference; `end` is set for identifier 0 when it ends a list.
+    bool name(std::string& out, bool zeroEnds, bool& end) {
+        end = false;
+        uint32_t id;
+        if (!varint(id))
+            return false;
+        if (zeroEnds && id == 0) {
+            end = true;
+            return true;
+        }
+        auto it = names_.find(id);
+        if (it != names_.end()) {
+            out = it->second;
+            return true;
+        }
+        uint32_t length;
+        if (!varint(length) || !bytes(length, out))
+            return false;
+        names_[id] = out;
+        return true;
     }
-    if (keep && haveKey && loader_.strings.count(key) == 0) {
-      std::u16string wide;
-      appendUtf8(wide, content);
-      loader_.strings.emplace(key, std::move(wide));
-    }
-    return true;
-  }
 
-  const unsigned char* p_;
-  const unsigned char* end_;
-  Loader& loader_;
-  unsigned version_ = 0;
-  std::map<uint32_t, std::string> names_;
+    bool text(std::string& out) {
+        uint32_t length;
+        return varint(length) && bytes(length, out);
+    }
+
+    // A version 2 value or content run: v >> 1 bytes; odd v marks raw data.
+    bool run(std::string& out, bool& raw) {
+        uint32_t v;
+        if (!varint(v) || !bytes(v >> 1, out))
+            return false;
+        raw = (v & 1) != 0;
+        return true;
+    }
+
+    // One element; `none` reports a version 2 list end instead of an element.
+    bool element(int depth, bool& none) {
+        if (depth > kMaxDepth)
+            return false;
+        std::string elementName;
+        if (!name(elementName, version_ == 2, none))
+            return false;
+        if (none)
+            return true;
+        const bool keep = depth == 1 && elementName == "string";
+        std::string key, content;
+        bool haveKey = false;
+        auto attribute = [&](const std::string& n, const std::string& value) {
+            if (keep && !haveKey && n == "name") {
+                key = value;
+                haveKey = true;
+            }
+        };
+        bool end = false;
+        if (version_ == 1) {
+            unsigned count;
+            if (!byte(count))
+                return false;
+            for (unsigned i = 0; i < count; ++i) {
+                std::string n, value;
+                if (!name(n, false, end) || !text(value))
+                    return false;
+                attribute(n, value);
+            }
+            uint32_t runs;
+            std::string piece;
+            if (!varint(runs) || !text(piece))
+                return false;
+            content += piece;
+            for (uint32_t i = 1; i < runs; ++i) {
+                bool child = false;
+                if (!element(depth + 1, child) || !text(piece))
+                    return false;
+                content += piece;
+            }
+        } else {
+            for (;;) {
+                std::string n, value;
+                bool raw;
+                if (!name(n, true, end))
+                    return false;
+                if (end)
+                    break;
+                if (!run(value, raw))
+                    return false;
+                attribute(n, value);
+            }
+            std::string piece;
+            bool raw;
+            if (!run(piece, raw))
+                return false;
+            if (!raw)
+                content += piece;
+            for (;;) {
+                bool child = false;
+                if (!element(depth + 1, child))
+                    return false;
+                if (child)
+                    break;
+                if (!run(piece, raw))
+                    return false;
+                if (!raw)
+                    content += piece;
+            }
+        }
+        if (keep && haveKey && loader_.strings.count(key) == 0) {
+            std::u16string wide;
+            appendUtf8(wide, content);
+            loader_.strings.emplace(key, std::move(wide));
+        }
+        return true;
+    }
+
+    const unsigned char* p_;
+    const unsigned char* end_;
+    Loader& loader_;
+    unsigned version_ = 0;
+    std::map<uint32_t, std::string> names_;
 };
 
 bool readWhole(const char16_t* archivePath, const char* name, ResourceHandle dataFile,
                std::vector<unsigned char>& data) {
-  ResourceHandle file = 0;
-  if (!OpenResourceFileZipApi(&file, archivePath, name, dataFile) || file == 0) return false;
-  uint64_t size = 0;
-  bool ok = SizeResourceFileApi(file, &size) && size <= kMaxMarkupSize;
-  if (ok) {
-    data.resize(size);
-    uint32_t done = 0;
-    ok = ReadResourceFileApi(file, data.data(), static_cast<uint32_t>(size), &done) &&
-         done == size;
-  }
-  CloseResourceFileApi(file);
-  return ok;
+    ResourceHandle file = 0;
+    if (!OpenResourceFileZipApi(&file, archivePath, name, dataFile) || file == 0)
+        return false;
+    uint64_t size = 0;
+    bool ok = SizeResourceFileApi(file, &size) && size <= kMaxMarkupSize;
+    if (ok) {
+        data.resize(size);
+        uint32_t done = 0;
+        ok = ReadResourceFileApi(file, data.data(), static_cast<uint32_t>(size), &done) && done == size;
+    }
+    CloseResourceFileApi(file);
+    return ok;
 }
 
-}  // namespace
+} // namespace
 
-void CreateResourceLoaderApi(ResourceHandle* loader, const char16_t* archivePath,
-                             const char* markupName, ResourceHandle dataFile) {
-  if (loader == nullptr) return;
-  auto made = std::make_shared<Loader>();
-  std::vector<unsigned char> data;
-  if (markupName != nullptr && readWhole(archivePath, markupName, dataFile, data)) {
-    made->valid = BinaryMarkup(data, *made).read();
-    if (!made->valid) made->strings.clear();
-  }
-  *loader = loaders().add(std::move(made));
+void CreateResourceLoaderApi(ResourceHandle* loader, const char16_t* archivePath, const char* markupName,
+                             ResourceHandle dataFile) {
+    if (loader == nullptr)
+        return;
+    auto made = std::make_shared<Loader>();
+    std::vector<unsigned char> data;
+    if (markupName != nullptr && readWhole(archivePath, markupName, dataFile, data)) {
+        made->valid = BinaryMarkup(data, *made).read();
+        if (!made->valid)
+            made->strings.clear();
+    }
+    *loader = loaders().add(std::move(made));
 }
 
 bool ValidResourceLoaderApi(ResourceHandle loader) {
-  auto l = loaders().get(loader);
-  return l && l->valid;
+    auto l = loaders().get(loader);
+    return l && l->valid;
 }
 
 const char16_t* StringResourceLoaderApi(ResourceHandle loader, const char* name) {
-  auto l = loaders().get(loader);
-  if (!l || !l->valid || name == nullptr) return nullptr;
-  auto it = l->strings.find(name);
-  return it == l->strings.end() ? nullptr : it->second.c_str();
+    auto l = loaders().get(loader);
+    if (!l || !l->valid || name == nullptr)
+        return nullptr;
+    auto it = l->strings.find(name);
+    return it == l->strings.end() ? nullptr : it->second.c_str();
 }
 
 uint32_t CommonStringResourceLoaderApi(ResourceHandle loader) {
-  auto l = loaders().get(loader);
-  return l && l->valid ? static_cast<uint32_t>(l->strings.size()) : 0;
+    auto l = loaders().get(loader);
+    return l && l->valid ? static_cast<uint32_t>(l->strings.size()) : 0;
 }
 
 void FreeResourceLoaderApi(ResourceHandle loader) { loaders().remove(loader); }

@@ -11,42 +11,43 @@
 template <class T>
 class ResourceTable {
 public:
-  uint32_t add(std::shared_ptr<T> object) {
-    std::lock_guard<std::mutex> hold(lock_);
-    do {
-      ++next_;
-    } while (next_ == 0 || objects_.count(next_) != 0);
-    objects_[next_] = std::move(object);
-    return next_;
-  }
+    uint32_t add(std::shared_ptr<T> object) {
+        std::lock_guard<std::mutex> hold(lock_);
+        do {
+            ++next_;
+        } while (next_ == 0 || objects_.count(next_) != 0);
+        objects_[next_] = std::move(object);
+        return next_;
+    }
 
-  std::shared_ptr<T> get(uint32_t handle) {
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = objects_.find(handle);
-    return it == objects_.end() ? nullptr : it->second;
-  }
+    std::shared_ptr<T> get(uint32_t handle) {
+        std::lock_guard<std::mutex> hold(lock_);
+        auto it = objects_.find(handle);
+        return it == objects_.end() ? nullptr : it->second;
+    }
 
-  // The object goes when its last user lets it go, outside the table's lock.
-  void remove(uint32_t handle) {
-    std::shared_ptr<T> last;
-    std::lock_guard<std::mutex> hold(lock_);
-    auto it = objects_.find(handle);
-    if (it == objects_.end()) return;
-    last = std::move(it->second);
-    objects_.erase(it);
-  }
+    // The object goes when its last user lets it go, outside the table's lock.
+    void remove(uint32_t handle) {
+        std::shared_ptr<T> last;
+        std::lock_guard<std::mutex> hold(lock_);
+        auto it = objects_.find(handle);
+        if (it == objects_.end())
+            return;
+        last = std::move(it->second);
+        objects_.erase(it);
+    }
 
-  // Lets go of every object (when the module is unloaded).
-  void clear() {
-    std::unordered_map<uint32_t, std::shared_ptr<T>> gone;
-    std::lock_guard<std::mutex> hold(lock_);
-    objects_.swap(gone);
-  }
+    // Lets go of every object (when the module is unloaded).
+    void clear() {
+        std::unordered_map<uint32_t, std::shared_ptr<T>> gone;
+        std::lock_guard<std::mutex> hold(lock_);
+        objects_.swap(gone);
+    }
 
 private:
-  std::mutex lock_;
-  std::unordered_map<uint32_t, std::shared_ptr<T>> objects_;
-  uint32_t next_ = 0;
+    std::mutex lock_;
+    std::unordered_map<uint32_t, std::shared_ptr<T>> objects_;
+    uint32_t next_ = 0;
 };
 
 // A table in static storage, made on first use and never destroyed, so that
@@ -55,7 +56,7 @@ private:
 // are let go by `clear` when the module is unloaded.
 template <class T>
 ResourceTable<T>& staticResourceTable() {
-  alignas(ResourceTable<T>) static unsigned char storage[sizeof(ResourceTable<T>)];
-  static ResourceTable<T>* table = new (storage) ResourceTable<T>;
-  return *table;
+    alignas(ResourceTable<T>) static unsigned char storage[sizeof(ResourceTable<T>)];
+    static ResourceTable<T>* table = new (storage) ResourceTable<T>;
+    return *table;
 }

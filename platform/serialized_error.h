@@ -55,7 +55,7 @@ public:
 private:
     bool Open() const { return !records_.empty() && records_.back().open; }
     struct Record {
-        std::vector<std::uint8_t> bytes;  // code .. parameters, without the end byte
+        std::vector<std::uint8_t> bytes; // code .. parameters, without the end byte
         bool open = false;
     };
     std::vector<Record> records_;

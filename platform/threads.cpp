@@ -12,9 +12,9 @@ namespace {
 // One thread known to the scheduler.
 struct ThreadRecord {
     ThreadScheduler::Handle id = 0;
-    bool created = false;  // made by CreateThread (can be waited for)
+    bool created = false; // made by CreateThread (can be waited for)
     std::thread thread;
-    std::mutex mutex;      // guards everything below
+    std::mutex mutex; // guards everything below
     std::condition_variable ended;
     bool finished = false;
     std::uint32_t result = 0;
@@ -39,12 +39,15 @@ thread_local std::uint32_t t_id = 0;
 
 std::uint32_t NewId() {
     std::uint32_t id;
-    do id = g_next_id.fetch_add(1, std::memory_order_relaxed); while (id == 0);
+    do
+        id = g_next_id.fetch_add(1, std::memory_order_relaxed);
+    while (id == 0);
     return id;
 }
 
 std::shared_ptr<ThreadRecord> Find(ThreadScheduler::Handle id) {
-    if (id == 0) return nullptr;
+    if (id == 0)
+        return nullptr;
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.threads.find(id);
@@ -52,12 +55,13 @@ std::shared_ptr<ThreadRecord> Find(ThreadScheduler::Handle id) {
 }
 
 // The record of a thread not made by CreateThread, removed when it ends.
-thread_local bool t_foreign_gone = false;  // trivial: readable at any time
+thread_local bool t_foreign_gone = false; // trivial: readable at any time
 struct ForeignRecord {
     std::shared_ptr<ThreadRecord> record;
     ~ForeignRecord() {
         t_foreign_gone = true;
-        if (!record) return;
+        if (!record)
+            return;
         Registry& r = TheRegistry();
         std::lock_guard<std::mutex> lock(r.mutex);
         r.threads.erase(record->id);
@@ -69,11 +73,11 @@ thread_local bool t_created_thread = false;
 // The record for priority changes of the thread `id`; makes one for the
 // calling thread when it has none.
 std::shared_ptr<ThreadRecord> RecordForPriority(ThreadScheduler::Handle id) {
-    if (auto rec = Find(id)) return rec;
+    if (auto rec = Find(id))
+        return rec;
     // A thread whose thread-local objects are already gone (at its end) gets
     // no new record.
-    if (id == 0 || id != ThreadScheduler::GetCurrentThreadId() || t_created_thread ||
-        t_foreign_gone)
+    if (id == 0 || id != ThreadScheduler::GetCurrentThreadId() || t_created_thread || t_foreign_gone)
         return nullptr;
     auto rec = std::make_shared<ThreadRecord>();
     rec->id = id;
@@ -86,8 +90,7 @@ std::shared_ptr<ThreadRecord> RecordForPriority(ThreadScheduler::Handle id) {
     return rec;
 }
 
-void RunThread(std::shared_ptr<ThreadRecord> rec, ThreadScheduler::Function function,
-               void* argument) {
+void RunThread(std::shared_ptr<ThreadRecord> rec, ThreadScheduler::Function function, void* argument) {
     t_id = rec->id;
     t_created_thread = true;
     const std::uint32_t result = function(argument);
@@ -97,11 +100,11 @@ void RunThread(std::shared_ptr<ThreadRecord> rec, ThreadScheduler::Function func
     rec->ended.notify_all();
 }
 
-}  // namespace
+} // namespace
 
-ThreadScheduler::Handle ThreadScheduler::CreateThread(Function function, void* argument,
-                                                      int priority) {
-    if (!function) return 0;
+ThreadScheduler::Handle ThreadScheduler::CreateThread(Function function, void* argument, int priority) {
+    if (!function)
+        return 0;
     auto rec = std::make_shared<ThreadRecord>();
     rec->id = NewId();
     rec->created = true;
@@ -132,16 +135,18 @@ bool ThreadScheduler::DeleteThread(Handle thread) {
         Registry& r = TheRegistry();
         std::lock_guard<std::mutex> lock(r.mutex);
         auto it = r.threads.find(thread);
-        if (it == r.threads.end() || !it->second->created) return false;
+        if (it == r.threads.end() || !it->second->created)
+            return false;
         rec = std::move(it->second);
         r.threads.erase(it);
     }
     std::unique_lock<std::mutex> lock(rec->mutex);
-    if (!rec->thread.joinable()) return true;
+    if (!rec->thread.joinable())
+        return true;
     if (rec->finished && rec->thread.get_id() != std::this_thread::get_id()) {
         std::thread t = std::move(rec->thread);
         lock.unlock();
-        t.join();  // the function has returned; only the thread's exit remains
+        t.join(); // the function has returned; only the thread's exit remains
     } else {
         rec->thread.detach();
     }
@@ -152,7 +157,8 @@ bool ThreadScheduler::TerminateThread(Handle) { return false; }
 
 bool ThreadScheduler::WaitForThreadTermination(Handle thread) {
     auto rec = Find(thread);
-    if (!rec || !rec->created || thread == GetCurrentThreadId()) return false;
+    if (!rec || !rec->created || thread == GetCurrentThreadId())
+        return false;
     std::unique_lock<std::mutex> lock(rec->mutex);
     rec->ended.wait(lock, [&] { return rec->finished; });
     return true;
@@ -160,24 +166,27 @@ bool ThreadScheduler::WaitForThreadTermination(Handle thread) {
 
 bool ThreadScheduler::WaitForThreadTermination(Handle thread, std::uint32_t milliseconds) {
     auto rec = Find(thread);
-    if (!rec || !rec->created || thread == GetCurrentThreadId()) return false;
+    if (!rec || !rec->created || thread == GetCurrentThreadId())
+        return false;
     std::unique_lock<std::mutex> lock(rec->mutex);
-    return rec->ended.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                               [&] { return rec->finished; });
+    return rec->ended.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return rec->finished; });
 }
 
 bool ThreadScheduler::GetThreadResult(Handle thread, std::uint32_t& result) {
     auto rec = Find(thread);
-    if (!rec) return false;
+    if (!rec)
+        return false;
     std::lock_guard<std::mutex> lock(rec->mutex);
-    if (!rec->finished) return false;
+    if (!rec->finished)
+        return false;
     result = rec->result;
     return true;
 }
 
 bool ThreadScheduler::SetThreadPriority(Handle thread, int priority) {
     auto rec = RecordForPriority(thread);
-    if (!rec) return false;
+    if (!rec)
+        return false;
     std::lock_guard<std::mutex> lock(rec->mutex);
     rec->priority = priority;
     return true;
@@ -185,13 +194,15 @@ bool ThreadScheduler::SetThreadPriority(Handle thread, int priority) {
 
 int ThreadScheduler::GetThreadPriority(Handle thread) {
     auto rec = Find(thread);
-    if (!rec) return kDefaultPriority;
+    if (!rec)
+        return kDefaultPriority;
     std::lock_guard<std::mutex> lock(rec->mutex);
     return rec->priority;
 }
 
 std::uint32_t ThreadScheduler::GetCurrentThreadId() {
-    if (t_id == 0) t_id = NewId();
+    if (t_id == 0)
+        t_id = NewId();
     return t_id;
 }
 
@@ -201,8 +212,7 @@ void ThreadScheduler::Sleep(std::uint32_t milliseconds) {
 
 // ---- Event --------------------------------------------------------------------
 
-Event::Event(bool manualReset, bool initialState)
-    : manualReset_(manualReset), signalled_(initialState) {}
+Event::Event(bool manualReset, bool initialState) : manualReset_(manualReset), signalled_(initialState) {}
 
 // Waiters are woken while the lock is held, so that a waiter that returns
 // may destroy the event at once (an event on the waiter's stack).
@@ -223,15 +233,16 @@ void Event::Reset() {
 void Event::Wait() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return signalled_; });
-    if (!manualReset_) signalled_ = false;
+    if (!manualReset_)
+        signalled_ = false;
 }
 
 bool Event::Wait(std::uint32_t milliseconds) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                           [&] { return signalled_; }))
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return signalled_; }))
         return false;
-    if (!manualReset_) signalled_ = false;
+    if (!manualReset_)
+        signalled_ = false;
     return true;
 }
 
@@ -246,7 +257,8 @@ void Semaphore::Wait() {
 }
 
 void Semaphore::Signal(std::uint32_t count) {
-    if (count == 0) return;
+    if (count == 0)
+        return;
     std::lock_guard<std::mutex> lock(mutex_);
     count_ += count;
     if (count == 1)

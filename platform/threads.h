@@ -15,7 +15,7 @@
 
 class ThreadScheduler {
 public:
-    using Handle = std::uint32_t;          // 0: no thread
+    using Handle = std::uint32_t; // 0: no thread
     using Function = std::uint32_t (*)(void* argument);
 
     // The priority every new thread gets when none is asked for.
@@ -23,8 +23,7 @@ public:
 
     // Starts `function(argument)` on a new thread at once. Answers the new
     // thread's handle, or 0 when the system cannot make a thread.
-    static Handle CreateThread(Function function, void* argument,
-                               int priority = kDefaultPriority);
+    static Handle CreateThread(Function function, void* argument, int priority = kDefaultPriority);
     // Lets go of a thread made by CreateThread: a thread that has ended is
     // joined, a running one goes on to its end on its own. The handle is
     // invalid afterwards. False for an unknown handle.

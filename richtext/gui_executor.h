@@ -34,8 +34,7 @@ public:
 
 // fn(argument) on the GUI thread of app's executor; with no executor, at once
 // on this thread. False when the call was dropped before it ran.
-inline bool runInGuiThread(FXApp* app, FXKGuiExecutor::Function fn, FXuval argument)
-{
+inline bool runInGuiThread(FXApp* app, FXKGuiExecutor::Function fn, FXuval argument) {
     FXKGuiExecutor* executor = FXKGuiExecutor::of(app);
     if (!executor || executor->isGuiThread()) {
         fn(argument);
@@ -44,4 +43,4 @@ inline bool runInGuiThread(FXApp* app, FXKGuiExecutor::Function fn, FXuval argum
     return executor->executeSync(fn, argument) != 0;
 }
 
-}  // namespace FX
+} // namespace FX

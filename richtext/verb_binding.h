@@ -30,7 +30,10 @@ namespace FX {
 class FXKVerbProcessorCore : public FXObject {
     FXDECLARE(FXKVerbProcessorCore)
 public:
-    enum { ID_FIRST_VERB = 1, ID_LAST_VERB = 10000 };
+    enum {
+        ID_FIRST_VERB = 1,
+        ID_LAST_VERB = 10000
+    };
 
     FXKVerbProcessorCore();
     virtual ~FXKVerbProcessorCore();
@@ -54,7 +57,7 @@ private:
     };
     std::map<FXuint, Binding> direct_;
     std::map<FXuint, IndirectBinding> indirect_;
-    std::map<FXuint, std::string> boundNames_;  // verbs whose handler points here
+    std::map<FXuint, std::string> boundNames_; // verbs whose handler points here
     Processor::Ref<Processor::VerbProcessor> implementation_;
 };
 
@@ -146,7 +149,9 @@ public:
     virtual uint32_t executeById(uint32_t id);
     virtual void updateById(uint32_t id, Processor::VerbControl* control);
 
-    uint32_t setHandler(const std::string& name, Processor::VerbHandler* handler) { return SetHandler(name, handler); }
+    uint32_t setHandler(const std::string& name, Processor::VerbHandler* handler) {
+        return SetHandler(name, handler);
+    }
     uint32_t getVerbId(const std::string& name) { return GetVerbId(name); }
     uint32_t executeByName(const std::string& name) { return executeById(GetVerbId(name)); }
 
@@ -171,4 +176,4 @@ private:
     FXKVerbProcessorCore* core_;
 };
 
-}  // namespace FX
+} // namespace FX

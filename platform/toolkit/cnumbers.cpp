@@ -1,21 +1,21 @@
 #include "platform/toolkit/cnumbers.h"
 
-
 namespace FX {
 namespace {
 
 template <typename C>
-bool isSpace(C c)
-{
+bool isSpace(C c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 template <typename C>
-int digitValue(C c)
-{
-    if (c >= '0' && c <= '9') return int(c - '0');
-    if (c >= 'a' && c <= 'z') return int(c - 'a') + 10;
-    if (c >= 'A' && c <= 'Z') return int(c - 'A') + 10;
+int digitValue(C c) {
+    if (c >= '0' && c <= '9')
+        return int(c - '0');
+    if (c >= 'a' && c <= 'z')
+        return int(c - 'a') + 10;
+    if (c >= 'A' && c <= 'Z')
+        return int(c - 'A') + 10;
     return 99;
 }
 
@@ -30,12 +30,13 @@ struct Scan {
 };
 
 template <typename C>
-Scan<C> scan(const C* text, size_t length, int base)
-{
+Scan<C> scan(const C* text, size_t length, int base) {
     Scan<C> r;
-    if (!text || base < 0 || base == 1 || base > 36) return r;
+    if (!text || base < 0 || base == 1 || base > 36)
+        return r;
     size_t i = 0;
-    while (i < length && isSpace(text[i])) ++i;
+    while (i < length && isSpace(text[i]))
+        ++i;
     if (i < length && (text[i] == '+' || text[i] == '-')) {
         r.negative = text[i] == '-';
         ++i;
@@ -50,10 +51,12 @@ Scan<C> scan(const C* text, size_t length, int base)
     size_t firstDigit = i;
     while (i < length) {
         int d = digitValue(text[i]);
-        if (d >= base) break;
+        if (d >= base)
+            break;
         if (!r.overflow) {
             r.magnitude = r.magnitude * uint64_t(base) + uint64_t(d);
-            if (r.magnitude > 0xFFFFFFFFull) r.overflow = true;
+            if (r.magnitude > 0xFFFFFFFFull)
+                r.overflow = true;
         }
         ++i;
     }
@@ -68,78 +71,79 @@ Scan<C> scan(const C* text, size_t length, int base)
 }
 
 template <typename C>
-size_t terminatedLength(const C* text)
-{
+size_t terminatedLength(const C* text) {
     size_t n = 0;
     if (text)
-        while (text[n]) ++n;
+        while (text[n])
+            ++n;
     return n;
 }
 
 template <typename C>
-uint32_t toUnsigned(const Scan<C>& s)
-{
-    if (s.overflow) return 0xFFFFFFFFu;
+uint32_t toUnsigned(const Scan<C>& s) {
+    if (s.overflow)
+        return 0xFFFFFFFFu;
     uint32_t v = uint32_t(s.magnitude);
     return s.negative ? uint32_t(0u - v) : v;
 }
 
 template <typename C>
-int32_t toSigned(const Scan<C>& s)
-{
+int32_t toSigned(const Scan<C>& s) {
     if (s.negative) {
-        if (s.overflow || s.magnitude > 0x80000000ull) return INT32_MIN;
+        if (s.overflow || s.magnitude > 0x80000000ull)
+            return INT32_MIN;
         return int32_t(-int64_t(s.magnitude));
     }
-    if (s.overflow || s.magnitude > 0x7FFFFFFFull) return INT32_MAX;
+    if (s.overflow || s.magnitude > 0x7FFFFFFFull)
+        return INT32_MAX;
     return int32_t(s.magnitude);
 }
 
-}  // namespace
+} // namespace
 
-uint32_t strtoul32(const char* text, size_t length, size_t* used, int base)
-{
+uint32_t strtoul32(const char* text, size_t length, size_t* used, int base) {
     Scan<char> s = scan(text, length, base);
-    if (used) *used = s.used;
+    if (used)
+        *used = s.used;
     return toUnsigned(s);
 }
 
-uint32_t strtoul32(const char16_t* text, size_t length, size_t* used, int base)
-{
+uint32_t strtoul32(const char16_t* text, size_t length, size_t* used, int base) {
     Scan<char16_t> s = scan(text, length, base);
-    if (used) *used = s.used;
+    if (used)
+        *used = s.used;
     return toUnsigned(s);
 }
 
-uint32_t strtoul32(const char* text, const char** end, int base)
-{
+uint32_t strtoul32(const char* text, const char** end, int base) {
     Scan<char> s = scan(text, terminatedLength(text), base);
-    if (end) *end = text + s.used;
+    if (end)
+        *end = text + s.used;
     return toUnsigned(s);
 }
 
-uint32_t strtoul32(const char16_t* text, const char16_t** end, int base)
-{
+uint32_t strtoul32(const char16_t* text, const char16_t** end, int base) {
     Scan<char16_t> s = scan(text, terminatedLength(text), base);
-    if (end) *end = text + s.used;
+    if (end)
+        *end = text + s.used;
     return toUnsigned(s);
 }
 
-int32_t strtol32(const char* text, const char** end, int base)
-{
+int32_t strtol32(const char* text, const char** end, int base) {
     Scan<char> s = scan(text, terminatedLength(text), base);
-    if (end) *end = text + s.used;
+    if (end)
+        *end = text + s.used;
     return toSigned(s);
 }
 
-int32_t strtol32(const char16_t* text, const char16_t** end, int base)
-{
+int32_t strtol32(const char16_t* text, const char16_t** end, int base) {
     Scan<char16_t> s = scan(text, terminatedLength(text), base);
-    if (end) *end = text + s.used;
+    if (end)
+        *end = text + s.used;
     return toSigned(s);
 }
 
 int32_t atoi32(const char* text) { return strtol32(text, nullptr, 10); }
 int32_t atoi32(const char16_t* text) { return strtol32(text, nullptr, 10); }
 
-}  // namespace FX
+} // namespace FX

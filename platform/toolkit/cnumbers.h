@@ -37,4 +37,4 @@ int32_t strtol32(const char16_t* text, const char16_t** end = nullptr, int base 
 int32_t atoi32(const char* text);
 int32_t atoi32(const char16_t* text);
 
-}  // namespace FX
+} // namespace FX

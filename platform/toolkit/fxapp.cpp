@@ -13,104 +13,111 @@ namespace FX {
 
 // ---- FXFontDescW ---------------------------------------------------------------
 
-void FXFontDescW::setFace(const FXWString& name)
-{
+void FXFontDescW::setFace(const FXWString& name) {
     memset(face, 0, sizeof face);
     FXint n = name.length();
     if (n > 47) {
         n = 47;
-        if (U16_IS_LEAD(name.at(46)) && U16_IS_TRAIL(name.at(47))) n = 46;  // keep the pair whole
+        if (U16_IS_LEAD(name.at(46)) && U16_IS_TRAIL(name.at(47)))
+            n = 46; // keep the pair whole
     }
-    for (FXint i = 0; i < n; ++i) face[i] = name.at(i);
+    for (FXint i = 0; i < n; ++i)
+        face[i] = name.at(i);
 }
 
-FXWString FXFontDescW::getFace() const
-{
+FXWString FXFontDescW::getFace() const {
     FXint n = 0;
-    while (n < 48 && face[n]) ++n;
+    while (n < 48 && face[n])
+        ++n;
     return FXWString(face, n);
 }
 
-FXFontDesc FXFontDescW::toFXFontDesc() const
-{
+FXFontDesc FXFontDescW::toFXFontDesc() const {
     FXFontDesc d;
     memset(&d, 0, sizeof d);
     std::string f = getFace().toStdUTF8();
     strncpy(d.face, f.c_str(), sizeof d.face - 1);
     d.size = FXushort(size > 65535 ? 65535 : size);
     FXuint w = weight / 10;
-    if (w < 10) w = 10;
-    if (w > 90) w = 90;
+    if (w < 10)
+        w = 10;
+    if (w > 90)
+        w = 90;
     d.weight = FXushort(w);
-    d.slant = FXushort(slant == TK_FONT_SLANT_ITALIC ? FXFont::Italic
-                       : slant == TK_FONT_SLANT_OBLIQUE ? FXFont::Oblique : FXFont::Straight);
+    d.slant = FXushort(slant == TK_FONT_SLANT_ITALIC    ? FXFont::Italic
+                       : slant == TK_FONT_SLANT_OBLIQUE ? FXFont::Oblique
+                                                        : FXFont::Straight);
     d.setwidth = 0;
     d.encoding = FONTENCODING_DEFAULT;
     FXuint hints = 0;
-    if (flags & TK_FONT_FIXED) hints |= FXFont::Fixed;
-    if (flags & TK_FONT_SCALABLE) hints |= FXFont::Scalable;
+    if (flags & TK_FONT_FIXED)
+        hints |= FXFont::Fixed;
+    if (flags & TK_FONT_SCALABLE)
+        hints |= FXFont::Scalable;
     d.flags = FXushort(hints);
     return d;
 }
 
-FXFontDescW FXFontDescW::fromFXFontDesc(const FXFontDesc& d)
-{
+FXFontDescW FXFontDescW::fromFXFontDesc(const FXFontDesc& d) {
     FXFontDescW r;
     r.setFace(FXWString::fromUTF8(d.face, strnlen(d.face, sizeof d.face)));
     r.size = d.size;
     r.weight = d.weight ? FXuint(d.weight) * 10 : 400;
-    r.slant = (d.slant == FXFont::Italic || d.slant == FXFont::ReverseItalic) ? TK_FONT_SLANT_ITALIC
+    r.slant = (d.slant == FXFont::Italic || d.slant == FXFont::ReverseItalic)     ? TK_FONT_SLANT_ITALIC
               : (d.slant == FXFont::Oblique || d.slant == FXFont::ReverseOblique) ? TK_FONT_SLANT_OBLIQUE
-                                                                                    : TK_FONT_SLANT_REGULAR;
+                                                                                  : TK_FONT_SLANT_REGULAR;
     r.flags = 0;
-    if (d.flags & FXFont::Fixed) r.flags |= TK_FONT_FIXED;
-    if (d.flags & FXFont::Scalable) r.flags |= TK_FONT_SCALABLE;
+    if (d.flags & FXFont::Fixed)
+        r.flags |= TK_FONT_FIXED;
+    if (d.flags & FXFont::Scalable)
+        r.flags |= TK_FONT_SCALABLE;
     return r;
 }
 
-bool FXFontDescW::operator<(const FXFontDescW& o) const
-{
+bool FXFontDescW::operator<(const FXFontDescW& o) const {
     int c = memcmp(face, o.face, sizeof face);
-    if (c != 0) return c < 0;
-    if (size != o.size) return size < o.size;
-    if (weight != o.weight) return weight < o.weight;
-    if (slant != o.slant) return slant < o.slant;
+    if (c != 0)
+        return c < 0;
+    if (size != o.size)
+        return size < o.size;
+    if (weight != o.weight)
+        return weight < o.weight;
+    if (slant != o.slant)
+        return slant < o.slant;
     return flags < o.flags;
 }
 
-bool FXFontDescW::operator==(const FXFontDescW& o) const
-{
-    return memcmp(face, o.face, sizeof face) == 0 && size == o.size && weight == o.weight && slant == o.slant &&
-           flags == o.flags;
+bool FXFontDescW::operator==(const FXFontDescW& o) const {
+    return memcmp(face, o.face, sizeof face) == 0 && size == o.size && weight == o.weight &&
+           slant == o.slant && flags == o.flags;
 }
 
 // ---- colour handles, timers, wait cursor -----------------------------------------
 
-FXColor FXColorHandle::resolve(const FXApp* app) const
-{
-    if (!isStock()) return value_;
+FXColor FXColorHandle::resolve(const FXApp* app) const {
+    if (!isStock())
+        return value_;
     const FXToolkitApp* t = FXToolkitApp::of(app);
     return t ? const_cast<FXToolkitApp*>(t)->getStockColorValue(stock_) : 0;
 }
 
-FXTimerHandle addTimeout(FXApp* app, FXObject* target, FXSelector selector, FXuint ms, void* data)
-{
+FXTimerHandle addTimeout(FXApp* app, FXObject* target, FXSelector selector, FXuint ms, void* data) {
     FXTimerHandle h;
-    if (!app || !target) return h;
+    if (!app || !target)
+        return h;
     app->addTimeout(target, selector, ms, data);
     h.target = target;
     h.selector = selector;
     return h;
 }
 
-void removeTimeout(FXApp* app, FXTimerHandle& handle)
-{
-    if (app && handle.valid()) app->removeTimeout(handle.target, handle.selector);
+void removeTimeout(FXApp* app, FXTimerHandle& handle) {
+    if (app && handle.valid())
+        app->removeTimeout(handle.target, handle.selector);
     handle = FXTimerHandle();
 }
 
-bool hasTimeout(const FXApp* app, const FXTimerHandle& handle)
-{
+bool hasTimeout(const FXApp* app, const FXTimerHandle& handle) {
     return app && handle.valid() && app->hasTimeout(handle.target, handle.selector);
 }
 
@@ -127,26 +134,25 @@ struct MemberGrant {
     friend typename Tag::type waitCountMember(Tag) { return Member; }
 };
 template struct MemberGrant<WaitCountTag, &FXApp::waitCount>;
-}  // namespace
+} // namespace
 
-FXint getWaitCursorCount(const FXApp* app)
-{
-    return app ? FXint(app->*waitCountMember(WaitCountTag())) : 0;
-}
+FXint getWaitCursorCount(const FXApp* app) { return app ? FXint(app->*waitCountMember(WaitCountTag())) : 0; }
 
-FXint endWaitCursor(FXApp* app, FXint levels)
-{
-    if (!app) return 0;
+FXint endWaitCursor(FXApp* app, FXint levels) {
+    if (!app)
+        return 0;
     FXint have = getWaitCursorCount(app);
     FXint n = (levels <= 0 || levels > have) ? have : levels;
-    for (FXint i = 0; i < n; ++i) app->endWaitCursor();
+    for (FXint i = 0; i < n; ++i)
+        app->endWaitCursor();
     return n;
 }
 
-void beginWaitCursor(FXApp* app, FXint count)
-{
-    if (!app) return;
-    for (FXint i = 0; i < count; ++i) app->beginWaitCursor();
+void beginWaitCursor(FXApp* app, FXint count) {
+    if (!app)
+        return;
+    for (FXint i = 0; i < count; ++i)
+        app->beginWaitCursor();
 }
 
 // ---- FXToolkitApp -------------------------------------------------------------------
@@ -156,117 +162,141 @@ FXIMPLEMENT(FXToolkitApp, FXApp, nullptr, 0)
 FXToolkitApp::FXToolkitApp(const FXString& name, const FXString& vendor) : FXApp(name, vendor) {}
 
 FXToolkitApp::FXToolkitApp(const FXWString& name, const FXWString& vendor)
-    : FXApp(name.toUTF8(), vendor.toUTF8())
-{
-}
+    : FXApp(name.toUTF8(), vendor.toUTF8()) {}
 
-FXToolkitApp::~FXToolkitApp()
-{
-    for (auto& f : fontCache_) delete f.second;
+FXToolkitApp::~FXToolkitApp() {
+    for (auto& f : fontCache_)
+        delete f.second;
     delete lineBreak_;
 }
 
 FXToolkitApp* FXToolkitApp::of(FXApp* app) { return dynamic_cast<FXToolkitApp*>(app); }
 const FXToolkitApp* FXToolkitApp::of(const FXApp* app) { return dynamic_cast<const FXToolkitApp*>(app); }
 
-void FXToolkitApp::registerSystemAtom(FXAtomKind kind, FXint number, const FXString& name)
-{
+void FXToolkitApp::registerSystemAtom(FXAtomKind kind, FXint number, const FXString& name) {
     Atoms& a = atoms(kind);
     auto old = a.byNumber.find(number);
-    if (old != a.byNumber.end()) a.byName.erase(old->second);
+    if (old != a.byNumber.end())
+        a.byName.erase(old->second);
     auto taken = a.byName.find(name.text());
-    if (taken != a.byName.end()) a.byNumber.erase(taken->second);
+    if (taken != a.byName.end())
+        a.byNumber.erase(taken->second);
     a.byName[name.text()] = number;
     a.byNumber[number] = name.text();
 }
 
-FXint FXToolkitApp::registerStock(FXAtomKind kind, const FXString& name, bool create)
-{
+FXint FXToolkitApp::registerStock(FXAtomKind kind, const FXString& name, bool create) {
     Atoms& a = atoms(kind);
     auto it = a.byName.find(name.text());
-    if (it != a.byName.end()) return it->second;
-    if (!create || name.empty()) return -1;
+    if (it != a.byName.end())
+        return it->second;
+    if (!create || name.empty())
+        return -1;
     FXint& next = kind == TK_ATOM_FONT ? nextDynamicFont_ : nextDynamicColor_;
-    while (a.byNumber.count(next)) ++next;
+    while (a.byNumber.count(next))
+        ++next;
     FXint number = next++;
     registerSystemAtom(kind, number, name);
     return number;
 }
 
-FXint FXToolkitApp::registerStockFont(const FXString& name, bool create) { return registerStock(TK_ATOM_FONT, name, create); }
-FXint FXToolkitApp::registerStockColor(const FXString& name, bool create) { return registerStock(TK_ATOM_COLOR, name, create); }
+FXint FXToolkitApp::registerStockFont(const FXString& name, bool create) {
+    return registerStock(TK_ATOM_FONT, name, create);
+}
+FXint FXToolkitApp::registerStockColor(const FXString& name, bool create) {
+    return registerStock(TK_ATOM_COLOR, name, create);
+}
 
-FXString FXToolkitApp::getStockAtomName(FXAtomKind kind, FXint number) const
-{
+FXString FXToolkitApp::getStockAtomName(FXAtomKind kind, FXint number) const {
     const Atoms& a = kind == TK_ATOM_FONT ? fonts_ : colors_;
     auto it = a.byNumber.find(number);
     return it == a.byNumber.end() ? FXString() : FXString(it->second.c_str());
 }
 
-bool FXToolkitApp::getStockFontDesc(FXint number, FXFontDescW& desc)
-{
-    if (number >= TK_STOCK_FIRST_DYNAMIC && fonts_.byNumber.count(number)) return getSystemDefaultFont(TK_STOCK_FONT_NORMAL, desc);
+bool FXToolkitApp::getStockFontDesc(FXint number, FXFontDescW& desc) {
+    if (number >= TK_STOCK_FIRST_DYNAMIC && fonts_.byNumber.count(number))
+        return getSystemDefaultFont(TK_STOCK_FONT_NORMAL, desc);
     return getSystemDefaultFont(number, desc);
 }
 
-FXFont* FXToolkitApp::getStockFont(FXint number)
-{
+FXFont* FXToolkitApp::getStockFont(FXint number) {
     auto it = fontCache_.find(number);
-    if (it != fontCache_.end()) return it->second;
+    if (it != fontCache_.end())
+        return it->second;
     FXFontDescW d;
-    if (!getStockFontDesc(number, d)) return nullptr;
+    if (!getStockFontDesc(number, d))
+        return nullptr;
     FXFont* font = new FXFont(this, d.toFXFontDesc());
-    if (getDisplay()) font->create();
+    if (getDisplay())
+        font->create();
     fontCache_[number] = font;
     return font;
 }
 
-bool FXToolkitApp::hasStockColor(FXint number)
-{
+bool FXToolkitApp::hasStockColor(FXint number) {
     FXColor c;
-    if (colorCache_.count(number)) return true;
-    if (number >= TK_STOCK_FIRST_DYNAMIC) return colors_.byNumber.count(number) != 0;
+    if (colorCache_.count(number))
+        return true;
+    if (number >= TK_STOCK_FIRST_DYNAMIC)
+        return colors_.byNumber.count(number) != 0;
     return getSystemDefaultColor(number, c);
 }
 
-FXColor FXToolkitApp::getStockColorValue(FXint number)
-{
+FXColor FXToolkitApp::getStockColorValue(FXint number) {
     auto it = colorCache_.find(number);
-    if (it != colorCache_.end()) return it->second;
+    if (it != colorCache_.end())
+        return it->second;
     FXColor c = 0;
     bool known = number >= TK_STOCK_FIRST_DYNAMIC && colors_.byNumber.count(number)
                      ? getSystemDefaultColor(TK_STOCK_COLOR_FORE, c)
                      : getSystemDefaultColor(number, c);
-    if (!known) return 0;
+    if (!known)
+        return 0;
     colorCache_[number] = c;
     return c;
 }
 
-void FXToolkitApp::resetStockAtoms()
-{
-    for (auto& f : fontCache_) delete f.second;
+void FXToolkitApp::resetStockAtoms() {
+    for (auto& f : fontCache_)
+        delete f.second;
     fontCache_.clear();
     colorCache_.clear();
 }
 
-bool FXToolkitApp::getSystemDefaultColor(FXint number, FXColor& color)
-{
+bool FXToolkitApp::getSystemDefaultColor(FXint number, FXColor& color) {
     switch (number) {
-    case TK_STOCK_COLOR_BASE: color = getBaseColor(); return true;
-    case TK_STOCK_COLOR_BORDER: color = getBorderColor(); return true;
-    case TK_STOCK_COLOR_HILITE: color = getHiliteColor(); return true;
-    case TK_STOCK_COLOR_SHADOW: color = getShadowColor(); return true;
-    case TK_STOCK_COLOR_BACK: color = getBackColor(); return true;
-    case TK_STOCK_COLOR_FORE: color = getForeColor(); return true;
-    case TK_STOCK_COLOR_TIPBACK: color = getTipbackColor(); return true;
-    case TK_STOCK_COLOR_TIPFORE: color = getTipforeColor(); return true;
-    default: return false;
+    case TK_STOCK_COLOR_BASE:
+        color = getBaseColor();
+        return true;
+    case TK_STOCK_COLOR_BORDER:
+        color = getBorderColor();
+        return true;
+    case TK_STOCK_COLOR_HILITE:
+        color = getHiliteColor();
+        return true;
+    case TK_STOCK_COLOR_SHADOW:
+        color = getShadowColor();
+        return true;
+    case TK_STOCK_COLOR_BACK:
+        color = getBackColor();
+        return true;
+    case TK_STOCK_COLOR_FORE:
+        color = getForeColor();
+        return true;
+    case TK_STOCK_COLOR_TIPBACK:
+        color = getTipbackColor();
+        return true;
+    case TK_STOCK_COLOR_TIPFORE:
+        color = getTipforeColor();
+        return true;
+    default:
+        return false;
     }
 }
 
-bool FXToolkitApp::getSystemDefaultFont(FXint number, FXFontDescW& desc)
-{
-    if (number < 0 || number > TK_STOCK_FONT_SMALL) return false;
+bool FXToolkitApp::getSystemDefaultFont(FXint number, FXFontDescW& desc) {
+    if (number < 0 || number > TK_STOCK_FONT_SMALL)
+        return false;
     FXFontDescW d;
     if (getNormalFont()) {
         FXFontDesc fd;
@@ -277,35 +307,47 @@ bool FXToolkitApp::getSystemDefaultFont(FXint number, FXFontDescW& desc)
         d.size = 90;
         d.weight = 400;
     }
-    if (d.getFace().empty()) d.setFace(FXWString(u"Sans"));
-    if (d.size == 0) d.size = 90;
+    if (d.getFace().empty())
+        d.setFace(FXWString(u"Sans"));
+    if (d.size == 0)
+        d.size = 90;
     d.slant = TK_FONT_SLANT_REGULAR;
     switch (number) {
-    case TK_STOCK_FONT_BOLD: d.weight = 700; break;
-    case TK_STOCK_FONT_ITALIC: d.slant = TK_FONT_SLANT_ITALIC; break;
-    case TK_STOCK_FONT_BOLD_ITALIC: d.weight = 700; d.slant = TK_FONT_SLANT_ITALIC; break;
-    case TK_STOCK_FONT_FIXED: d.setFace(FXWString(u"Mono")); d.flags |= TK_FONT_FIXED; break;
-    case TK_STOCK_FONT_SMALL: d.size = d.size * 4 / 5; break;
-    default: break;
+    case TK_STOCK_FONT_BOLD:
+        d.weight = 700;
+        break;
+    case TK_STOCK_FONT_ITALIC:
+        d.slant = TK_FONT_SLANT_ITALIC;
+        break;
+    case TK_STOCK_FONT_BOLD_ITALIC:
+        d.weight = 700;
+        d.slant = TK_FONT_SLANT_ITALIC;
+        break;
+    case TK_STOCK_FONT_FIXED:
+        d.setFace(FXWString(u"Mono"));
+        d.flags |= TK_FONT_FIXED;
+        break;
+    case TK_STOCK_FONT_SMALL:
+        d.size = d.size * 4 / 5;
+        break;
+    default:
+        break;
     }
     desc = d;
     return true;
 }
 
-FXImage* FXToolkitApp::loadImageStub(const void* data, FXuint size, FXuint options)
-{
+FXImage* FXToolkitApp::loadImageStub(const void* data, FXuint size, FXuint options) {
     return makePNGImage(this, data, size, options);
 }
 
-FXIcon* FXToolkitApp::loadIconStub(const void* data, FXuint size, FXuint options, FXColor transparent)
-{
+FXIcon* FXToolkitApp::loadIconStub(const void* data, FXuint size, FXuint options, FXColor transparent) {
     return makePNGIcon(this, data, size, options, transparent);
 }
 
 void FXToolkitApp::freeImageStub(FXImage* image) { delete image; }
 
-icu::BreakIterator* FXToolkitApp::getLineBreakIterator()
-{
+icu::BreakIterator* FXToolkitApp::getLineBreakIterator() {
     if (!lineBreak_) {
         UErrorCode status = U_ZERO_ERROR;
         icu::BreakIterator* it = icu::BreakIterator::createLineInstance(icu::Locale::getDefault(), status);
@@ -318,10 +360,11 @@ icu::BreakIterator* FXToolkitApp::getLineBreakIterator()
     return lineBreak_;
 }
 
-FXSettingsStore* FXToolkitApp::getSettingsStore()
-{
-    if (settingsStore_) return settingsStore_;
-    if (!registryStore_) registryStore_.reset(makeRegistry());
+FXSettingsStore* FXToolkitApp::getSettingsStore() {
+    if (settingsStore_)
+        return settingsStore_;
+    if (!registryStore_)
+        registryStore_.reset(makeRegistry());
     return registryStore_.get();
 }
 
@@ -329,22 +372,20 @@ FXSettingsStore* FXToolkitApp::makeRegistry() { return new FXSettingsAdapter(reg
 
 void FXToolkitApp::setSettingsStore(FXSettingsStore* store) { settingsStore_ = store; }
 
-void FXToolkitApp::create()
-{
+void FXToolkitApp::create() {
     FXApp::create();
-    for (auto& f : fontCache_) f.second->create();
+    for (auto& f : fontCache_)
+        f.second->create();
 }
 
-FXFont* getStockFont(FXApp* app, FXint number)
-{
+FXFont* getStockFont(FXApp* app, FXint number) {
     FXToolkitApp* t = FXToolkitApp::of(app);
     return t ? t->getStockFont(number) : nullptr;
 }
 
-FXColor getStockColorValue(FXApp* app, FXint number)
-{
+FXColor getStockColorValue(FXApp* app, FXint number) {
     FXToolkitApp* t = FXToolkitApp::of(app);
     return t ? t->getStockColorValue(number) : 0;
 }
 
-}  // namespace FX
+} // namespace FX

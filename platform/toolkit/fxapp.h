@@ -36,19 +36,19 @@ enum : FXuint {
     TK_FONT_SLANT_OBLIQUE = 2,
 };
 enum : FXuint {
-    TK_FONT_FIXED = 0x0001,           // fixed pitch wanted
-    TK_FONT_ANTIALIAS = 0x0800,       // antialiased rendering
-    TK_FONT_NO_ANTIALIAS = 0x1000,    // no antialiasing
-    TK_FONT_SCALABLE = 0x2000,        // a scalable (outline) face
+    TK_FONT_FIXED = 0x0001,        // fixed pitch wanted
+    TK_FONT_ANTIALIAS = 0x0800,    // antialiased rendering
+    TK_FONT_NO_ANTIALIAS = 0x1000, // no antialiasing
+    TK_FONT_SCALABLE = 0x2000,     // a scalable (outline) face
 };
 struct FXFontDescW {
-    char16_t face[48] = {};   // face name, NUL-terminated within the 48 units
-    FXuint size = 90;         // decipoints
-    FXuint weight = 400;      // 100..900 (higher values are kept, FOX clamps)
+    char16_t face[48] = {}; // face name, NUL-terminated within the 48 units
+    FXuint size = 90;       // decipoints
+    FXuint weight = 400;    // 100..900 (higher values are kept, FOX clamps)
     FXuint slant = TK_FONT_SLANT_REGULAR;
     FXuint flags = 0;
 
-    void setFace(const FXWString& name);   // cut to 47 units, never inside a surrogate pair
+    void setFace(const FXWString& name); // cut to 47 units, never inside a surrogate pair
     FXWString getFace() const;
     FXFontDesc toFXFontDesc() const;
     static FXFontDescW fromFXFontDesc(const FXFontDesc& desc);
@@ -77,7 +77,10 @@ enum : FXint {
     TK_STOCK_FIRST_APP = 8,     // numbers from 8 up belong to the application
     TK_STOCK_FIRST_DYNAMIC = 64 // names registered with create get numbers from here
 };
-enum FXAtomKind { TK_ATOM_FONT = 0, TK_ATOM_COLOR = 1 };
+enum FXAtomKind {
+    TK_ATOM_FONT = 0,
+    TK_ATOM_COLOR = 1
+};
 
 // A colour as painting code holds it: a reference to a stock colour of the
 // application (resolved when used, so it follows a changed theme) or an owned
@@ -85,8 +88,16 @@ enum FXAtomKind { TK_ATOM_FONT = 0, TK_ATOM_COLOR = 1 };
 class FXColorHandle {
 public:
     FXColorHandle() = default;
-    static FXColorHandle stock(FXint number) { FXColorHandle h; h.stock_ = number; return h; }
-    static FXColorHandle owned(FXColor value) { FXColorHandle h; h.value_ = value; return h; }
+    static FXColorHandle stock(FXint number) {
+        FXColorHandle h;
+        h.stock_ = number;
+        return h;
+    }
+    static FXColorHandle owned(FXColor value) {
+        FXColorHandle h;
+        h.value_ = value;
+        return h;
+    }
     bool isStock() const { return stock_ >= 0; }
     FXint stockNumber() const { return stock_; }
     FXColor ownedValue() const { return value_; }
@@ -176,9 +187,15 @@ public:
 
     // ---- modal loops (stock bodies under the original names)
     FXint runModalForStub(FXWindow* window) { return runModalFor(window); }
-    FXint runWhileEventsStub() { runWhileEvents(); return 1; }
+    FXint runWhileEventsStub() {
+        runWhileEvents();
+        return 1;
+    }
     void beginSuperModeStub() { ++superMode_; }
-    void endSuperModeStub() { if (superMode_ > 0) --superMode_; }
+    void endSuperModeStub() {
+        if (superMode_ > 0)
+            --superMode_;
+    }
     FXint getSuperModeDepth() const { return superMode_; }
 
     // ---- text
@@ -234,4 +251,4 @@ private:
 FXFont* getStockFont(FXApp* app, FXint number);
 FXColor getStockColorValue(FXApp* app, FXint number);
 
-}  // namespace FX
+} // namespace FX

@@ -8,42 +8,41 @@ namespace FX {
 
 // ---- base ---------------------------------------------------------------------------
 
-FXColor FXKDC::mix(FXColor a, FXColor b, FXuint t)
-{
+FXColor FXKDC::mix(FXColor a, FXColor b, FXuint t) {
     auto m = [t](FXuint x, FXuint y) { return (x * (255 - t) + y * t + 127) / 255; };
     return FXRGBA(m(FXREDVAL(a), FXREDVAL(b)), m(FXGREENVAL(a), FXGREENVAL(b)), m(FXBLUEVAL(a), FXBLUEVAL(b)),
                   m(FXALPHAVAL(a), FXALPHAVAL(b)));
 }
 
-FXColor blendPixel(FXColor d, FXColor s, FXuint alpha)
-{
+FXColor blendPixel(FXColor d, FXColor s, FXuint alpha) {
     FXuint a = FXALPHAVAL(s) * (alpha > 255 ? 255 : alpha) / 255;
-    if (a == 0) return d;
-    if (a == 255) return s | FXRGBA(0, 0, 0, 255);
+    if (a == 0)
+        return d;
+    if (a == 255)
+        return s | FXRGBA(0, 0, 0, 255);
     FXuint da = FXALPHAVAL(d);
     FXuint oa = a + da * (255 - a) / 255;
     auto ch = [&](FXuint sc, FXuint dc) {
         return oa ? (sc * a + dc * da * (255 - a) / 255 + oa / 2) / oa : 0;
     };
-    return FXRGBA(ch(FXREDVAL(s), FXREDVAL(d)), ch(FXGREENVAL(s), FXGREENVAL(d)), ch(FXBLUEVAL(s), FXBLUEVAL(d)), oa);
+    return FXRGBA(ch(FXREDVAL(s), FXREDVAL(d)), ch(FXGREENVAL(s), FXGREENVAL(d)),
+                  ch(FXBLUEVAL(s), FXBLUEVAL(d)), oa);
 }
 
-FXKRegion FXKDC::deviceClip() const
-{
+FXKRegion FXKDC::deviceClip() const {
     FXKRegion r(getTargetBounds());
-    if (hasClip_) r.intersect(clip_);
+    if (hasClip_)
+        r.intersect(clip_);
     return r;
 }
 
-FXKRegion FXKDC::getClipRegion() const
-{
+FXKRegion FXKDC::getClipRegion() const {
     FXKRegion r = deviceClip();
     r.translate(-ox_, -oy_);
     return r;
 }
 
-void FXKDC::setClipRegion(const FXKRegion& region)
-{
+void FXKDC::setClipRegion(const FXKRegion& region) {
     clip_ = region;
     clip_.translate(ox_, oy_);
     clip_.intersect(getTargetBounds());
@@ -51,8 +50,7 @@ void FXKDC::setClipRegion(const FXKRegion& region)
     clipChanged();
 }
 
-void FXKDC::intersectClip(const FXKRegion& region)
-{
+void FXKDC::intersectClip(const FXKRegion& region) {
     FXKRegion d(region);
     d.translate(ox_, oy_);
     clip_ = deviceClip().intersect(d);
@@ -60,93 +58,104 @@ void FXKDC::intersectClip(const FXKRegion& region)
     clipChanged();
 }
 
-void FXKDC::clearClip()
-{
+void FXKDC::clearClip() {
     hasClip_ = false;
     clip_.clear();
     clipChanged();
 }
 
-void FXKDC::fillRectangle(const FXKRect& r)
-{
-    if (r.empty()) return;
+void FXKDC::fillRectangle(const FXKRect& r) {
+    if (r.empty())
+        return;
     FXKRegion visible = deviceClip().intersect(r.translated(ox_, oy_));
-    for (const FXKRect& piece : visible.rectangles()) devFill(piece);
+    for (const FXKRect& piece : visible.rectangles())
+        devFill(piece);
 }
 
-void FXKDC::fillRegion(const FXKRegion& region)
-{
+void FXKDC::fillRegion(const FXKRegion& region) {
     FXKRegion d(region);
     d.translate(ox_, oy_);
     FXKRegion visible = deviceClip().intersect(d);
-    for (const FXKRect& piece : visible.rectangles()) devFill(piece);
+    for (const FXKRect& piece : visible.rectangles())
+        devFill(piece);
 }
 
-void FXKDC::drawRectangle(const FXKRect& r)
-{
-    if (r.empty()) return;
+void FXKDC::drawRectangle(const FXKRect& r) {
+    if (r.empty())
+        return;
     FXKRegion edges(r);
     edges.subtract(r.inset(1, 1));
     fillRegion(edges);
 }
 
-void FXKDC::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
+void FXKDC::drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     devLine(x1 + ox_, y1 + oy_, x2 + ox_, y2 + oy_);
 }
 
-void FXKDC::drawPoint(int32_t x, int32_t y)
-{
-    if (deviceClip().contains(x + ox_, y + oy_)) devPoint(x + ox_, y + oy_);
+void FXKDC::drawPoint(int32_t x, int32_t y) {
+    if (deviceClip().contains(x + ox_, y + oy_))
+        devPoint(x + ox_, y + oy_);
 }
 
-void FXKDC::drawText(int32_t x, int32_t y, const FXWString& text)
-{
-    if (!text.empty() && !deviceClip().empty()) devText(x + ox_, y + oy_, text);
+void FXKDC::drawText(int32_t x, int32_t y, const FXWString& text) {
+    if (!text.empty() && !deviceClip().empty())
+        devText(x + ox_, y + oy_, text);
 }
 
-void FXKDC::drawText(int32_t x, int32_t y, const char16_t* text, FXint length)
-{
+void FXKDC::drawText(int32_t x, int32_t y, const char16_t* text, FXint length) {
     drawText(x, y, FXWString(text, length));
 }
 
-void FXKDC::drawImage(const FXImage* image, int32_t x, int32_t y, FXuint blend)
-{
-    if (image) drawImagePart(image, FXKRect(x, y, image->getWidth(), image->getHeight()), 0, 0, blend);
+void FXKDC::drawImage(const FXImage* image, int32_t x, int32_t y, FXuint blend) {
+    if (image)
+        drawImagePart(image, FXKRect(x, y, image->getWidth(), image->getHeight()), 0, 0, blend);
 }
 
-void FXKDC::drawImagePart(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend)
-{
-    if (!image || dst.empty()) return;
+void FXKDC::drawImagePart(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) {
+    if (!image || dst.empty())
+        return;
     // Keep the source part inside the image; the destination follows.
     FXKRect d = dst.translated(ox_, oy_);
-    if (sx < 0) { d.x -= sx; d.w += sx; sx = 0; }
-    if (sy < 0) { d.y -= sy; d.h += sy; sy = 0; }
+    if (sx < 0) {
+        d.x -= sx;
+        d.w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        d.y -= sy;
+        d.h += sy;
+        sy = 0;
+    }
     d.w = std::min<int32_t>(d.w, image->getWidth() - sx);
     d.h = std::min<int32_t>(d.h, image->getHeight() - sy);
-    if (d.empty() || !deviceClip().overlaps(d)) return;
+    if (d.empty() || !deviceClip().overlaps(d))
+        return;
     devImage(image, d, sx, sy, blend);
 }
 
-void FXKDC::gradientFill(const FXKRect& r, FXColor from, FXColor to, bool vertical)
-{
-    if (r.empty()) return;
+void FXKDC::gradientFill(const FXKRect& r, FXColor from, FXColor to, bool vertical) {
+    if (r.empty())
+        return;
     FXKRect d = r.translated(ox_, oy_);
     FXKRegion visible = deviceClip().intersect(d);
-    if (!visible.empty()) devGradient(d, visible, from, to, vertical);
+    if (!visible.empty())
+        devGradient(d, visible, from, to, vertical);
 }
 
-void FXKDC::devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to, bool vertical)
-{
+void FXKDC::devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to,
+                        bool vertical) {
     FXColor saved = fg_;
     int32_t n = vertical ? full.h : full.w;
     for (int32_t i = 0; i < n; ++i) {
         FXuint t = n > 1 ? FXuint(int64_t(i) * 255 / (n - 1)) : 0;
-        FXKRect band = vertical ? FXKRect(full.x, full.y + i, full.w, 1) : FXKRect(full.x + i, full.y, 1, full.h);
+        FXKRect band =
+            vertical ? FXKRect(full.x, full.y + i, full.w, 1) : FXKRect(full.x + i, full.y, 1, full.h);
         FXKRegion part = FXKRegion(visible).intersect(band);
-        if (part.empty()) continue;
+        if (part.empty())
+            continue;
         setForeground(mix(from, to, t));
-        for (const FXKRect& p : part.rectangles()) devFill(p);
+        for (const FXKRect& p : part.rectangles())
+            devFill(p);
     }
     setForeground(saved);
 }
@@ -155,20 +164,18 @@ void FXKDC::devGradient(const FXKRect& full, const FXKRegion& visible, FXColor f
 
 namespace {
 FXint c16(int64_t v) { return FXint(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
-}  // namespace
+} // namespace
 
-FXKWindowDC::FXKWindowDC(FXWindow* window, FXEvent* event)
-    : window_(window), dc_(window, event)
-{
+FXKWindowDC::FXKWindowDC(FXWindow* window, FXEvent* event) : window_(window), dc_(window, event) {
     foregroundChanged();
     backgroundChanged();
-    if (event) setClipRectangle(FXKRect(event->rect.x, event->rect.y, event->rect.w, event->rect.h));
+    if (event)
+        setClipRectangle(FXKRect(event->rect.x, event->rect.y, event->rect.w, event->rect.h));
 }
 
 FXKWindowDC::~FXKWindowDC() = default;
 
-bool FXKWindowDC::hasCapability(FXuint capability) const
-{
+bool FXKWindowDC::hasCapability(FXuint capability) const {
     // Offscreen images and exact blending (the window's pixels are read
     // back under a translucent image) need more than 8 bits per pixel.
     if (capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND)
@@ -176,25 +183,30 @@ bool FXKWindowDC::hasCapability(FXuint capability) const
     return false;
 }
 
-FXKRect FXKWindowDC::getTargetBounds() const { return FXKRect(0, 0, window_->getWidth(), window_->getHeight()); }
+FXKRect FXKWindowDC::getTargetBounds() const {
+    return FXKRect(0, 0, window_->getWidth(), window_->getHeight());
+}
 
 void FXKWindowDC::devFill(const FXKRect& r) { dc_.fillRectangle(c16(r.x), c16(r.y), c16(r.w), c16(r.h)); }
-void FXKWindowDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) { dc_.drawLine(c16(x1), c16(y1), c16(x2), c16(y2)); }
+void FXKWindowDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    dc_.drawLine(c16(x1), c16(y1), c16(x2), c16(y2));
+}
 void FXKWindowDC::devPoint(int32_t x, int32_t y) { dc_.drawPoint(c16(x), c16(y)); }
 
-void FXKWindowDC::devText(int32_t x, int32_t y, const FXWString& text)
-{
-    if (!dc_.getFont() && !getFont()) return;
+void FXKWindowDC::devText(int32_t x, int32_t y, const FXWString& text) {
+    if (!dc_.getFont() && !getFont())
+        return;
     dc_.drawText(c16(x), c16(y), text.toUTF8());
 }
 
-void FXKWindowDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend)
-{
-    if (!image->id()) return;  // not on the server
+void FXKWindowDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) {
+    if (!image->id())
+        return; // not on the server
     const FXColor* src = image->getData();
     bool translucent = false;
     if (src && !(blend & TK_BLEND_NONE)) {
-        if ((blend & 0xFF) < 255) translucent = true;
+        if ((blend & 0xFF) < 255)
+            translucent = true;
         for (int32_t y = 0; y < dst.h && !translucent; ++y)
             for (int32_t x = 0; x < dst.w; ++x)
                 if (FXALPHAVAL(src[size_t(sy + y) * size_t(image->getWidth()) + size_t(sx + x)]) != 255) {
@@ -217,7 +229,8 @@ void FXKWindowDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx,
             for (int32_t x = 0; x < dst.w; ++x) {
                 FXColor& d = px[size_t(y) * size_t(dst.w) + size_t(x)];
                 d = blendPixel(d | FXRGBA(0, 0, 0, 255),
-                               src[size_t(sy + y) * size_t(image->getWidth()) + size_t(sx + x)], blend & 0xFF);
+                               src[size_t(sy + y) * size_t(image->getWidth()) + size_t(sx + x)],
+                               blend & 0xFF);
             }
         tmp.render();
         dc_.drawArea(&tmp, 0, 0, dst.w, dst.h, c16(dst.x), c16(dst.y));
@@ -231,8 +244,7 @@ void FXKWindowDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx,
     }
 }
 
-void FXKWindowDC::clipChanged()
-{
+void FXKWindowDC::clipChanged() {
     if (hasClip())
         dc_.setClipRegion(toFXRegion(deviceClip()));
     else
@@ -241,7 +253,10 @@ void FXKWindowDC::clipChanged()
 
 void FXKWindowDC::foregroundChanged() { dc_.setForeground(getForeground()); }
 void FXKWindowDC::backgroundChanged() { dc_.setBackground(getBackground()); }
-void FXKWindowDC::fontChanged() { if (getFont()) dc_.setFont(getFont()); }
+void FXKWindowDC::fontChanged() {
+    if (getFont())
+        dc_.setFont(getFont());
+}
 void FXKWindowDC::functionChanged() { dc_.setFunction(getFunction()); }
 
 // ---- offscreen image ------------------------------------------------------------------
@@ -250,46 +265,51 @@ FXKImageDC::FXKImageDC(FXImage* image) : image_(image) {}
 
 FXKImageDC::~FXKImageDC() { flush(); }
 
-bool FXKImageDC::hasCapability(FXuint capability) const
-{
+bool FXKImageDC::hasCapability(FXuint capability) const {
     return capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND;
 }
 
-FXKRect FXKImageDC::getTargetBounds() const
-{
-    if (!image_ || !image_->getData()) return FXKRect();
+FXKRect FXKImageDC::getTargetBounds() const {
+    if (!image_ || !image_->getData())
+        return FXKRect();
     return FXKRect(0, 0, image_->getWidth(), image_->getHeight());
 }
 
-void FXKImageDC::flush()
-{
-    if (dirty_ && image_ && image_->id()) image_->render();
+void FXKImageDC::flush() {
+    if (dirty_ && image_ && image_->id())
+        image_->render();
     dirty_ = false;
 }
 
-void FXKImageDC::plot(int32_t x, int32_t y, FXColor c)
-{
+void FXKImageDC::plot(int32_t x, int32_t y, FXColor c) {
     FXColor& d = image_->getData()[size_t(y) * size_t(image_->getWidth()) + size_t(x)];
     switch (getFunction()) {
-    case BLT_NOT_DST: d = (~d & 0x00FFFFFFu) | (d & 0xFF000000u); break;
-    case BLT_SRC_XOR_DST: d = ((d ^ c) & 0x00FFFFFFu) | (d & 0xFF000000u); break;
-    case BLT_DST: break;
-    default: d = c; break;
+    case BLT_NOT_DST:
+        d = (~d & 0x00FFFFFFu) | (d & 0xFF000000u);
+        break;
+    case BLT_SRC_XOR_DST:
+        d = ((d ^ c) & 0x00FFFFFFu) | (d & 0xFF000000u);
+        break;
+    case BLT_DST:
+        break;
+    default:
+        d = c;
+        break;
     }
     dirty_ = true;
 }
 
-void FXKImageDC::devFill(const FXKRect& r)
-{
+void FXKImageDC::devFill(const FXKRect& r) {
     FXColor c = getForeground();
     for (int32_t y = r.y; y < r.bottom(); ++y)
-        for (int32_t x = r.x; x < r.right(); ++x) plot(x, y, c);
+        for (int32_t x = r.x; x < r.right(); ++x)
+            plot(x, y, c);
 }
 
-void FXKImageDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
+void FXKImageDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     FXKRegion clip = deviceClip();
-    if (clip.empty()) return;
+    if (clip.empty())
+        return;
     // Bresenham; the end point is drawn, as FOX's lines are.
     int64_t dx = std::llabs(int64_t(x2) - x1), dy = -std::llabs(int64_t(y2) - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
@@ -299,20 +319,28 @@ void FXKImageDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     for (int64_t guard = 0; guard <= dx - dy + 1; ++guard) {
         if (x >= b.x && y >= b.y && x < b.right() && y < b.bottom() && clip.contains(int32_t(x), int32_t(y)))
             plot(int32_t(x), int32_t(y), getForeground());
-        if (x == x2 && y == y2) break;
+        if (x == x2 && y == y2)
+            break;
         int64_t e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x += sx; }
-        if (e2 <= dx) { err += dx; y += sy; }
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
     }
 }
 
 void FXKImageDC::devPoint(int32_t x, int32_t y) { plot(x, y, getForeground()); }
 
-void FXKImageDC::devText(int32_t x, int32_t y, const FXWString& text)
-{
+void FXKImageDC::devText(int32_t x, int32_t y, const FXWString& text) {
     // Glyphs come from the server: send our pixels, draw, read them back.
-    if (!image_ || !image_->id() || !getFont()) return;
-    if (dirty_) image_->render();
+    if (!image_ || !image_->id() || !getFont())
+        return;
+    if (dirty_)
+        image_->render();
     {
         FXDCWindow dc(image_);
         dc.setFont(getFont());
@@ -325,10 +353,10 @@ void FXKImageDC::devText(int32_t x, int32_t y, const FXWString& text)
     dirty_ = false;
 }
 
-void FXKImageDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend)
-{
+void FXKImageDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) {
     const FXColor* src = image->getData();
-    if (!src) return;
+    if (!src)
+        return;
     FXint sw = image->getWidth();
     FXint dw = image_->getWidth();
     FXColor* out = image_->getData();
@@ -345,13 +373,11 @@ void FXKImageDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, 
 
 // ---- recording -------------------------------------------------------------------------
 
-bool FXKRecordingDC::hasCapability(FXuint capability) const
-{
+bool FXKRecordingDC::hasCapability(FXuint capability) const {
     return offscreen_ && (capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND);
 }
 
-FXKRecordedOp FXKRecordingDC::make(FXKRecordedOp::Kind kind) const
-{
+FXKRecordedOp FXKRecordingDC::make(FXKRecordedOp::Kind kind) const {
     FXKRecordedOp op;
     op.kind = kind;
     op.color = getForeground();
@@ -360,47 +386,49 @@ FXKRecordedOp FXKRecordingDC::make(FXKRecordedOp::Kind kind) const
     return op;
 }
 
-void FXKRecordingDC::devFill(const FXKRect& r)
-{
+void FXKRecordingDC::devFill(const FXKRect& r) {
     FXKRecordedOp op = make(FXKRecordedOp::FILL);
     op.rect = r;
     ops_.push_back(op);
 }
 
-void FXKRecordingDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
-{
+void FXKRecordingDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     FXKRecordedOp op = make(FXKRecordedOp::LINE);
-    op.x1 = x1; op.y1 = y1; op.x2 = x2; op.y2 = y2;
+    op.x1 = x1;
+    op.y1 = y1;
+    op.x2 = x2;
+    op.y2 = y2;
     ops_.push_back(op);
 }
 
-void FXKRecordingDC::devPoint(int32_t x, int32_t y)
-{
+void FXKRecordingDC::devPoint(int32_t x, int32_t y) {
     FXKRecordedOp op = make(FXKRecordedOp::POINT);
-    op.x1 = x; op.y1 = y;
+    op.x1 = x;
+    op.y1 = y;
     ops_.push_back(op);
 }
 
-void FXKRecordingDC::devText(int32_t x, int32_t y, const FXWString& text)
-{
+void FXKRecordingDC::devText(int32_t x, int32_t y, const FXWString& text) {
     FXKRecordedOp op = make(FXKRecordedOp::TEXT);
-    op.x1 = x; op.y1 = y;
+    op.x1 = x;
+    op.y1 = y;
     op.text = text;
     ops_.push_back(op);
 }
 
-void FXKRecordingDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend)
-{
+void FXKRecordingDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy,
+                              FXuint blend) {
     FXKRecordedOp op = make(FXKRecordedOp::IMAGE);
     op.rect = dst;
     op.image = image;
-    op.x1 = sx; op.y1 = sy;
+    op.x1 = sx;
+    op.y1 = sy;
     op.blend = blend;
     ops_.push_back(op);
 }
 
-void FXKRecordingDC::devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to, bool vertical)
-{
+void FXKRecordingDC::devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to,
+                                 bool vertical) {
     FXKRecordedOp op = make(FXKRecordedOp::GRADIENT);
     op.rect = full;
     op.color = from;
@@ -410,19 +438,19 @@ void FXKRecordingDC::devGradient(const FXKRect& full, const FXKRegion& visible, 
     ops_.push_back(op);
 }
 
-std::string FXKRecordingDC::describe() const
-{
+std::string FXKRecordingDC::describe() const {
     static const char* names[] = {"fill", "line", "point", "text", "image", "gradient"};
     std::string out;
     char buf[160];
     for (const FXKRecordedOp& op : ops_) {
-        snprintf(buf, sizeof buf, "%s %d,%d %dx%d (%d,%d)-(%d,%d) #%08x", names[op.kind], op.rect.x, op.rect.y, op.rect.w,
-                 op.rect.h, op.x1, op.y1, op.x2, op.y2, op.color);
+        snprintf(buf, sizeof buf, "%s %d,%d %dx%d (%d,%d)-(%d,%d) #%08x", names[op.kind], op.rect.x,
+                 op.rect.y, op.rect.w, op.rect.h, op.x1, op.y1, op.x2, op.y2, op.color);
         out += buf;
-        if (op.kind == FXKRecordedOp::TEXT) out += " \"" + op.text.toStdUTF8() + "\"";
+        if (op.kind == FXKRecordedOp::TEXT)
+            out += " \"" + op.text.toStdUTF8() + "\"";
         out += "\n";
     }
     return out;
 }
 
-}  // namespace FX
+} // namespace FX

@@ -28,8 +28,8 @@ class FXTextMeasure;
 // Capability queries (hasCapability). The original build's query 3 is
 // TK_DC_CAP_BLEND.
 enum : FXuint {
-    TK_DC_CAP_OFFSCREEN = 1,  // painting into an offscreen image is allowed here
-    TK_DC_CAP_BLEND = 3,      // per-pixel alpha is blended exactly
+    TK_DC_CAP_OFFSCREEN = 1, // painting into an offscreen image is allowed here
+    TK_DC_CAP_BLEND = 3,     // per-pixel alpha is blended exactly
 };
 
 // The raster function that inverts the destination (the original build's 10).
@@ -38,25 +38,46 @@ constexpr FXFunction TK_ROP_INVERT = BLT_NOT_DST;
 // drawImagePart's blend word: the low byte is a constant opacity (255 =
 // the image's own alpha only). TK_BLEND_NONE copies the pixels as they are
 // (alpha ignored).
-enum : FXuint { TK_BLEND_OPAQUE = 0xFF, TK_BLEND_NONE = 0x100 };
+enum : FXuint {
+    TK_BLEND_OPAQUE = 0xFF,
+    TK_BLEND_NONE = 0x100
+};
 
 class FXKDC {
 public:
     virtual ~FXKDC() = default;
 
     // ---- state
-    void setForeground(FXColor c) { fg_ = c; foregroundChanged(); }
+    void setForeground(FXColor c) {
+        fg_ = c;
+        foregroundChanged();
+    }
     FXColor getForeground() const { return fg_; }
-    void setBackground(FXColor c) { bg_ = c; backgroundChanged(); }
+    void setBackground(FXColor c) {
+        bg_ = c;
+        backgroundChanged();
+    }
     FXColor getBackground() const { return bg_; }
-    void setFont(FXFont* font) { font_ = font; fontChanged(); }
+    void setFont(FXFont* font) {
+        font_ = font;
+        fontChanged();
+    }
     FXFont* getFont() const { return font_; }
-    void setFunction(FXFunction f) { function_ = f; functionChanged(); }
+    void setFunction(FXFunction f) {
+        function_ = f;
+        functionChanged();
+    }
     FXFunction getFunction() const { return function_; }
 
     // ---- origin: logical (0, 0) is device (originX, originY)
-    void translate(int32_t dx, int32_t dy) { ox_ += dx; oy_ += dy; }
-    void setOrigin(int32_t x, int32_t y) { ox_ = x; oy_ = y; }
+    void translate(int32_t dx, int32_t dy) {
+        ox_ += dx;
+        oy_ += dy;
+    }
+    void setOrigin(int32_t x, int32_t y) {
+        ox_ = x;
+        oy_ = y;
+    }
     int32_t getOriginX() const { return ox_; }
     int32_t getOriginY() const { return oy_; }
 
@@ -75,7 +96,7 @@ public:
     void fillRectangle(const FXKRect& r);
     void fillRectangle(int32_t x, int32_t y, int32_t w, int32_t h) { fillRectangle(FXKRect(x, y, w, h)); }
     void fillRegion(const FXKRegion& region);
-    void drawRectangle(const FXKRect& r);   // 1-pixel outline inside r
+    void drawRectangle(const FXKRect& r); // 1-pixel outline inside r
     void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void drawPoint(int32_t x, int32_t y);
     // Text with its baseline at y, without background, in the font set.
@@ -103,7 +124,8 @@ protected:
     virtual void devText(int32_t x, int32_t y, const FXWString& text) = 0;
     virtual void devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) = 0;
     // Default: one band per row or column through devFill.
-    virtual void devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to, bool vertical);
+    virtual void devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to,
+                             bool vertical);
     virtual void clipChanged() {}
     virtual void foregroundChanged() {}
     virtual void backgroundChanged() {}
@@ -122,7 +144,7 @@ private:
     FXFunction function_ = BLT_SRC;
     int32_t ox_ = 0, oy_ = 0;
     bool hasClip_ = false;
-    FXKRegion clip_;  // device coordinates
+    FXKRegion clip_; // device coordinates
 };
 
 // ---- FOX window ---------------------------------------------------------------
@@ -179,17 +201,24 @@ private:
 
 // ---- Recording -----------------------------------------------------------------
 struct FXKRecordedOp {
-    enum Kind { FILL, LINE, POINT, TEXT, IMAGE, GRADIENT } kind;
-    FXKRect rect;          // device coordinates: the filled rectangle, image destination, gradient rectangle
-    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // line ends, point, text origin, image source (x1, y1)
-    FXColor color = 0;     // foreground; gradient start
-    FXColor color2 = 0;    // gradient end
+    enum Kind {
+        FILL,
+        LINE,
+        POINT,
+        TEXT,
+        IMAGE,
+        GRADIENT
+    } kind;
+    FXKRect rect; // device coordinates: the filled rectangle, image destination, gradient rectangle
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends, point, text origin, image source (x1, y1)
+    FXColor color = 0;                      // foreground; gradient start
+    FXColor color2 = 0;                     // gradient end
     FXWString text;
     const FXImage* image = nullptr;
     FXuint blend = 0;
     bool vertical = false;
     FXFunction function = BLT_SRC;
-    FXKRegion clip;        // device clip in force
+    FXKRegion clip; // device clip in force
 };
 
 class FXKRecordingDC : public FXKDC {
@@ -209,7 +238,8 @@ protected:
     void devPoint(int32_t x, int32_t y) override;
     void devText(int32_t x, int32_t y, const FXWString& text) override;
     void devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) override;
-    void devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to, bool vertical) override;
+    void devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to,
+                     bool vertical) override;
 
 private:
     FXKRecordedOp make(FXKRecordedOp::Kind kind) const;
@@ -222,4 +252,4 @@ private:
 // the pixel's own alpha) over destination pixel `d`.
 FXColor blendPixel(FXColor d, FXColor s, FXuint alpha);
 
-}  // namespace FX
+} // namespace FX

@@ -17,9 +17,11 @@ struct FXKRect {
     FXKRect(int32_t x_, int32_t y_, int32_t w_, int32_t h_) : x(x_), y(y_), w(w_), h(h_) {}
 
     bool empty() const { return w <= 0 || h <= 0; }
-    int64_t right() const { return int64_t(x) + w; }    // one past the last column
-    int64_t bottom() const { return int64_t(y) + h; }   // one past the last row
-    bool contains(int32_t px, int32_t py) const { return !empty() && px >= x && py >= y && px < right() && py < bottom(); }
+    int64_t right() const { return int64_t(x) + w; }  // one past the last column
+    int64_t bottom() const { return int64_t(y) + h; } // one past the last row
+    bool contains(int32_t px, int32_t py) const {
+        return !empty() && px >= x && py >= y && px < right() && py < bottom();
+    }
     bool contains(const FXKRect& r) const;
     bool overlaps(const FXKRect& r) const { return !intersect(r).empty(); }
     FXKRect intersect(const FXKRect& r) const;
@@ -35,7 +37,10 @@ struct FXKRect {
 class FXKRegion {
 public:
     FXKRegion() = default;
-    explicit FXKRegion(const FXKRect& r) { if (!r.empty()) rects_.push_back(r); }
+    explicit FXKRegion(const FXKRect& r) {
+        if (!r.empty())
+            rects_.push_back(r);
+    }
     FXKRegion(int32_t x, int32_t y, int32_t w, int32_t h) : FXKRegion(FXKRect(x, y, w, h)) {}
 
     bool empty() const { return rects_.empty(); }
@@ -69,4 +74,4 @@ private:
 FXRectangle toFXRectangle(const FXKRect& r);
 FXRegion toFXRegion(const FXKRegion& r);
 
-}  // namespace FX
+} // namespace FX

@@ -17,12 +17,12 @@ namespace FX {
 // icons, 0x400, 0x1000). They stay with the image as its own flags; stock
 // FOX gets only the options of imageOptionsToFox.
 enum : FXuint {
-    TK_IMAGE_KEEP = 0x0008,         // keep the pixels on the client (parts can be blended)
-    TK_IMAGE_ALPHA = 0x0010,        // the alpha channel is blended when drawn
-    TK_IMAGE_TRANSPARENT = 0x0400,  // icon: transparent where alpha is 0 (shape mask)
-    TK_IMAGE_OPAQUE = 0x1000,       // drawn opaque: no mask, no blending
-    TK_IMAGE_DEFAULT = 24,          // what an image with options 0 gets
-    TK_ICON_DEFAULT = 1040,         // what an icon with options 0 gets
+    TK_IMAGE_KEEP = 0x0008,        // keep the pixels on the client (parts can be blended)
+    TK_IMAGE_ALPHA = 0x0010,       // the alpha channel is blended when drawn
+    TK_IMAGE_TRANSPARENT = 0x0400, // icon: transparent where alpha is 0 (shape mask)
+    TK_IMAGE_OPAQUE = 0x1000,      // drawn opaque: no mask, no blending
+    TK_IMAGE_DEFAULT = 24,         // what an image with options 0 gets
+    TK_ICON_DEFAULT = 1040,        // what an icon with options 0 gets
 };
 // Stock FOX options for an image made with the system's options. Pixels are
 // always kept (software blending and read-back need them).
@@ -93,4 +93,4 @@ struct FXBuiltinImage {
 // Null when there is no built-in image of that name.
 const FXBuiltinImage* findBuiltinImage(const char* name);
 
-}  // namespace FX
+} // namespace FX

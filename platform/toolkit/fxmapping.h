@@ -20,15 +20,15 @@ namespace FX {
 // ---- Message types ---------------------------------------------------------
 enum : FXuint {
     // Stock FOX has no messages for these: private types from SEL_LAST up.
-    TK_SEL_ATTACH_VIEW = SEL_LAST,          // a view attaches to a document
-    TK_SEL_DETACH_VIEW = SEL_LAST + 1,      // a view detaches from a document
-    TK_SEL_DISPLAY_CHANGED = SEL_LAST + 2,  // the display (depth, size) changed
-    TK_SEL_SETTING_CHANGED = SEL_LAST + 3,  // a system setting (colours, fonts) changed
+    TK_SEL_ATTACH_VIEW = SEL_LAST,         // a view attaches to a document
+    TK_SEL_DETACH_VIEW = SEL_LAST + 1,     // a view detaches from a document
+    TK_SEL_DISPLAY_CHANGED = SEL_LAST + 2, // the display (depth, size) changed
+    TK_SEL_SETTING_CHANGED = SEL_LAST + 3, // a system setting (colours, fonts) changed
     TK_SEL_LAST = SEL_LAST + 8,
 
     // Stock types under other numbers.
     TK_SEL_CONFIGURE = SEL_CONFIGURE,
-    TK_SEL_CLOSE = SEL_CLOSE,                        // the window-close request
+    TK_SEL_CLOSE = SEL_CLOSE, // the window-close request
     TK_SEL_SELECTION_LOST = SEL_SELECTION_LOST,
     TK_SEL_SELECTION_GAINED = SEL_SELECTION_GAINED,
     TK_SEL_SELECTION_REQUEST = SEL_SELECTION_REQUEST,
@@ -53,12 +53,14 @@ enum : FXuint {
     // a private id that stock widgets ignore (their check state stays).
     TK_ID_UNKNOWN = FXWindow::ID_UNKNOWN,
     TK_ID_KNOWN = 0xFFF0,
-    TK_ID_SETSTRINGVALUE = FXWindow::ID_SETSTRINGVALUE,  // data: FXString* (UTF-8)
+    TK_ID_SETSTRINGVALUE = FXWindow::ID_SETSTRINGVALUE, // data: FXString* (UTF-8)
     TK_ID_UNPOST = FXWindow::ID_UNPOST,
 };
 // The original build's id 61 ("parent shown or hidden") has no stock
 // counterpart; the system's own classes use this private id for it.
-enum : FXuint { TK_ID_PARENT_SHOWN = 0xFFF1 };
+enum : FXuint {
+    TK_ID_PARENT_SHOWN = 0xFFF1
+};
 
 // ---- Modifier bits (FXEvent::state) -----------------------------------------
 enum : FXuint {
@@ -119,13 +121,13 @@ typedef FXStatusLine FXStatusline;
 
 // ---- Placements of FXTopWindow::show and FXDialogBox::execute --------------
 enum : FXuint {
-    TK_PLACEMENT_SCREEN = PLACEMENT_SCREEN,        // original 4: centred on the screen
-    TK_PLACEMENT_MAXIMIZED = PLACEMENT_MAXIMIZED,  // original 5: as large as the screen
+    TK_PLACEMENT_SCREEN = PLACEMENT_SCREEN,       // original 4: centred on the screen
+    TK_PLACEMENT_MAXIMIZED = PLACEMENT_MAXIMIZED, // original 5: as large as the screen
 };
 
 // ---- Widget options ---------------------------------------------------------
 enum : FXuint {
-    TK_TEXTFIELD_MASKED = TEXTFIELD_PASSWD,  // the original build's 0x800000
+    TK_TEXTFIELD_MASKED = TEXTFIELD_PASSWD, // the original build's 0x800000
 };
 
 // ---- Window flags -----------------------------------------------------------
@@ -136,17 +138,17 @@ enum : FXuint {
 enum : FXuint {
     // Stock FOX's own (protected) FLAG_* values, which code outside a
     // window class cannot name.
-    TK_FLAG_ENABLED = 0x00000002,              // FLAG_ENABLED
-    TK_FLAG_FOCUSED = 0x00000010,              // FLAG_FOCUSED (original 0x1000)
-    TK_FLAG_DIRTY = 0x00000020,                // FLAG_DIRTY
-    TK_FLAG_RECALC = 0x00000040,               // FLAG_RECALC
-    TK_FLAG_TIP = 0x00000080,                  // FLAG_TIP
-    TK_FLAG_TRANSPARENT = 0x00800000,          // drawn transparently over its parent
-    TK_FLAG_PAINT24 = 0x02000000,              // painted through paint24
-    TK_FLAG_VIEW_CONTROL = 0x08000000,         // made a view control (setViewControl)
-    TK_FLAG_THEMED = 0x20000000,               // original 0x20000000: themed drawing
+    TK_FLAG_ENABLED = 0x00000002,      // FLAG_ENABLED
+    TK_FLAG_FOCUSED = 0x00000010,      // FLAG_FOCUSED (original 0x1000)
+    TK_FLAG_DIRTY = 0x00000020,        // FLAG_DIRTY
+    TK_FLAG_RECALC = 0x00000040,       // FLAG_RECALC
+    TK_FLAG_TIP = 0x00000080,          // FLAG_TIP
+    TK_FLAG_TRANSPARENT = 0x00800000,  // drawn transparently over its parent
+    TK_FLAG_PAINT24 = 0x02000000,      // painted through paint24
+    TK_FLAG_VIEW_CONTROL = 0x08000000, // made a view control (setViewControl)
+    TK_FLAG_THEMED = 0x20000000,       // original 0x20000000: themed drawing
     TK_FLAG_PRIVATE_MASK = 0x2A800000,
 };
 // The original 0x40000000 ("the window exists") is FXWindow::id() != 0.
 
-}  // namespace FX
+} // namespace FX

@@ -70,4 +70,4 @@ private:
     FXString section_;
 };
 
-}  // namespace FX
+} // namespace FX

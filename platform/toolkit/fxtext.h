@@ -22,7 +22,7 @@ public:
     virtual ~FXTextMeasure() = default;
     // Width in pixels of `length` units of text (one line; no tab expansion).
     virtual FXint getTextWidth(const char16_t* text, FXint length) const = 0;
-    virtual FXint getFontHeight() const = 0;   // line height
+    virtual FXint getFontHeight() const = 0; // line height
     virtual FXint getFontAscent() const = 0;
     virtual FXint getFontDescent() const = 0;
     // Height of a run of text: the line height.
@@ -86,7 +86,7 @@ public:
     // Measures with `measure` when given (tests), else with the font.
     explicit FXWordLayout(FXFont* font = nullptr, const FXTextMeasure* measure = nullptr);
     ~FXWordLayout();
-    void setText(const FXWString& text);   // the layout adopts a copy
+    void setText(const FXWString& text); // the layout adopts a copy
     const FXWString& getText() const { return text_; }
     void setFont(FXFont* font);
     FXFont* getFont() const { return font_; }
@@ -94,13 +94,18 @@ public:
     void layout(FXint width);
     FXint getLineCount() const { return FXint(lines_.size()); }
     FXWString getLine(FXint i) const;
-    FXint getHeight() const;                // of the laid-out lines
-    FXint getWidth() const;                 // of the widest line
-    FXint getHeightForWidth(FXint width) { layout(width); return getHeight(); }
+    FXint getHeight() const; // of the laid-out lines
+    FXint getWidth() const;  // of the widest line
+    FXint getHeightForWidth(FXint width) {
+        layout(width);
+        return getHeight();
+    }
     const FXTextMeasure& measure() const;
 
 private:
-    struct Line { FXint begin, end; };
+    struct Line {
+        FXint begin, end;
+    };
     FXWString text_;
     FXFont* font_;
     const FXTextMeasure* given_;
@@ -129,4 +134,4 @@ FXString toFoxLabel(const FXWString& label);
 FXWString stripHotKey(const FXWString& label);
 FXint findHotKeyOffset(const FXWString& label);
 
-}  // namespace FX
+} // namespace FX

@@ -6,21 +6,20 @@
 
 namespace FX {
 
-FXTheme& FXTheme::of(FXApp* app)
-{
-    if (FXToolkitApp* t = FXToolkitApp::of(app)) return t->getTheme();
-    static FXTheme shared;  // plain FOX applications
+FXTheme& FXTheme::of(FXApp* app) {
+    if (FXToolkitApp* t = FXToolkitApp::of(app))
+        return t->getTheme();
+    static FXTheme shared; // plain FOX applications
     return shared;
 }
 
-void FXTheme::GradientFill(FXKDC& dc, const FXKRect& r, FXint direction)
-{
+void FXTheme::GradientFill(FXKDC& dc, const FXKRect& r, FXint direction) {
     dc.gradientFill(r, dc.getForeground(), dc.getBackground(), direction == 1);
 }
 
-void FXTheme::Tile(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source)
-{
-    if (!image || r.empty() || source.empty()) return;
+void FXTheme::Tile(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source) {
+    if (!image || r.empty() || source.empty())
+        return;
     FXKRegion saved = dc.getClipRegion();
     bool hadClip = dc.hasClip();
     dc.intersectClip(r);
@@ -33,27 +32,37 @@ void FXTheme::Tile(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKR
         dc.clearClip();
 }
 
-void FXTheme::DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source, FXuint flags)
-{
+void FXTheme::DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source,
+                         FXuint flags) {
     DrawBorder(dc, r, image, source, flags, source.w / 3, source.h / 3, source.w / 3, source.h / 3);
 }
 
-void FXTheme::DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source, FXuint flags,
-                         FXint left, FXint top, FXint right, FXint bottom)
-{
-    if (!image || r.empty() || source.empty()) return;
+void FXTheme::DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source,
+                         FXuint flags, FXint left, FXint top, FXint right, FXint bottom) {
+    if (!image || r.empty() || source.empty())
+        return;
     // Source cuts at the margins; the flags decide which parts are drawn.
     FXint sl = std::max(0, left), sr = std::max(0, right), st = std::max(0, top), sb = std::max(0, bottom);
-    if (sl + sr > source.w) sl = sr = source.w / 2;
-    if (st + sb > source.h) st = sb = source.h / 2;
+    if (sl + sr > source.w)
+        sl = sr = source.w / 2;
+    if (st + sb > source.h)
+        st = sb = source.h / 2;
     // Destination cuts: a side without its flag has none (the middle reaches
     // to it); corners shrink when r is smaller than them.
     FXint dl = (flags & TK_BORDER_LEFT) ? sl : 0, dr = (flags & TK_BORDER_RIGHT) ? sr : 0;
     FXint dt = (flags & TK_BORDER_TOP) ? st : 0, db = (flags & TK_BORDER_BOTTOM) ? sb : 0;
-    if (dl + dr > r.w) { FXint l = r.w * dl / std::max(1, dl + dr); dr = r.w - l; dl = l; }
-    if (dt + db > r.h) { FXint t = r.h * dt / std::max(1, dt + db); db = r.h - t; dt = t; }
-    const FXint scw = source.w - sl - sr, sch = source.h - st - sb;  // source middle
-    const FXint dcw = r.w - dl - dr, dch = r.h - dt - db;            // destination middle
+    if (dl + dr > r.w) {
+        FXint l = r.w * dl / std::max(1, dl + dr);
+        dr = r.w - l;
+        dl = l;
+    }
+    if (dt + db > r.h) {
+        FXint t = r.h * dt / std::max(1, dt + db);
+        db = r.h - t;
+        dt = t;
+    }
+    const FXint scw = source.w - sl - sr, sch = source.h - st - sb; // source middle
+    const FXint dcw = r.w - dl - dr, dch = r.h - dt - db;           // destination middle
     const FXint sx[3] = {source.x, source.x + sl, source.x + source.w - sr};
     const FXint sy[3] = {source.y, source.y + st, source.y + source.h - sb};
     const FXint sw[3] = {sl, scw, sr}, sh[3] = {st, sch, sb};
@@ -62,8 +71,10 @@ void FXTheme::DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, cons
     const FXint dw[3] = {dl, dcw, dr}, dh[3] = {dt, dch, db};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
-            if (row == 1 && col == 1 && !(flags & TK_BORDER_CENTER)) continue;
-            if (sw[col] <= 0 || sh[row] <= 0 || dw[col] <= 0 || dh[row] <= 0) continue;
+            if (row == 1 && col == 1 && !(flags & TK_BORDER_CENTER))
+                continue;
+            if (sw[col] <= 0 || sh[row] <= 0 || dw[col] <= 0 || dh[row] <= 0)
+                continue;
             FXKRect d(dx[col], dy[row], dw[col], dh[row]);
             FXKRect s(sx[col], sy[row], sw[col], sh[row]);
             if (row != 1 && col != 1) {
@@ -74,16 +85,19 @@ void FXTheme::DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, cons
                 FXint ax = col == 2 ? int32_t(d.right() - s.w) : d.x;
                 FXint ay = row == 2 ? int32_t(d.bottom() - s.h) : d.y;
                 dc.drawImagePart(image, FXKRect(ax, ay, s.w, s.h), s.x, s.y);
-                if (hadClip) dc.setClipRegion(saved); else dc.clearClip();
+                if (hadClip)
+                    dc.setClipRegion(saved);
+                else
+                    dc.clearClip();
             } else {
                 Tile(dc, d, image, s);
             }
         }
 }
 
-void FXTheme::drawHighlight(FXKDC& dc, const FXKRect& r, FXuint style) const
-{
-    if (r.empty()) return;
+void FXTheme::drawHighlight(FXKDC& dc, const FXKRect& r, FXuint style) const {
+    if (r.empty())
+        return;
     bool hot = (style & TK_HILITE_HOT) != 0;
     FXColor saveFg = dc.getForeground(), saveBg = dc.getBackground();
     switch (style & 0xFF) {
@@ -110,4 +124,4 @@ void FXTheme::drawHighlight(FXKDC& dc, const FXKRect& r, FXuint style) const
     dc.setBackground(saveBg);
 }
 
-}  // namespace FX
+} // namespace FX

@@ -9,7 +9,10 @@ namespace FX {
 
 // Theme kinds. Kind 1 is the white dialog look with themed lists and groups;
 // the boot menu runs with it.
-enum : FXint { TK_THEME_CLASSIC = 0, TK_THEME_WHITE = 1 };
+enum : FXint {
+    TK_THEME_CLASSIC = 0,
+    TK_THEME_WHITE = 1
+};
 
 // Parts that DrawBorder paints (0x1F: all).
 enum : FXuint {
@@ -24,9 +27,9 @@ enum : FXuint {
 // Highlight styles: the low byte is the shape, 0x80000000 the hot state.
 enum : FXuint {
     TK_HILITE_HOT = 0x80000000u,
-    TK_HILITE_BAR = 0x01,    // a full-width caption bar
-    TK_HILITE_ITEM = 0x02,   // a selected item
-    TK_HILITE_TEXT = 0x03,   // the box around a caption text
+    TK_HILITE_BAR = 0x01,  // a full-width caption bar
+    TK_HILITE_ITEM = 0x02, // a selected item
+    TK_HILITE_TEXT = 0x03, // the box around a caption text
 };
 
 class FXTheme {
@@ -50,9 +53,10 @@ public:
     // they are, edges and centre tiled to fill r. Parts missing from `flags`
     // are left out (a side without its flag has no border: the middle
     // reaches to it). Without margins, a third of the source each way.
-    static void DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source, FXuint flags);
-    static void DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source, FXuint flags,
-                           FXint left, FXint top, FXint right, FXint bottom);
+    static void DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source,
+                           FXuint flags);
+    static void DrawBorder(FXKDC& dc, const FXKRect& r, const FXImage* image, const FXKRect& source,
+                           FXuint flags, FXint left, FXint top, FXint right, FXint bottom);
     // The highlight of hovered and selected things.
     void drawHighlight(FXKDC& dc, const FXKRect& r, FXuint style) const;
 
@@ -61,4 +65,4 @@ private:
     bool flat_ = false;
 };
 
-}  // namespace FX
+} // namespace FX

@@ -18,8 +18,7 @@ struct FlagAccess : FXWindow {
 FXuint& flagsOf(FXWindow* w) { return w->*FlagAccess::member(); }
 
 // Pending refresh bits of toolkit windows (GUI thread only).
-std::map<FXToolkitWindow*, FXuint>& pending()
-{
+std::map<FXToolkitWindow*, FXuint>& pending() {
     static std::map<FXToolkitWindow*, FXuint> m;
     return m;
 }
@@ -28,8 +27,7 @@ std::map<FXToolkitWindow*, FXuint>& pending()
 class RefreshPass : public FXObject {
     FXDECLARE(RefreshPass)
 public:
-    long onChore(FXObject*, FXSelector, void*)
-    {
+    long onChore(FXObject*, FXSelector, void*) {
         scheduled = false;
         runRefreshPass();
         return 1;
@@ -40,31 +38,27 @@ public:
 FXDEFMAP(RefreshPass) RefreshPassMap[] = {FXMAPFUNC(SEL_CHORE, 0, RefreshPass::onChore)};
 FXIMPLEMENT(RefreshPass, FXObject, RefreshPassMap, ARRAYNUMBER(RefreshPassMap))
 
-RefreshPass& refreshPass()
-{
+RefreshPass& refreshPass() {
     static RefreshPass pass;
     return pass;
 }
 
-}  // namespace
+} // namespace
 
-FXToolkitWindow::~FXToolkitWindow()
-{
+FXToolkitWindow::~FXToolkitWindow() {
     // No cast to the window here: its part is no longer there.
     pending().erase(this);
 }
 
 FXWindow* FXToolkitWindow::asWindow() { return dynamic_cast<FXWindow*>(this); }
 
-void FXToolkitWindow::paint(FXKDC& dc, const FXKRect& dirty)
-{
+void FXToolkitWindow::paint(FXKDC& dc, const FXKRect& dirty) {
     FXWindow* w = asWindow();
     dc.setForeground(w ? w->getBackColor() : FXRGB(255, 255, 255));
     dc.fillRectangle(dirty);
 }
 
-void FXToolkitWindow::paintProc(FXKDC& dc, const FXKRect& rect)
-{
+void FXToolkitWindow::paintProc(FXKDC& dc, const FXKRect& rect) {
     FXWindow* w = asWindow();
     if (w && usesPaint24(w) && IsUsingPaint24(w->getApp()))
         paint24(dc, rect);
@@ -74,21 +68,18 @@ void FXToolkitWindow::paintProc(FXKDC& dc, const FXKRect& rect)
 
 FXToolkitWindow* toolkitWindow(FXWindow* window) { return dynamic_cast<FXToolkitWindow*>(window); }
 
-FXuint getWindowFlags(const FXWindow* window)
-{
-    return window ? flagsOf(const_cast<FXWindow*>(window)) : 0;
-}
+FXuint getWindowFlags(const FXWindow* window) { return window ? flagsOf(const_cast<FXWindow*>(window)) : 0; }
 
-void changeWindowFlags(FXWindow* window, FXuint set, FXuint clear)
-{
-    if (!window) return;
+void changeWindowFlags(FXWindow* window, FXuint set, FXuint clear) {
+    if (!window)
+        return;
     FXuint& f = flagsOf(window);
     f = (f & ~(clear & TK_FLAG_PRIVATE_MASK)) | (set & TK_FLAG_PRIVATE_MASK);
 }
 
 namespace {
 void switchFlag(FXWindow* w, FXuint flag, bool on) { changeWindowFlags(w, on ? flag : 0u, on ? 0u : flag); }
-}  // namespace
+} // namespace
 
 void setTransparent(FXWindow* w, bool on) { switchFlag(w, TK_FLAG_TRANSPARENT, on); }
 bool isTransparent(const FXWindow* w) { return (getWindowFlags(w) & TK_FLAG_TRANSPARENT) != 0; }
@@ -97,19 +88,20 @@ bool isViewControl(const FXWindow* w) { return (getWindowFlags(w) & TK_FLAG_VIEW
 void setPaint24(FXWindow* w, bool on) { switchFlag(w, TK_FLAG_PAINT24, on); }
 bool usesPaint24(const FXWindow* w) { return (getWindowFlags(w) & TK_FLAG_PAINT24) != 0; }
 
-bool IsUsingPaint24(const FXApp* app)
-{
-    if (!app) return false;
+bool IsUsingPaint24(const FXApp* app) {
+    if (!app)
+        return false;
     FXApp* a = const_cast<FXApp*>(app);
-    if (a->getDisplay() && a->getDefaultVisual() && a->getDefaultVisual()->id()) return a->getDefaultVisual()->getDepth() > 8;
+    if (a->getDisplay() && a->getDefaultVisual() && a->getDefaultVisual()->id())
+        return a->getDefaultVisual()->getDepth() > 8;
     const FXToolkitApp* t = FXToolkitApp::of(app);
     return t && t->getDefaultVideoMode().bitsPerPixel > 8;
 }
 
-void paintParentBackground(FXKDC& dc, FXWindow* window)
-{
+void paintParentBackground(FXKDC& dc, FXWindow* window) {
     FXWindow* parent = window ? window->getParent() : nullptr;
-    if (!parent) return;
+    if (!parent)
+        return;
     FXKRect own(0, 0, window->getWidth(), window->getHeight());
     FXToolkitWindow* tp = toolkitWindow(parent);
     if (!tp) {
@@ -122,24 +114,29 @@ void paintParentBackground(FXKDC& dc, FXWindow* window)
     bool hadClip = dc.hasClip();
     dc.intersectClip(own);
     dc.translate(-window->getX(), -window->getY());
-    if (isTransparent(parent)) paintParentBackground(dc, parent);
+    if (isTransparent(parent))
+        paintParentBackground(dc, parent);
     tp->paintProc(dc, own.translated(window->getX(), window->getY()));
     dc.translate(window->getX(), window->getY());
-    if (hadClip) dc.setClipRegion(saved); else dc.clearClip();
+    if (hadClip)
+        dc.setClipRegion(saved);
+    else
+        dc.clearClip();
 }
 
-void paintProc(FXWindow* window, FXKDC& dc, const FXKRect& rect)
-{
-    if (FXToolkitWindow* t = toolkitWindow(window)) t->paintProc(dc, rect);
+void paintProc(FXWindow* window, FXKDC& dc, const FXKRect& rect) {
+    if (FXToolkitWindow* t = toolkitWindow(window))
+        t->paintProc(dc, rect);
 }
 
-long paintWindow(FXWindow* window, FXEvent* event)
-{
-    if (!window) return 0;
+long paintWindow(FXWindow* window, FXEvent* event) {
+    if (!window)
+        return 0;
     FXKWindowDC dc(window, event);
     FXKRect dirty = event ? FXKRect(event->rect.x, event->rect.y, event->rect.w, event->rect.h)
                           : FXKRect(0, 0, window->getWidth(), window->getHeight());
-    if (isTransparent(window)) paintParentBackground(dc, window);
+    if (isTransparent(window))
+        paintParentBackground(dc, window);
     if (FXToolkitWindow* t = toolkitWindow(window)) {
         if (usesPaint24(window) && IsUsingPaint24(window->getApp()))
             t->paint24(dc, dirty);
@@ -152,10 +149,10 @@ long paintWindow(FXWindow* window, FXEvent* event)
     return 1;
 }
 
-void requestRefresh(FXWindow* window, FXuint bits)
-{
+void requestRefresh(FXWindow* window, FXuint bits) {
     FXToolkitWindow* t = toolkitWindow(window);
-    if (!t || bits == 0) return;
+    if (!t || bits == 0)
+        return;
     pending()[t] |= bits;
     RefreshPass& pass = refreshPass();
     if (!pass.scheduled) {
@@ -164,28 +161,28 @@ void requestRefresh(FXWindow* window, FXuint bits)
     }
 }
 
-FXuint getPendingRefresh(const FXWindow* window)
-{
+FXuint getPendingRefresh(const FXWindow* window) {
     FXToolkitWindow* t = toolkitWindow(const_cast<FXWindow*>(window));
     auto it = t ? pending().find(t) : pending().end();
     return it == pending().end() ? 0 : it->second;
 }
 
-void runRefreshPass()
-{
+void runRefreshPass() {
     // The windows pending now; each is looked up again before its turn, as
     // an earlier refresh may have destroyed it (its destructor removes it).
     // Bits asked for during the pass by a window already done wait for the
     // next pass.
     std::vector<FXToolkitWindow*> order;
-    for (auto& p : pending()) order.push_back(p.first);
+    for (auto& p : pending())
+        order.push_back(p.first);
     for (FXToolkitWindow* w : order) {
         auto it = pending().find(w);
-        if (it == pending().end()) continue;
+        if (it == pending().end())
+            continue;
         FXuint bits = it->second;
         pending().erase(it);
         w->refresh(bits);
     }
 }
 
-}  // namespace FX
+} // namespace FX

@@ -41,7 +41,10 @@ public:
     virtual FXint writeSettings() { return 0; }
 
     // Height the window needs at a given width (-1: no answer).
-    virtual FXint getHeightForWidth(FXint width) { (void)width; return -1; }
+    virtual FXint getHeightForWidth(FXint width) {
+        (void)width;
+        return -1;
+    }
 
     // The FOX window of this object (null when the class is no FXWindow).
     FXWindow* asWindow();
@@ -89,4 +92,4 @@ FXuint getPendingRefresh(const FXWindow* window);
 // Runs the pass now (the chore calls this).
 void runRefreshPass();
 
-}  // namespace FX
+} // namespace FX

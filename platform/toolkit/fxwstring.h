@@ -28,12 +28,12 @@ public:
     typedef char16_t Unit;
 
     FXWString() = default;
-    FXWString(const char16_t* text);                 // NUL-terminated; null gives empty
-    FXWString(const char16_t* text, FXint length);    // exactly `length` units (negative: empty)
-    FXWString(FXint count, char16_t unit);           // `count` copies of one unit
+    FXWString(const char16_t* text);               // NUL-terminated; null gives empty
+    FXWString(const char16_t* text, FXint length); // exactly `length` units (negative: empty)
+    FXWString(FXint count, char16_t unit);         // `count` copies of one unit
     FXWString(const std::u16string& text) : s_(text) {}
     FXWString(std::u16string&& text) : s_(std::move(text)) {}
-    FXWString(const icu::UnicodeString& text);        // a bogus string gives empty
+    FXWString(const icu::UnicodeString& text); // a bogus string gives empty
     FXWString& operator=(const icu::UnicodeString& text);
     FXWString& operator=(const char16_t* text);
 
@@ -71,7 +71,7 @@ public:
     // Access.
     FXint length() const { return FXint(s_.size()); }
     bool empty() const { return s_.empty(); }
-    const char16_t* text() const { return s_.c_str(); }   // NUL-terminated
+    const char16_t* text() const { return s_.c_str(); } // NUL-terminated
     const char16_t* data() const { return s_.data(); }
     // Unit at `i`; 0 outside the string.
     char16_t at(FXint i) const { return (i >= 0 && i < length()) ? s_[size_t(i)] : u'\0'; }
@@ -81,20 +81,32 @@ public:
     FXwchar codePointAt(FXint i) const;
 
     // Changes.
-    FXWString& clear() { s_.clear(); return *this; }
+    FXWString& clear() {
+        s_.clear();
+        return *this;
+    }
     FXWString& assign(const char16_t* text, FXint length);
-    FXWString& append(const FXWString& text) { s_ += text.s_; return *this; }
+    FXWString& append(const FXWString& text) {
+        s_ += text.s_;
+        return *this;
+    }
     FXWString& append(const char16_t* text, FXint length);
-    FXWString& append(char16_t unit) { s_ += unit; return *this; }
+    FXWString& append(char16_t unit) {
+        s_ += unit;
+        return *this;
+    }
     FXWString& appendCodePoint(FXwchar c);
-    FXWString& prepend(const FXWString& text) { s_.insert(0, text.s_); return *this; }
-    FXWString& insert(FXint pos, const FXWString& text);   // pos clamped to [0, length]
+    FXWString& prepend(const FXWString& text) {
+        s_.insert(0, text.s_);
+        return *this;
+    }
+    FXWString& insert(FXint pos, const FXWString& text); // pos clamped to [0, length]
     FXWString& insert(FXint pos, char16_t unit);
-    FXWString& remove(FXint pos, FXint count);              // range clamped
+    FXWString& remove(FXint pos, FXint count); // range clamped
     FXWString& replace(FXint pos, FXint count, const FXWString& text);
-    FXWString& substitute(char16_t original, char16_t replacement);  // every occurrence
+    FXWString& substitute(char16_t original, char16_t replacement); // every occurrence
     FXWString& substitute(const FXWString& original, const FXWString& replacement);
-    FXWString& trim();                                      // white space at both ends
+    FXWString& trim(); // white space at both ends
     FXWString& operator+=(const FXWString& text) { return append(text); }
     FXWString& operator+=(const char16_t* text) { return append(FXWString(text)); }
     FXWString& operator+=(char16_t unit) { return append(unit); }
@@ -157,7 +169,11 @@ public:
     friend FXWString operator+(const FXWString& a, const FXWString& b) { return FXWString(a.s_ + b.s_); }
     friend FXWString operator+(const FXWString& a, const char16_t* b) { return a + FXWString(b); }
     friend FXWString operator+(const char16_t* a, const FXWString& b) { return FXWString(a) + b; }
-    friend FXWString operator+(const FXWString& a, char16_t b) { FXWString r(a); r += b; return r; }
+    friend FXWString operator+(const FXWString& a, char16_t b) {
+        FXWString r(a);
+        r += b;
+        return r;
+    }
 
 private:
     std::u16string s_;
@@ -216,4 +232,4 @@ const FXAnsiCodec* getAnsiCodec();
 // The fallback: bytes are Latin-1; characters above U+00FF become '?'.
 const FXAnsiCodec& latin1AnsiCodec();
 
-}  // namespace FX
+} // namespace FX

@@ -12,14 +12,14 @@
 
 // The loader's record in conventional memory (little-endian, 263 bytes).
 struct HostBootMenuBlock {
-  uint8_t loader[2];         // the loader's own; written back as read
-  uint8_t namesSegment[2];   // real-mode segment of the entry-name table
-  uint8_t entryCount;        // number of 16-byte names in the table
-  uint8_t selectedEntry;     // written by the menu: the chosen entry's index
-  uint8_t flags;             // bit 7: no "continue"; 1 after a command-line edit
-  char commandLine[256];     // kernel command line, NUL-terminated
+    uint8_t loader[2];       // the loader's own; written back as read
+    uint8_t namesSegment[2]; // real-mode segment of the entry-name table
+    uint8_t entryCount;      // number of 16-byte names in the table
+    uint8_t selectedEntry;   // written by the menu: the chosen entry's index
+    uint8_t flags;           // bit 7: no "continue"; 1 after a command-line edit
+    char commandLine[256];   // kernel command line, NUL-terminated
 
-  uint16_t NamesSegment() const { return uint16_t(namesSegment[0] | namesSegment[1] << 8); }
+    uint16_t NamesSegment() const { return uint16_t(namesSegment[0] | namesSegment[1] << 8); }
 };
 static_assert(sizeof(HostBootMenuBlock) == 263, "the record is 263 bytes");
 

@@ -37,8 +37,10 @@ std::uintptr_t ReadPointer(const ErrorBlock* b, std::size_t offset) {
 }
 
 const void* Resolve(const ErrorBlock* b, std::uintptr_t ref) {
-    if (ref == 0) return nullptr;
-    if (ref < b->size) return reinterpret_cast<const char*>(b) + ref;
+    if (ref == 0)
+        return nullptr;
+    if (ref < b->size)
+        return reinterpret_cast<const char*>(b) + ref;
     return reinterpret_cast<const void*>(ref);
 }
 
@@ -51,20 +53,23 @@ bool InMessageTable(const void* p) {
 
 std::size_t WideLength(const char16_t* s) {
     std::size_t n = 0;
-    while (s[n]) ++n;
+    while (s[n])
+        ++n;
     return n;
 }
 
 // ---- operations shared by the variants -----------------------------------
 
 void FreeBlock(ErrorBlock* b) {
-    if (b == &g_error_fallback_block) return;
+    if (b == &g_error_fallback_block)
+        return;
     std::free(b);
 }
 
 ErrorBlock* CloneBlock(const ErrorBlock* b) {
     void* mem = AllocateBlock(b->size);
-    if (!mem) return nullptr;
+    if (!mem)
+        return nullptr;
     std::memcpy(mem, static_cast<const void*>(b), b->size);
     auto* copy = static_cast<ErrorBlock*>(mem);
     new (&copy->count) std::atomic<std::int32_t>(1);
@@ -77,14 +82,17 @@ void NoText(icu::UnicodeString& out, const ErrorBlock*) { out.remove(); }
 void NarrowText(icu::UnicodeString& out, const ErrorBlock* b) {
     out.remove();
     const auto* s = static_cast<const unsigned char*>(Resolve(b, b->text));
-    if (!s) return;
-    for (; *s; ++s) out.append(char16_t(*s));
+    if (!s)
+        return;
+    for (; *s; ++s)
+        out.append(char16_t(*s));
 }
 
 void WideText(icu::UnicodeString& out, const ErrorBlock* b) {
     out.remove();
     const auto* s = static_cast<const char16_t*>(Resolve(b, b->text));
-    if (s) out.append(s, int32_t(WideLength(s)));
+    if (s)
+        out.append(s, int32_t(WideLength(s)));
 }
 
 std::uint64_t NoNumber(const ErrorBlock*, const char*) { return 0; }
@@ -92,12 +100,9 @@ const char* NoNarrow(const ErrorBlock*, const char*) { return nullptr; }
 const char16_t* NoWide(const ErrorBlock*, const char*) { return nullptr; }
 const char* NoNames(const ErrorBlock*) { return ""; }
 
-const ErrorOperations kPlainOps = {FreeBlock, CloneBlock, NoText,  NoNumber,
-                                   NoNarrow,  NoWide,     NoNames};
-const ErrorOperations kNarrowOps = {FreeBlock, CloneBlock, NarrowText, NoNumber,
-                                    NoNarrow,  NoWide,     NoNames};
-const ErrorOperations kWideOps = {FreeBlock, CloneBlock, WideText, NoNumber,
-                                  NoNarrow,  NoWide,     NoNames};
+const ErrorOperations kPlainOps = {FreeBlock, CloneBlock, NoText, NoNumber, NoNarrow, NoWide, NoNames};
+const ErrorOperations kNarrowOps = {FreeBlock, CloneBlock, NarrowText, NoNumber, NoNarrow, NoWide, NoNames};
+const ErrorOperations kWideOps = {FreeBlock, CloneBlock, WideText, NoNumber, NoNarrow, NoWide, NoNames};
 
 // ---- named parameters -----------------------------------------------------
 // Data from the header on: the offset of the name list (word); one word per
@@ -106,9 +111,7 @@ const ErrorOperations kWideOps = {FreeBlock, CloneBlock, WideText, NoNumber,
 // the values, each a type byte and its data ('N' 8 bytes little-endian,
 // 'A' 8-bit text and NUL, 'W' UTF-16 text and NUL, aligned to 2 bytes).
 
-std::size_t ParameterCount(const ErrorBlock* b) {
-    return (b->text - kHeader - 4) / 4;
-}
+std::size_t ParameterCount(const ErrorBlock* b) { return (b->text - kHeader - 4) / 4; }
 
 const char* NamedNames(const ErrorBlock* b) {
     return reinterpret_cast<const char*>(b) + ReadWord(b, kHeader);
@@ -116,19 +119,21 @@ const char* NamedNames(const ErrorBlock* b) {
 
 // The value (type byte first) of the parameter `name` of type `type`, or null.
 const unsigned char* FindValue(const ErrorBlock* b, const char* name, char type) {
-    if (!name) return nullptr;
+    if (!name)
+        return nullptr;
     const std::size_t want = std::strlen(name);
     const std::size_t n = ParameterCount(b);
     const char* p = NamedNames(b);
     for (std::size_t i = 0; i < n; ++i) {
         const char* end = p;
-        while (*end && *end != ',') ++end;
+        while (*end && *end != ',')
+            ++end;
         if (std::size_t(end - p) == want && std::memcmp(p, name, want) == 0) {
-            const auto* v = reinterpret_cast<const unsigned char*>(b) +
-                            ReadWord(b, kHeader + 4 + 4 * i);
+            const auto* v = reinterpret_cast<const unsigned char*>(b) + ReadWord(b, kHeader + 4 + 4 * i);
             return *v == static_cast<unsigned char>(type) ? v : nullptr;
         }
-        if (!*end) break;
+        if (!*end)
+            break;
         p = end + 1;
     }
     return nullptr;
@@ -137,12 +142,14 @@ const unsigned char* FindValue(const ErrorBlock* b, const char* name, char type)
 // The data of a value whose type byte is at `v`.
 std::uint64_t NumberAt(const unsigned char* v) {
     std::uint64_t x = 0;
-    for (int i = 7; i >= 0; --i) x = (x << 8) | v[1 + i];
+    for (int i = 7; i >= 0; --i)
+        x = (x << 8) | v[1 + i];
     return x;
 }
 const char16_t* WideAt(const unsigned char* v) {
     const unsigned char* data = v + 1;
-    if (reinterpret_cast<std::uintptr_t>(data) & 1) ++data;
+    if (reinterpret_cast<std::uintptr_t>(data) & 1)
+        ++data;
     return reinterpret_cast<const char16_t*>(data);
 }
 
@@ -161,8 +168,8 @@ const char16_t* NamedWide(const ErrorBlock* b, const char* name) {
     return v ? WideAt(v) : nullptr;
 }
 
-const ErrorOperations kNamedOps = {FreeBlock, CloneBlock, WideText,  NamedNumber,
-                                   NamedNarrow, NamedWide, NamedNames};
+const ErrorOperations kNamedOps = {FreeBlock,   CloneBlock, WideText,  NamedNumber,
+                                   NamedNarrow, NamedWide,  NamedNames};
 
 // ---- error information ----------------------------------------------------
 // Data: reference of the "ErrorValue" text, reference of the "EnumTypeName"
@@ -174,7 +181,8 @@ constexpr std::size_t kInfoTypeRef = kHeader + sizeof(std::uintptr_t);
 constexpr std::size_t kInfoData = kHeader + 2 * sizeof(std::uintptr_t);
 
 const char* InfoNarrow(const ErrorBlock* b, const char* name) {
-    if (!name) return nullptr;
+    if (!name)
+        return nullptr;
     if (std::strcmp(name, "ErrorValue") == 0)
         return static_cast<const char*>(Resolve(b, ReadPointer(b, kInfoValueRef)));
     if (std::strcmp(name, "EnumTypeName") == 0)
@@ -184,15 +192,15 @@ const char* InfoNarrow(const ErrorBlock* b, const char* name) {
 
 const char* InfoNames(const ErrorBlock*) { return "ErrorValue,EnumTypeName"; }
 
-const ErrorOperations kInfoOps = {FreeBlock, CloneBlock, WideText, NoNumber,
-                                  InfoNarrow, NoWide,    InfoNames};
+const ErrorOperations kInfoOps = {FreeBlock, CloneBlock, WideText, NoNumber, InfoNarrow, NoWide, InfoNames};
 
 // ---- making blocks ----------------------------------------------------------
 
-ErrorBlock* NewBlock(std::size_t size, const ErrorOperations* ops, std::uint32_t code,
-                     std::uint32_t firstId, std::uint32_t secondId) {
+ErrorBlock* NewBlock(std::size_t size, const ErrorOperations* ops, std::uint32_t code, std::uint32_t firstId,
+                     std::uint32_t secondId) {
     void* mem = AllocateBlock(size);
-    if (!mem) return nullptr;
+    if (!mem)
+        return nullptr;
     std::memset(mem, 0, size);
     auto* b = static_cast<ErrorBlock*>(mem);
     new (&b->count) std::atomic<std::int32_t>(0);
@@ -208,10 +216,12 @@ ErrorBlock* NewBlock(std::size_t size, const ErrorOperations* ops, std::uint32_t
 
 ErrorBlock* CreateErrorInfo(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code,
                             const ErrorOperations* ops, const void* text, std::size_t copyBytes) {
-    if (code == 0) return nullptr;
+    if (code == 0)
+        return nullptr;
     const std::size_t size = ops == &kPlainOps ? kHeader : kHeader + copyBytes;
     ErrorBlock* b = NewBlock(size, ops, code, firstId, secondId);
-    if (!b) return &g_error_fallback_block;
+    if (!b)
+        return &g_error_fallback_block;
     if (copyBytes) {
         std::memcpy(reinterpret_cast<char*>(b) + kHeader, text, copyBytes);
         b->text = kHeader;
@@ -223,7 +233,8 @@ ErrorBlock* CreateErrorInfo(std::uint32_t firstId, std::uint32_t secondId, std::
 
 void ReleaseChain(ErrorBlock* b) {
     while (b) {
-        if (b->count.fetch_sub(1, std::memory_order_acq_rel) - 1 != 0) return;
+        if (b->count.fetch_sub(1, std::memory_order_acq_rel) - 1 != 0)
+            return;
         ErrorBlock* cause = b->cause;
         b->operations->Free(b);
         b = cause;
@@ -231,10 +242,11 @@ void ReleaseChain(ErrorBlock* b) {
 }
 
 void AddRef(ErrorBlock* b) {
-    if (b) b->count.fetch_add(1, std::memory_order_relaxed);
+    if (b)
+        b->count.fetch_add(1, std::memory_order_relaxed);
 }
 
-}  // namespace
+} // namespace
 
 ErrorBlock g_error_fallback_block = {1, 0xfff2, nullptr, &kPlainOps, 0, 0, kHeader, 0};
 
@@ -272,8 +284,7 @@ Error::Error(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code, 
     AddRef(block_);
 }
 
-Error::Error(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code,
-             const char16_t* text)
+Error::Error(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code, const char16_t* text)
     : block_(nullptr) {
     const std::size_t copy = text && !InMessageTable(text) ? (WideLength(text) + 1) * 2 : 0;
     block_ = CreateErrorInfo(firstId, secondId, code, &kWideOps, text, copy);
@@ -293,7 +304,8 @@ const Error& Error::Empty() {
 }
 
 std::uint64_t Error::GetIds() const {
-    if (!block_) return 0;
+    if (!block_)
+        return 0;
     return (std::uint64_t(block_->secondId) << 32) | block_->firstId;
 }
 
@@ -331,11 +343,9 @@ std::string ToUtf8(const icu::UnicodeString& s) {
     return out;
 }
 
-std::string ToUtf8(const char16_t* s) {
-    return ToUtf8(icu::UnicodeString(s, int32_t(WideLength(s))));
-}
+std::string ToUtf8(const char16_t* s) { return ToUtf8(icu::UnicodeString(s, int32_t(WideLength(s)))); }
 
-}  // namespace
+} // namespace
 
 std::vector<std::uint8_t> Error::Serialize() const {
     SerializedErrorWriter writer;
@@ -345,25 +355,35 @@ std::vector<std::uint8_t> Error::Serialize() const {
         writer.AddError(b->code, b->firstId, b->secondId, ToUtf8(text));
         if (b->operations == &kInfoOps) {
             for (const char* name : {"ErrorValue", "EnumTypeName"})
-                if (const char* v = InfoNarrow(b, name)) writer.AddNarrow(name, v);
+                if (const char* v = InfoNarrow(b, name))
+                    writer.AddNarrow(name, v);
             continue;
         }
-        if (b->operations != &kNamedOps) continue;
+        if (b->operations != &kNamedOps)
+            continue;
         const std::size_t n = ParameterCount(b);
         const char* p = NamedNames(b);
         for (std::size_t i = 0; i < n; ++i) {
             const char* end = p;
-            while (*end && *end != ',') ++end;
+            while (*end && *end != ',')
+                ++end;
             const std::string name(p, end);
-            const auto* v = reinterpret_cast<const unsigned char*>(b) +
-                            ReadWord(b, kHeader + 4 + 4 * i);
+            const auto* v = reinterpret_cast<const unsigned char*>(b) + ReadWord(b, kHeader + 4 + 4 * i);
             switch (char(*v)) {
-                case kSerializedNumber: writer.AddNumber(name, NumberAt(v)); break;
-                case kSerializedNarrow: writer.AddNarrow(name, reinterpret_cast<const char*>(v + 1)); break;
-                case kSerializedWide: writer.AddWide(name, ToUtf8(WideAt(v))); break;
-                default: break;
+            case kSerializedNumber:
+                writer.AddNumber(name, NumberAt(v));
+                break;
+            case kSerializedNarrow:
+                writer.AddNarrow(name, reinterpret_cast<const char*>(v + 1));
+                break;
+            case kSerializedWide:
+                writer.AddWide(name, ToUtf8(WideAt(v)));
+                break;
+            default:
+                break;
             }
-            if (!*end) break;
+            if (!*end)
+                break;
             p = end + 1;
         }
     }
@@ -391,7 +411,8 @@ struct Record {
 // Reads a NUL-ended text starting at `pos`; false when no NUL lies before `end`.
 bool ReadText(const unsigned char* data, std::size_t end, std::size_t& pos, std::string& out) {
     const void* nul = std::memchr(data + pos, 0, end - pos);
-    if (!nul) return false;
+    if (!nul)
+        return false;
     const std::size_t len = static_cast<const unsigned char*>(nul) - (data + pos);
     out.assign(reinterpret_cast<const char*>(data + pos), len);
     pos += len + 1;
@@ -406,41 +427,53 @@ std::uint32_t Word(const unsigned char* p) {
 // Parses and checks one record at `pos`. Answers false for a malformed
 // record and at the end of the list.
 bool ParseRecord(const unsigned char* data, std::size_t length, std::size_t& pos, Record& r) {
-    if (length - pos < 12 || Word(data + pos) == 0) return false;
+    if (length - pos < 12 || Word(data + pos) == 0)
+        return false;
     r.code = Word(data + pos);
     r.firstId = Word(data + pos + 4);
     r.secondId = Word(data + pos + 8);
     pos += 12;
     std::string text;
-    if (!ReadText(data, length, pos, text)) return false;
-    if (!utf8_to_utf16(r.message, text.data(), text.size())) return false;
+    if (!ReadText(data, length, pos, text))
+        return false;
+    if (!utf8_to_utf16(r.message, text.data(), text.size()))
+        return false;
     for (;;) {
-        if (pos >= length) return false;  // ends before the terminating 0
+        if (pos >= length)
+            return false; // ends before the terminating 0
         if (data[pos] == 0) {
             ++pos;
             return true;
         }
         Parameter p;
-        if (!ReadText(data, length, pos, p.name)) return false;
+        if (!ReadText(data, length, pos, p.name))
+            return false;
         // The names are kept as one comma-separated list.
-        if (p.name.find(',') != std::string::npos) return false;
-        if (pos >= length) return false;
+        if (p.name.find(',') != std::string::npos)
+            return false;
+        if (pos >= length)
+            return false;
         p.type = char(data[pos++]);
         switch (p.type) {
-            case kSerializedNumber:
-                if (length - pos < 8) return false;
-                for (int i = 7; i >= 0; --i) p.number = (p.number << 8) | data[pos + i];
-                pos += 8;
-                break;
-            case kSerializedNarrow:
-                if (!ReadText(data, length, pos, p.narrow)) return false;
-                break;
-            case kSerializedWide:
-                if (!ReadText(data, length, pos, text)) return false;
-                if (!utf8_to_utf16(p.wide, text.data(), text.size())) return false;
-                break;
-            default:
+        case kSerializedNumber:
+            if (length - pos < 8)
                 return false;
+            for (int i = 7; i >= 0; --i)
+                p.number = (p.number << 8) | data[pos + i];
+            pos += 8;
+            break;
+        case kSerializedNarrow:
+            if (!ReadText(data, length, pos, p.narrow))
+                return false;
+            break;
+        case kSerializedWide:
+            if (!ReadText(data, length, pos, text))
+                return false;
+            if (!utf8_to_utf16(p.wide, text.data(), text.size()))
+                return false;
+            break;
+        default:
+            return false;
         }
         r.parameters.push_back(std::move(p));
     }
@@ -450,9 +483,7 @@ void Append(std::string& buf, const void* data, std::size_t n) {
     buf.append(static_cast<const char*>(data), n);
 }
 
-void PutWordAt(std::string& buf, std::size_t offset, std::uint32_t v) {
-    std::memcpy(&buf[offset], &v, 4);
-}
+void PutWordAt(std::string& buf, std::size_t offset, std::uint32_t v) { std::memcpy(&buf[offset], &v, 4); }
 
 // The named-parameters block of a record, or null when memory fails.
 ErrorBlock* BuildNamedBlock(const Record& r, std::int32_t count) {
@@ -461,7 +492,8 @@ ErrorBlock* BuildNamedBlock(const Record& r, std::int32_t count) {
     Append(buf, r.message.c_str(), (r.message.size() + 1) * 2);
     PutWordAt(buf, kHeader, std::uint32_t(buf.size()));
     for (std::size_t i = 0; i < n; ++i) {
-        if (i) buf.push_back(',');
+        if (i)
+            buf.push_back(',');
         buf += r.parameters[i].name;
     }
     buf.push_back('\0');
@@ -470,69 +502,79 @@ ErrorBlock* BuildNamedBlock(const Record& r, std::int32_t count) {
         PutWordAt(buf, kHeader + 4 + 4 * i, std::uint32_t(buf.size()));
         buf.push_back(p.type);
         switch (p.type) {
-            case kSerializedNumber:
-                for (int k = 0; k < 8; ++k) buf.push_back(char(p.number >> (8 * k)));
-                break;
-            case kSerializedNarrow:
-                Append(buf, p.narrow.c_str(), p.narrow.size() + 1);
-                break;
-            default:
-                if (buf.size() & 1) buf.push_back('\0');
-                Append(buf, p.wide.c_str(), (p.wide.size() + 1) * 2);
-                break;
+        case kSerializedNumber:
+            for (int k = 0; k < 8; ++k)
+                buf.push_back(char(p.number >> (8 * k)));
+            break;
+        case kSerializedNarrow:
+            Append(buf, p.narrow.c_str(), p.narrow.size() + 1);
+            break;
+        default:
+            if (buf.size() & 1)
+                buf.push_back('\0');
+            Append(buf, p.wide.c_str(), (p.wide.size() + 1) * 2);
+            break;
         }
     }
-    if (buf.size() > UINT32_MAX) return nullptr;
+    if (buf.size() > UINT32_MAX)
+        return nullptr;
     ErrorBlock* b = NewBlock(buf.size(), &kNamedOps, r.code, r.firstId, r.secondId);
-    if (!b) return nullptr;
-    std::memcpy(reinterpret_cast<char*>(b) + kHeader, buf.data() + kHeader,
-                buf.size() - kHeader);
+    if (!b)
+        return nullptr;
+    std::memcpy(reinterpret_cast<char*>(b) + kHeader, buf.data() + kHeader, buf.size() - kHeader);
     b->count.store(count, std::memory_order_relaxed);
     b->text = kHeader + 4 + 4 * n;
     return b;
 }
 
-}  // namespace
+} // namespace
 
 Error read_serialized_error(const void* bytes, std::size_t length) {
     const auto* data = static_cast<const unsigned char*>(bytes);
-    if (!data || length == 0 || data[0] != kSerializedErrorVersion) return Error();
+    if (!data || length == 0 || data[0] != kSerializedErrorVersion)
+        return Error();
     std::size_t pos = 1;
     ErrorBlock* head = nullptr;
     ErrorBlock* last = nullptr;
     for (;;) {
         Record r;
-        if (!ParseRecord(data, length, pos, r)) break;
+        if (!ParseRecord(data, length, pos, r))
+            break;
         ErrorBlock* b = nullptr;
         try {
             b = BuildNamedBlock(r, head ? 1 : 0);
         } catch (const std::bad_alloc&) {
             b = nullptr;
         }
-        if (!b) break;
-        if (last) last->cause = b; else head = b;
+        if (!b)
+            break;
+        if (last)
+            last->cause = b;
+        else
+            head = b;
         last = b;
     }
     return Error::FromBlock(head);
 }
 
 Error MakeErrorInformation(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code,
-                           const char16_t* message, const char* errorValue,
-                           const char* enumTypeName) {
-    if (code == 0) return Error::Empty();
-    const std::size_t messageBytes =
-        message && !InMessageTable(message) ? (WideLength(message) + 1) * 2 : 0;
+                           const char16_t* message, const char* errorValue, const char* enumTypeName) {
+    if (code == 0)
+        return Error::Empty();
+    const std::size_t messageBytes = message && !InMessageTable(message) ? (WideLength(message) + 1) * 2 : 0;
     const std::size_t valueBytes =
         errorValue && !InMessageTable(errorValue) ? std::strlen(errorValue) + 1 : 0;
     const std::size_t typeBytes =
         enumTypeName && !InMessageTable(enumTypeName) ? std::strlen(enumTypeName) + 1 : 0;
-    ErrorBlock* b = NewBlock(kInfoData + messageBytes + valueBytes + typeBytes, &kInfoOps, code,
-                             firstId, secondId);
-    if (!b) return Error::FromBlock(&g_error_fallback_block);
+    ErrorBlock* b =
+        NewBlock(kInfoData + messageBytes + valueBytes + typeBytes, &kInfoOps, code, firstId, secondId);
+    if (!b)
+        return Error::FromBlock(&g_error_fallback_block);
     char* base = reinterpret_cast<char*>(b);
     std::size_t at = kInfoData;
     auto place = [&](const void* text, std::size_t n) -> std::uintptr_t {
-        if (!n) return reinterpret_cast<std::uintptr_t>(text);
+        if (!n)
+            return reinterpret_cast<std::uintptr_t>(text);
         std::memcpy(base + at, text, n);
         const std::uintptr_t ref = at;
         at += n;
@@ -555,6 +597,6 @@ namespace ErrorTesting {
 Allocator SetAllocator(Allocator allocator) {
     return g_allocator.exchange(allocator, std::memory_order_acq_rel);
 }
-}  // namespace ErrorTesting
+} // namespace ErrorTesting
 
-}  // namespace Common
+} // namespace Common

@@ -45,13 +45,13 @@ struct ErrorOperations {
 
 // Header of every error block; the variant's data follows it.
 struct ErrorBlock {
-    std::atomic<std::int32_t> count;  // 0 when made; the first holder adds one
+    std::atomic<std::int32_t> count; // 0 when made; the first holder adds one
     std::uint32_t code;
-    ErrorBlock* cause;                // next block of the chain, holds one reference
+    ErrorBlock* cause; // next block of the chain, holds one reference
     const ErrorOperations* operations;
     std::uint32_t firstId;
     std::uint32_t secondId;
-    std::uint32_t size;               // the whole block in bytes
+    std::uint32_t size; // the whole block in bytes
     // 0: no text; below size: offset of the text inside the block; any other
     // value: pointer to a text outside the block (in the message table).
     std::uintptr_t text;
@@ -71,8 +71,7 @@ public:
 
     Error(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code);
     Error(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code, const char* text);
-    Error(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code,
-          const char16_t* text);
+    Error(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code, const char16_t* text);
 
     std::uint32_t GetCode() const { return block_ ? block_->code : 0; }
     bool ok() const { return block_ == nullptr; }
@@ -110,8 +109,7 @@ Error read_serialized_error(const void* bytes, std::size_t length);
 // the 8-bit parameters "ErrorValue" and "EnumTypeName". Code 0 gives the
 // empty error.
 Error MakeErrorInformation(std::uint32_t firstId, std::uint32_t secondId, std::uint32_t code,
-                           const char16_t* message, const char* errorValue,
-                           const char* enumTypeName);
+                           const char16_t* message, const char* errorValue, const char* enumTypeName);
 
 // The loaded message table's buffer: texts inside [start, end) are
 // referenced by error blocks instead of being copied. Set by the message
@@ -123,9 +121,9 @@ namespace ErrorTesting {
 // previous one. For tests of the out-of-memory paths.
 using Allocator = void* (*)(std::size_t);
 Allocator SetAllocator(Allocator allocator);
-}  // namespace ErrorTesting
+} // namespace ErrorTesting
 
-}  // namespace Common
+} // namespace Common
 
 namespace Processor {
 
@@ -137,4 +135,4 @@ public:
     explicit Error(const Common::Error& error) : Common::Error(error) {}
 };
 
-}  // namespace Processor
+} // namespace Processor

@@ -27,8 +27,7 @@ constexpr std::size_t kPadding = 4;
 const char* g_entries[kMessageCount];
 char* g_buffer;
 
-uint32_t little_endian(const unsigned char* p)
-{
+uint32_t little_endian(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
@@ -36,8 +35,7 @@ uint32_t little_endian(const unsigned char* p)
 // every default-priority initialiser. Nothing of the system runs without it.
 class message_table {
 public:
-    message_table()
-    {
+    message_table() {
         std::size_t size = 0;
         if (!load_message_table(kMessageResourceName, g_entries, kMessageCount, g_buffer, size))
             std::abort();
@@ -46,8 +44,7 @@ public:
 
     // Runs after every default-priority finaliser. Entries are pointed at the
     // empty text first, so that a late lookup never reaches freed memory.
-    ~message_table()
-    {
+    ~message_table() {
         Common::SetMessageTableRange(nullptr, nullptr);
         for (const char*& entry : g_entries)
             entry = kEmptyText;
@@ -61,8 +58,7 @@ message_table g_message_table __attribute__((init_priority(32767)));
 } // namespace
 
 bool load_message_table(const char* name, const char** table, unsigned count, char*& buffer,
-                        std::size_t& data_size)
-{
+                        std::size_t& data_size) {
     buffer = nullptr;
     data_size = 0;
     const resource_open_function open = resource_open_hook;
@@ -102,16 +98,14 @@ bool load_message_table(const char* name, const char** table, unsigned count, ch
     return true;
 }
 
-const char16_t* message_text(unsigned id)
-{
+const char16_t* message_text(unsigned id) {
     const char* p = id < kMessageCount ? g_entries[id] : nullptr;
     if (!p || (reinterpret_cast<std::uintptr_t>(p) & 1) != 0)
         p = kEmptyText;
     return reinterpret_cast<const char16_t*>(p);
 }
 
-const char* message_text_8bit(unsigned id)
-{
+const char* message_text_8bit(unsigned id) {
     const char* p = id < kMessageCount ? g_entries[id] : nullptr;
     return p ? p : kEmptyText;
 }
@@ -143,8 +137,7 @@ const char* const kTextNames[] = {
 
 } // namespace
 
-const char16_t* find_text_by_name(const char* name)
-{
+const char16_t* find_text_by_name(const char* name) {
     if (!name)
         return nullptr;
     const auto begin = std::begin(kTextNames), end = std::end(kTextNames);
@@ -157,8 +150,7 @@ const char16_t* find_text_by_name(const char* name)
 
 // ---- module path --------------------------------------------------------------------
 
-std::string compose_module_path(const char* load_name, const char* host_path)
-{
+std::string compose_module_path(const char* load_name, const char* host_path) {
     constexpr std::size_t kMax = 511;
     std::string name(load_name ? load_name : "");
     if (name.size() > kMax)
@@ -196,8 +188,7 @@ bool g_module_path_known;
 
 } // namespace
 
-const char* get_module_path()
-{
+const char* get_module_path() {
     std::lock_guard<std::mutex> guard(g_path_lock);
     if (!g_module_path_known) {
         // The load name of the module that holds this code, found by an
@@ -205,7 +196,8 @@ const char* get_module_path()
         const char* name = &dlname ? dlname(g_module_path) : nullptr;
         if (name) {
             const std::string path = compose_module_path(name, &__dos_argv0 ? __dos_argv0 : nullptr);
-            std::memcpy(g_module_path, path.c_str(), std::min<std::size_t>(path.size() + 1, sizeof g_module_path));
+            std::memcpy(g_module_path, path.c_str(),
+                        std::min<std::size_t>(path.size() + 1, sizeof g_module_path));
             g_module_path[sizeof g_module_path - 1] = 0;
             g_module_path_known = g_module_path[0] != 0;
         }
@@ -213,8 +205,7 @@ const char* get_module_path()
     return g_module_path;
 }
 
-std::u16string module_path_private_wide(const char* path)
-{
+std::u16string module_path_private_wide(const char* path) {
     std::u16string w;
     for (const char* p = path; p && *p; ++p) {
         const unsigned char b = static_cast<unsigned char>(*p);
@@ -223,16 +214,14 @@ std::u16string module_path_private_wide(const char* path)
     return w;
 }
 
-std::u16string module_path_zero_extended(const char* path)
-{
+std::u16string module_path_zero_extended(const char* path) {
     std::u16string s;
     for (const char* p = path; p && *p && s.size() < 512; ++p)
         s += char16_t(static_cast<unsigned char>(*p));
     return s;
 }
 
-const char16_t* get_module_path_wide()
-{
+const char16_t* get_module_path_wide() {
     static const std::u16string wide = module_path_private_wide(get_module_path());
     return wide.c_str();
 }

@@ -19,8 +19,7 @@ struct process_data_file {
     ~process_data_file() { CloseResourceDataFileApi(handle); }
 };
 
-uint32_t data_file()
-{
+uint32_t data_file() {
     static process_data_file file;
     return file.handle;
 }
@@ -32,8 +31,7 @@ constexpr uint32_t kWrapperId2 = 0x69d109ca;
 // ---- SIFileWrapper --------------------------------------------------------------
 
 SIFileWrapper::SIFileWrapper(const char* name, open_mode mode, uint32_t data_file, const char16_t* archive)
-    : mode_(mode)
-{
+    : mode_(mode) {
     if (mode == module_file)
         OpenResourceFileExtApi(&handle_, archive, name, data_file);
     else
@@ -42,16 +40,14 @@ SIFileWrapper::SIFileWrapper(const char* name, open_mode mode, uint32_t data_fil
         set_error(Common::Error(0xb3e2bad8, kWrapperId2, 0x40011, message_text(1073)));
 }
 
-SIFileWrapper::~SIFileWrapper()
-{
+SIFileWrapper::~SIFileWrapper() {
     if (handle_ != 0)
         CloseResourceFileApi(handle_);
 }
 
 // A failure of the library: its own description when it gives one, else the
 // error of the operation.
-void SIFileWrapper::fail(uint32_t id1, uint32_t code, unsigned message)
-{
+void SIFileWrapper::fail(uint32_t id1, uint32_t code, unsigned message) {
     if (!good())
         return;
     alignas(8) unsigned char buffer[kResourceErrorBufferSize];
@@ -65,8 +61,7 @@ void SIFileWrapper::fail(uint32_t id1, uint32_t code, unsigned message)
     set_error(Common::Error(id1, kWrapperId2, code, message_text(message)));
 }
 
-void SIFileWrapper::read(void* buffer, uint32_t n, uint32_t& count)
-{
+void SIFileWrapper::read(void* buffer, uint32_t n, uint32_t& count) {
     count = 0;
     if (!good())
         return;
@@ -77,21 +72,18 @@ void SIFileWrapper::read(void* buffer, uint32_t n, uint32_t& count)
         fail(0xb3e2bb08, 0x40001, 1082);
 }
 
-void SIFileWrapper::unsupported()
-{
+void SIFileWrapper::unsupported() {
     if (good())
         set_error(Common::Error(0xb3e2bae4, kWrapperId2, 0x4000e, message_text(1099)));
 }
 
-int64_t SIFileWrapper::rewind()
-{
+int64_t SIFileWrapper::rewind() {
     if (good() && !RewindResourceFileApi(handle_))
         fail(0xb3e2baf7, 0x40005, 1090);
     return 0;
 }
 
-int64_t SIFileWrapper::size()
-{
+int64_t SIFileWrapper::size() {
     uint64_t size = 0;
     if (good() && !SizeResourceFileApi(handle_, &size)) {
         fail(0xb3e2bafe, 0x40001, 1082);
@@ -102,16 +94,14 @@ int64_t SIFileWrapper::size()
 
 // ---- the hook and the whole-resource loader ----------------------------------------
 
-si_file* open_module_resource(const char* name)
-{
+si_file* open_module_resource(const char* name) {
     const std::u16string archive = module_path_string();
     std::unique_ptr<SIFileWrapper> file(
         new SIFileWrapper(name, SIFileWrapper::module_file, data_file(), archive.c_str()));
     return file->good() ? file.release() : nullptr;
 }
 
-char* load_resource_file(const char* name, uint32_t* size)
-{
+char* load_resource_file(const char* name, uint32_t* size) {
     resource_open_function open = resource_open_hook;
     std::unique_ptr<si_file> file(open ? open(name) : nullptr);
     if (!file)
@@ -139,16 +129,15 @@ namespace Common {
 
 ResourceAccessor::~ResourceAccessor() = default;
 
-DynamicResourceAccessor::DynamicResourceAccessor(const char16_t* archive) : archive_(archive ? archive : u"") {}
+DynamicResourceAccessor::DynamicResourceAccessor(const char16_t* archive)
+    : archive_(archive ? archive : u"") {}
 
-DynamicResourceAccessor::~DynamicResourceAccessor()
-{
+DynamicResourceAccessor::~DynamicResourceAccessor() {
     if (data_file_ != 0)
         CloseResourceDataFileApi(data_file_);
 }
 
-si_file* DynamicResourceAccessor::open(const char16_t* name)
-{
+si_file* DynamicResourceAccessor::open(const char16_t* name) {
     if (data_file_ == 0)
         data_file_ = InitResourceDataFileApi();
     // Resource names are 8-bit; a wide name that is not cannot name one.
@@ -167,8 +156,7 @@ si_file* DynamicResourceAccessor::open(const char16_t* name)
     return file->good() ? file.release() : nullptr;
 }
 
-DynamicResourceAccessor* CreateDynamicResourceAccessor(const char16_t* archive)
-{
+DynamicResourceAccessor* CreateDynamicResourceAccessor(const char16_t* archive) {
     return new DynamicResourceAccessor(archive);
 }
 
@@ -178,22 +166,20 @@ namespace {
 
 // The module's accessor with its default resource read into the document.
 struct module_accessor : ModuleResourceAccessor {
-    module_accessor()
-    {
+    module_accessor() {
         const std::u16string path = module_path_string();
         accessor = CreateDynamicResourceAccessor(path.c_str());
         std::unique_ptr<si_file> file(accessor->open(nullptr));
         if (file) {
             unsigned line = 0, column = 0;
-            parse_xml(document, *file, line, column);   // the result is not used
+            parse_xml(document, *file, line, column); // the result is not used
         }
     }
 };
 
 } // namespace
 
-ModuleResourceAccessor* GetResourceAccessor()
-{
+ModuleResourceAccessor* GetResourceAccessor() {
     // Made once, under the guard of a function-local static; destroyed at exit.
     static module_accessor record;
     return record.document.root() ? &record : nullptr;
@@ -203,8 +189,7 @@ namespace {
 
 struct string_loader {
     uint32_t handle = 0;
-    string_loader()
-    {
+    string_loader() {
         const std::u16string path = module_path_string();
         CreateResourceLoaderApi(&handle, path.c_str(), kDefaultResourceName, data_file());
     }
@@ -213,8 +198,7 @@ struct string_loader {
 
 } // namespace
 
-const char16_t* GetResourceString(const char* name)
-{
+const char16_t* GetResourceString(const char* name) {
     static string_loader loader;
     if (!name || !ValidResourceLoaderApi(loader.handle))
         return nullptr;

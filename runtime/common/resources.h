@@ -39,7 +39,10 @@ char* load_resource_file(const char* name, uint32_t* size);
 // library describes a failure itself, that description is the error.
 class SIFileWrapper : public si_file {
 public:
-    enum open_mode { zip_archive = 0, module_file = 1 };
+    enum open_mode {
+        zip_archive = 0,
+        module_file = 1
+    };
 
     SIFileWrapper(const char* name, open_mode mode, uint32_t data_file, const char16_t* archive);
     ~SIFileWrapper() override;

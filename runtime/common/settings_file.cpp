@@ -18,14 +18,14 @@ constexpr FXint kLineBuffer = 2000;
 class disk_input : public i_file {
 public:
     explicit disk_input(OSFile* file) : file_(file) {}
-    ~disk_input() override
-    {
-        if (file_) file_->close();
+    ~disk_input() override {
+        if (file_)
+            file_->close();
     }
-    void read(void* buffer, uint32_t n, uint32_t& count) override
-    {
+    void read(void* buffer, uint32_t n, uint32_t& count) override {
         count = 0;
-        if (!good()) return;
+        if (!good())
+            return;
         uint32_t done = 0;
         bool ok = file_->read(buffer, n, done);
         count = done;
@@ -40,8 +40,7 @@ private:
 
 // 8-bit form of a path of the module (bytes from 0x80 up travel as
 // U+F880..U+F8FF in its wide form).
-std::string narrowPath(const FXWString& path)
-{
+std::string narrowPath(const FXWString& path) {
     std::string out;
     out.reserve(size_t(path.length()));
     for (FXint i = 0; i < path.length(); ++i) {
@@ -58,44 +57,68 @@ std::string narrowPath(const FXWString& path)
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 
-bool needsQuotes(const char* text)
-{
+bool needsQuotes(const char* text) {
     for (const char* p = text; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
-        if (c >= 0x7f || c < 0x20 || c == '"' || c == '\'' || c == '\\') return true;
-        if (c == ' ' && (p == text || p[1] == '\0')) return true;
+        if (c >= 0x7f || c < 0x20 || c == '"' || c == '\'' || c == '\\')
+            return true;
+        if (c == ' ' && (p == text || p[1] == '\0'))
+            return true;
     }
     return false;
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-}  // namespace
+} // namespace
 
-std::string enquoteSettingsValue(const char* value)
-{
-    if (!value) return std::string();
-    if (!needsQuotes(value)) return std::string(value);
+std::string enquoteSettingsValue(const char* value) {
+    if (!value)
+        return std::string();
+    if (!needsQuotes(value))
+        return std::string(value);
     std::string out("\"");
     for (const char* p = value; *p; ++p) {
         unsigned char c = static_cast<unsigned char>(*p);
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\v': out += "\\v"; break;
-        case '\a': out += "\\a"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\\': out += "\\\\"; break;
-        case '"': out += "\\\""; break;
-        case '\'': out += "\\'"; break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '\a':
+            out += "\\a";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\'':
+            out += "\\'";
+            break;
         default:
             if (c < 0x20 || c >= 0x7f) {
                 char hex[5];
@@ -110,9 +133,9 @@ std::string enquoteSettingsValue(const char* value)
     return out;
 }
 
-std::string dequoteSettingsValue(const std::string& text)
-{
-    if (text.empty() || text[0] != '"') return text;
+std::string dequoteSettingsValue(const std::string& text) {
+    if (text.empty() || text[0] != '"')
+        return text;
     std::string out;
     size_t i = 1;
     while (i < text.size() && text[i] != '"') {
@@ -123,91 +146,105 @@ std::string dequoteSettingsValue(const std::string& text)
         }
         char e = text[i++];
         switch (e) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'v': out += '\v'; break;
-        case 'a': out += '\a'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'v':
+            out += '\v';
+            break;
+        case 'a':
+            out += '\a';
+            break;
+        case 'b':
+            out += '\b';
+            break;
+        case 'f':
+            out += '\f';
+            break;
         case 'x': {
             int v = 0, digits = 0;
-            while (digits < 2 && i < text.size() && hexValue(text[i]) >= 0) v = v * 16 + hexValue(text[i++]), ++digits;
+            while (digits < 2 && i < text.size() && hexValue(text[i]) >= 0)
+                v = v * 16 + hexValue(text[i++]), ++digits;
             if (digits)
                 out += char(v);
             else
                 out += 'x';
             break;
         }
-        default: out += e; break;  // \\ \" \' and anything else: the character itself
+        default:
+            out += e;
+            break; // \\ \" \' and anything else: the character itself
         }
     }
     return out;
 }
 
-FXWString settingsDiskName(const FXWString& path)
-{
+FXWString settingsDiskName(const FXWString& path) {
     if (path.length() >= 2 && path.at(1) == u':' && path.at(0) < 0x80 && isalpha(int(path.at(0))))
         return path.mid(2);
     return path;
 }
 
 FXKRegistry::FXKRegistry(const FXWString& application, const FXWString& vendor)
-    : FXRegistry(application.toUTF8(), vendor.toUTF8())
-{
-}
+    : FXRegistry(application.toUTF8(), vendor.toUTF8()) {}
 
 FXKRegistry::~FXKRegistry() {}
 
-FXWString FXKRegistry::fileName() const
-{
+FXWString FXKRegistry::fileName() const {
     FXWString path(get_module_path_wide());
     return path.before(u'.', -1) + FXWString(u".ini");
 }
 
 bool FXKRegistry::read() { return parseFile(fileName(), true); }
 
-bool FXKRegistry::write()
-{
+bool FXKRegistry::write() {
     bool ok = unparseFile(fileName());
-    if (ok) setModified(false);
+    if (ok)
+        setModified(false);
     return ok;
 }
 
-FXKRegistry::uni_file* FXKRegistry::openFileForRead(uni_file& file, const FXWString& name)
-{
+FXKRegistry::uni_file* FXKRegistry::openFileForRead(uni_file& file, const FXWString& name) {
     OSFile* f = OSFiles().open(narrowPath(settingsDiskName(name)).c_str(), 0);
-    if (!f) return nullptr;
+    if (!f)
+        return nullptr;
     file.in = new disk_input(f);
     return &file;
 }
 
-FXKRegistry::uni_file* FXKRegistry::openFileForWrite(uni_file& file, const FXWString& name)
-{
+FXKRegistry::uni_file* FXKRegistry::openFileForWrite(uni_file& file, const FXWString& name) {
     file.out = OSFiles().create(narrowPath(settingsDiskName(name)).c_str(), 0, 0);
     return file.out ? &file : nullptr;
 }
 
-bool FXKRegistry::readLine(char* buffer, FXint size, uni_file& file)
-{
-    if (size <= 0 || !buffer) return false;
+bool FXKRegistry::readLine(char* buffer, FXint size, uni_file& file) {
+    if (size <= 0 || !buffer)
+        return false;
     FXint n = 0;
     bool any = false;
     while (file.in && n < size - 1) {
         char c;
         read_exact(*file.in, &c, 1);
-        if (!file.in->good()) break;
+        if (!file.in->good())
+            break;
         any = true;
-        if (c == '\r') continue;
+        if (c == '\r')
+            continue;
         buffer[n++] = c;
-        if (c == '\n') break;
+        if (c == '\n')
+            break;
     }
     buffer[n] = '\0';
     return any;
 }
 
-void FXKRegistry::closeFile(uni_file& file, bool keep)
-{
+void FXKRegistry::closeFile(uni_file& file, bool keep) {
     if (file.in) {
         delete file.in;
         file.in = nullptr;
@@ -223,29 +260,30 @@ void FXKRegistry::closeFile(uni_file& file, bool keep)
     }
 }
 
-void FXKRegistry::checkedWrite(uni_file& file, const char* bytes, FXuint length)
-{
-    if (!file.out || !file.error.ok()) return;
+void FXKRegistry::checkedWrite(uni_file& file, const char* bytes, FXuint length) {
+    if (!file.out || !file.error.ok())
+        return;
     uint32_t done = 0;
     bool ok = file.out->write(bytes, length, done);
     if (done != length)
-        file.error = Common::Error(kDiskFullFirstId, kDiskFullSecondId, kDiskFullCode, message_text(kDiskFullMessage));
+        file.error =
+            Common::Error(kDiskFullFirstId, kDiskFullSecondId, kDiskFullCode, message_text(kDiskFullMessage));
     else if (!ok)
         file.error = Common::Error(kDiskFullFirstId, kDiskFullSecondId,
                                    file.out->error() ? file.out->error() : kOSFileErrorWrite);
 }
 
-void FXKRegistry::writeToFile(const char* text, uni_file& file)
-{
-    if (text) checkedWrite(file, text, FXuint(strlen(text)));
+void FXKRegistry::writeToFile(const char* text, uni_file& file) {
+    if (text)
+        checkedWrite(file, text, FXuint(strlen(text)));
 }
 
 void FXKRegistry::writeEmptyLine(uni_file& file) { checkedWrite(file, "\r\n", 2); }
 
-bool FXKRegistry::parseFile(const FXWString& name, bool mark)
-{
+bool FXKRegistry::parseFile(const FXWString& name, bool mark) {
     uni_file file;
-    if (!openFileForRead(file, name)) return false;
+    if (!openFileForRead(file, name))
+        return false;
     char buffer[kLineBuffer];
     std::string line;
     bool tooLong = false;
@@ -257,13 +295,16 @@ bool FXKRegistry::parseFile(const FXWString& name, bool mark)
                 line.append(buffer);
             else
                 tooLong = true;
-            if (line.empty() || line.back() != '\n') continue;
+            if (line.empty() || line.back() != '\n')
+                continue;
         }
         if (!line.empty() && !tooLong) {
             size_t end = line.size();
-            while (end > 0 && isBlank(line[end - 1])) --end;
+            while (end > 0 && isBlank(line[end - 1]))
+                --end;
             size_t p = 0;
-            while (p < end && isBlank(line[p])) ++p;
+            while (p < end && isBlank(line[p]))
+                ++p;
             if (p < end && line[p] != '#' && line[p] != ';') {
                 if (line[p] == '[') {
                     size_t close = line.find(']', p + 1);
@@ -272,27 +313,31 @@ bool FXKRegistry::parseFile(const FXWString& name, bool mark)
                                 : nullptr;
                 } else if (group) {
                     size_t k = p;
-                    while (k < end && line[k] != '=' && !isBlank(line[k])) ++k;
+                    while (k < end && line[k] != '=' && !isBlank(line[k]))
+                        ++k;
                     std::string key = line.substr(p, k - p);
-                    while (k < end && isBlank(line[k])) ++k;
+                    while (k < end && isBlank(line[k]))
+                        ++k;
                     if (!key.empty() && k < end && line[k] == '=') {
                         ++k;
-                        while (k < end && isBlank(line[k])) ++k;
-                        group->replace(key.c_str(), dequoteSettingsValue(line.substr(k, end - k)).c_str(), mark);
+                        while (k < end && isBlank(line[k]))
+                            ++k;
+                        group->replace(key.c_str(), dequoteSettingsValue(line.substr(k, end - k)).c_str(),
+                                       mark);
                     }
                 }
             }
         }
         line.clear();
         tooLong = false;
-        if (!got) break;
+        if (!got)
+            break;
     }
     closeFile(file, false);
     return true;
 }
 
-bool FXKRegistry::unparseFile(const FXWString& name)
-{
+bool FXKRegistry::unparseFile(const FXWString& name) {
     uni_file file;
     if (!openFileForWrite(file, name)) {
         lastError_ = Common::Error(kDiskFullFirstId, kDiskFullSecondId, kOSFileErrorWrite);
@@ -300,25 +345,29 @@ bool FXKRegistry::unparseFile(const FXWString& name)
     }
     for (FXint s = first(); s < size(); s = next(s)) {
         FXStringDict* group = data(FXuint(s));
-        if (!group) continue;
+        if (!group)
+            continue;
         bool header = false;
         for (FXint e = group->first(); e < group->size(); e = group->next(e)) {
-            if (!group->mark(FXuint(e))) continue;
+            if (!group->mark(FXuint(e)))
+                continue;
             if (!header) {
                 std::string line = std::string("[") + key(FXuint(s)) + "]";
                 writeToFile(line.c_str(), file);
                 writeEmptyLine(file);
                 header = true;
             }
-            std::string line = std::string(group->key(FXuint(e))) + "=" + enquoteSettingsValue(group->data(FXuint(e)));
+            std::string line =
+                std::string(group->key(FXuint(e))) + "=" + enquoteSettingsValue(group->data(FXuint(e)));
             writeToFile(line.c_str(), file);
             writeEmptyLine(file);
         }
-        if (header) writeEmptyLine(file);
+        if (header)
+            writeEmptyLine(file);
     }
     closeFile(file, file.error.ok());
     lastError_ = file.error;
     return file.error.ok();
 }
 
-}  // namespace FX
+} // namespace FX

@@ -29,13 +29,13 @@ public:
     static constexpr FXuint kDiskFullFirstId = 0x7ef132fe;
     static constexpr FXuint kDiskFullSecondId = 0xd18a9c75;
     static constexpr FXuint kDiskFullCode = 0x40004;
-    static constexpr FXuint kDiskFullMessage = 1051;  // "The disk is full."
+    static constexpr FXuint kDiskFullMessage = 1051; // "The disk is full."
 
     // The file of one read or write.
     struct uni_file {
-        i_file* in = nullptr;      // reading: the opened file
-        OSFile* out = nullptr;     // writing: the created file
-        Common::Error error;       // writing: the first failure
+        i_file* in = nullptr;  // reading: the opened file
+        OSFile* out = nullptr; // writing: the created file
+        Common::Error error;   // writing: the first failure
     };
 
     FXKRegistry(const FXWString& application, const FXWString& vendor);
@@ -89,4 +89,4 @@ FXWString settingsDiskName(const FXWString& path);
 std::string enquoteSettingsValue(const char* value);
 std::string dequoteSettingsValue(const std::string& text);
 
-}  // namespace FX
+} // namespace FX

@@ -12,34 +12,40 @@ void Sleep(std::uint32_t milliseconds) { ThreadScheduler::Sleep(milliseconds); }
 
 int PriorityOfLevel(std::uint32_t level) {
     switch (level) {
-        case 1: return 15;
-        case 2: return 16;
-        case 3: return 30;
-        default: return 1;
+    case 1:
+        return 15;
+    case 2:
+        return 16;
+    case 3:
+        return 30;
+    default:
+        return 1;
     }
 }
 
 std::uint32_t LevelOfPriority(int priority) {
-    if (priority <= 1) return 0;
-    if (priority <= 15) return 1;
-    if (priority <= 29) return 2;
+    if (priority <= 1)
+        return 0;
+    if (priority <= 15)
+        return 1;
+    if (priority <= 29)
+        return 2;
     return 3;
 }
 
 void SetCurrentThreadPriority(std::uint32_t level) {
-    ThreadScheduler::SetThreadPriority(ThreadScheduler::Thread::CurrentThread(),
-                                       PriorityOfLevel(level));
+    ThreadScheduler::SetThreadPriority(ThreadScheduler::Thread::CurrentThread(), PriorityOfLevel(level));
 }
 
 std::uint32_t GetCurrentThreadPriority() {
-    return LevelOfPriority(
-        ThreadScheduler::GetThreadPriority(ThreadScheduler::Thread::CurrentThread()));
+    return LevelOfPriority(ThreadScheduler::GetThreadPriority(ThreadScheduler::Thread::CurrentThread()));
 }
 
 ::Mutex* CreateMutex() { return new ::Mutex; }
 
 void DestroyMutex(::Mutex* mutex) {
-    if (mutex) mutex->~Mutex();
+    if (mutex)
+        mutex->~Mutex();
 }
 
 // ---- StaticMutex -------------------------------------------------------------------
@@ -68,7 +74,8 @@ void StaticMutex::Lock() {
         depth_ = 1;
         owner_.store(self);
     }
-    if (closing_.load()) FreeSignal();
+    if (closing_.load())
+        FreeSignal();
 }
 
 void StaticMutex::Unlock() {
@@ -77,7 +84,8 @@ void StaticMutex::Unlock() {
         return;
     }
     owner_.exchange(0);
-    if (lockCount_.fetch_sub(1) - 1 > 0) SetSignal(GetSignal(false));
+    if (lockCount_.fetch_sub(1) - 1 > 0)
+        SetSignal(GetSignal(false));
 }
 
 StaticMutex::Signal* StaticMutex::GetSignal(bool makingAllowed) {
@@ -91,7 +99,8 @@ StaticMutex::Signal* StaticMutex::GetSignal(bool makingAllowed) {
     while (s == nullptr) {
         Signal* made = CreateSignal();
         Signal* expected = nullptr;
-        if (signal_.compare_exchange_strong(expected, made)) return made;
+        if (signal_.compare_exchange_strong(expected, made))
+            return made;
         DeleteSignal(made);
         s = expected;
         while (makingAllowed && s == kSignalBusy) {
@@ -108,7 +117,8 @@ void StaticMutex::FreeSignal() {
     Signal* s = signal_.exchange(kSignalBusy);
     if (lockCount_.load() <= depth_) {
         signal_.store(nullptr);
-        if (s) DeleteSignal(s);
+        if (s)
+            DeleteSignal(s);
     } else {
         signal_.store(s);
     }
@@ -169,7 +179,8 @@ void ReadWriteLock::LockWrite() {
         bool free = writer_ == 0;
         // Read locks of the calling thread itself do not stand in the way.
         for (Node* n = readers_; free && n; n = n->next)
-            if (n->thread != self) free = false;
+            if (n->thread != self)
+                free = false;
         if (free) {
             writer_ = self;
             writeCount_ = 1;
@@ -186,7 +197,8 @@ void ReadWriteLock::UnlockRead() {
     const std::uint32_t self = CurrentThreadId();
     mutex_.Lock();
     for (Node** link = &readers_; *link; link = &(*link)->next) {
-        if ((*link)->thread != self) continue;
+        if ((*link)->thread != self)
+            continue;
         Node* n = *link;
         *link = n->next;
         n->next = free_;
@@ -198,7 +210,8 @@ void ReadWriteLock::UnlockRead() {
 }
 
 void ReadWriteLock::UnlockWrite() {
-    if (--writeCount_ >= 1) return;
+    if (--writeCount_ >= 1)
+        return;
     mutex_.Lock();
     writer_ = 0;
     WakeWaiters();
@@ -216,7 +229,7 @@ void SignalOnce(SignalOnceState& state) {
     state.mutex.Unlock();
 }
 
-}  // namespace Common
+} // namespace Common
 
 namespace Processor {
 
@@ -227,4 +240,4 @@ ProtectedObject::~ProtectedObject() {
     ::operator delete(mutex_);
 }
 
-}  // namespace Processor
+} // namespace Processor

@@ -142,9 +142,9 @@ private:
         Node* next;
         std::uint32_t thread;
     };
-    void WakeWaiters();  // with mutex_ held
+    void WakeWaiters(); // with mutex_ held
 
-    std::int32_t writeCount_ = 0;  // the writer's recursion (touched by the writer only)
+    std::int32_t writeCount_ = 0; // the writer's recursion (touched by the writer only)
     std::int32_t waiters_ = 0;
     std::uint32_t writer_ = 0;
     Node* readers_ = nullptr;
@@ -165,7 +165,7 @@ struct SignalOnceState {
 // semaphore once. Later calls do nothing.
 void SignalOnce(SignalOnceState& state);
 
-}  // namespace Common
+} // namespace Common
 
 namespace Processor {
 
@@ -183,9 +183,7 @@ public:
     // Locks the object's mutex while it lives.
     class Guard {
     public:
-        explicit Guard(const ProtectedObject* object) : object_(object) {
-            object_->mutex_->Lock();
-        }
+        explicit Guard(const ProtectedObject* object) : object_(object) { object_->mutex_->Lock(); }
         ~Guard() { object_->mutex_->Unlock(); }
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
@@ -198,4 +196,4 @@ private:
     ::Mutex* mutex_;
 };
 
-}  // namespace Processor
+} // namespace Processor

@@ -9,7 +9,8 @@ ThreadAccessor::~ThreadAccessor() = default;
 
 Thread::Thread(ThreadFunction function, void* argument)
     : handle_(ThreadScheduler::CreateThread(function, argument, PriorityOfLevel(2))) {
-    if (handle_ == 0) throw Error(kThreadStartFirstId, kThreadStartSecondId, kThreadStartCode);
+    if (handle_ == 0)
+        throw Error(kThreadStartFirstId, kThreadStartSecondId, kThreadStartCode);
 }
 
 Thread::~Thread() { ThreadScheduler::DeleteThread(handle_); }
@@ -26,17 +27,16 @@ void Thread::SetPriority(std::uint32_t level) {
     ThreadScheduler::SetThreadPriority(handle_, PriorityOfLevel(level));
 }
 
-std::uint32_t Thread::GetPriority() {
-    return LevelOfPriority(ThreadScheduler::GetThreadPriority(handle_));
-}
+std::uint32_t Thread::GetPriority() { return LevelOfPriority(ThreadScheduler::GetThreadPriority(handle_)); }
 
 std::int32_t Thread::GetResult() {
     std::uint32_t result = 0;
-    if (!ThreadScheduler::GetThreadResult(handle_, result)) return -1;
+    if (!ThreadScheduler::GetThreadResult(handle_, result))
+        return -1;
     return std::int32_t(result);
 }
 
-}  // namespace Common
+} // namespace Common
 
 namespace Processor {
 
@@ -60,23 +60,29 @@ public:
     }
 
     bool Wait() override {
-        if (!thread_) return false;
+        if (!thread_)
+            return false;
         thread_->Wait();
         return true;
     }
 
     bool Stop(std::uint32_t milliseconds) override {
-        if (!thread_) return false;
-        if (noWait_) return thread_->Terminate();
-        if (thread_->WaitTimed(milliseconds)) return false;
+        if (!thread_)
+            return false;
+        if (noWait_)
+            return thread_->Terminate();
+        if (thread_->WaitTimed(milliseconds))
+            return false;
         return thread_->Terminate();
     }
 
     std::uint32_t GetId() override { return thread_ ? thread_->GetHandle() : 0; }
 
     void SetPriority(std::uint32_t level) override {
-        if (level != 0 && level != 1 && level != 3) level = 2;
-        if (thread_) thread_->SetPriority(level);
+        if (level != 0 && level != 1 && level != 3)
+            level = 2;
+        if (thread_)
+            thread_->SetPriority(level);
     }
 
 private:
@@ -84,8 +90,8 @@ private:
     const bool noWait_;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<Thread> NewThread(bool noWait) { return std::make_unique<ThreadImpl>(noWait); }
 
-}  // namespace Processor
+} // namespace Processor

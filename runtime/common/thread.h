@@ -64,15 +64,14 @@ private:
 // `level` (2: the worker's priority is left as it is). The caller owns the
 // accessor; dropping it lets the task run on. Throws Common::Error
 // (identifiers 0xd6dfbf88, 0x4fb1b094, code 7) when the pool gives no task.
-std::unique_ptr<ThreadAccessor> start_thread(ThreadFunction function, void* argument,
-                                             std::uint32_t level);
+std::unique_ptr<ThreadAccessor> start_thread(ThreadFunction function, void* argument, std::uint32_t level);
 
 // Identifiers and code of a thread or task that could not be started.
 constexpr std::uint32_t kThreadStartFirstId = 0xd6dfbf88;
 constexpr std::uint32_t kThreadStartSecondId = 0x4fb1b094;
 constexpr std::uint32_t kThreadStartCode = 7;
 
-}  // namespace Common
+} // namespace Common
 
 namespace Processor {
 
@@ -101,4 +100,4 @@ public:
 // stopping it does not wait for the thread.
 std::unique_ptr<Thread> NewThread(bool noWait);
 
-}  // namespace Processor
+} // namespace Processor

@@ -16,14 +16,14 @@ struct PoolImpl;
 
 // One reusable thread.
 struct PoolWorker {
-    PoolWorker* link = nullptr;            // next on the idle stack
-    std::shared_ptr<PoolImpl> pool;        // set while the worker has a task
+    PoolWorker* link = nullptr;     // next on the idle stack
+    std::shared_ptr<PoolImpl> pool; // set while the worker has a task
     ThreadFunction function = nullptr;
     void* argument = nullptr;
     std::unique_ptr<Common::Thread> thread;
-    Event done{true, true};                // set while no task runs
-    Event start{false, false};             // one set hands over one task
-    std::atomic<std::int32_t> refs{0};     // the running task and the handle
+    Event done{true, true};            // set while no task runs
+    Event start{false, false};         // one set hands over one task
+    std::atomic<std::int32_t> refs{0}; // the running task and the handle
     std::uint32_t level = 2;
     std::atomic<std::int32_t> result{-1};
     std::atomic<int> stop{0};
@@ -74,7 +74,8 @@ struct PoolImpl : std::enable_shared_from_this<PoolImpl> {
     }
 
     ~PoolImpl() {
-        while (PoolWorker* w = Pop()) DestroyWorker(w);
+        while (PoolWorker* w = Pop())
+            DestroyWorker(w);
         g_live_pools.fetch_sub(1);
     }
 };
@@ -83,7 +84,8 @@ struct PoolImpl : std::enable_shared_from_this<PoolImpl> {
 // on the handle-release path with `cap` and 43 or more idle workers,
 // destroys it).
 void ReleaseWorker(PoolWorker* w, bool cap) {
-    if (w->refs.fetch_sub(1, std::memory_order_acq_rel) - 1 != 0) return;
+    if (w->refs.fetch_sub(1, std::memory_order_acq_rel) - 1 != 0)
+        return;
     std::shared_ptr<PoolImpl> pool = std::move(w->pool);
     if (cap && pool->idle.load() >= kPoolIdleCap) {
         DestroyWorker(w);
@@ -91,23 +93,28 @@ void ReleaseWorker(PoolWorker* w, bool cap) {
         pool->Push(w);
         pool->idle.fetch_add(1);
     }
-    pool.reset();  // may destroy the pool
+    pool.reset(); // may destroy the pool
 }
 
 std::uint32_t WorkerLoop(void* arg) {
     auto* w = static_cast<PoolWorker*>(arg);
     while (w->stop.load() != 1) {
         w->start.Wait();
-        if (w->stop.load() == 1) break;
+        if (w->stop.load() == 1)
+            break;
         const std::uint32_t level = w->level;
-        if (level != 2) SetCurrentThreadPriority(level);
+        if (level != 2)
+            SetCurrentThreadPriority(level);
         w->result.store(std::int32_t(w->function(w->argument)));
-        if (level != 2) SetCurrentThreadPriority(2);
+        if (level != 2)
+            SetCurrentThreadPriority(2);
         w->done.Set();
-        if (w->stop.load() == 1) break;
+        if (w->stop.load() == 1)
+            break;
         ReleaseWorker(w, false);
     }
-    if (w->deletesItself) delete w;
+    if (w->deletesItself)
+        delete w;
     return 0;
 }
 
@@ -121,7 +128,8 @@ void DestroyWorker(PoolWorker* w) {
         return;
     }
     w->start.Set();
-    if (w->thread) w->thread->Wait();
+    if (w->thread)
+        w->thread->Wait();
     delete w;
 }
 
@@ -153,15 +161,17 @@ PoolHolder& Holder() {
 }
 
 std::shared_ptr<PoolImpl> ThePool() {
-    if (g_pool_gone.load()) return nullptr;
+    if (g_pool_gone.load())
+        return nullptr;
     return Holder().pool;
 }
 
 void ClearErrorSize(std::uint32_t* errorSize) {
-    if (errorSize) *errorSize = 0;
+    if (errorSize)
+        *errorSize = 0;
 }
 
-}  // namespace
+} // namespace
 
 struct PoolTask {
     PoolWorker* worker;
@@ -169,13 +179,15 @@ struct PoolTask {
 
 PoolTask* PoolStartTask(ThreadFunction function, void* argument, std::uint32_t level) {
     std::shared_ptr<PoolImpl> pool = ThePool();
-    if (!pool || !function) return nullptr;
+    if (!pool || !function)
+        return nullptr;
     PoolWorker* w = pool->Pop();
     if (w) {
         pool->idle.fetch_sub(1);
     } else {
         w = NewWorker();
-        if (!w) return nullptr;
+        if (!w)
+            return nullptr;
     }
     auto* task = new (std::nothrow) PoolTask{w};
     if (!task) {
@@ -195,7 +207,8 @@ PoolTask* PoolStartTask(ThreadFunction function, void* argument, std::uint32_t l
 }
 
 void PoolReleaseTask(PoolTask* task) {
-    if (!task) return;
+    if (!task)
+        return;
     ReleaseWorker(task->worker, true);
     delete task;
 }
@@ -235,9 +248,10 @@ std::uint32_t IdleWorkers() {
 int TaskReferences(PoolTask* task) { return task->worker->refs.load(); }
 int LivePools() { return g_live_pools.load(); }
 void ReleaseProcessPool() {
-    if (!g_pool_gone.load()) Holder().Release();
+    if (!g_pool_gone.load())
+        Holder().Release();
 }
-}  // namespace PoolTesting
+} // namespace PoolTesting
 
 // ---- start_thread --------------------------------------------------------------
 
@@ -245,7 +259,8 @@ namespace {
 
 // Throws the error that the pool stored for a call, when it reported one.
 void ThrowStoredError(PoolTask* task, std::uint32_t errorSize) {
-    if (errorSize == 0) return;
+    if (errorSize == 0)
+        return;
     std::vector<std::uint8_t> bytes(errorSize);
     if (PoolTaskError(task, bytes.data(), errorSize) != 0)
         throw read_serialized_error(bytes.data(), bytes.size());
@@ -292,12 +307,12 @@ private:
     PoolTask* task_;
 };
 
-}  // namespace
+} // namespace
 
-std::unique_ptr<ThreadAccessor> start_thread(ThreadFunction function, void* argument,
-                                             std::uint32_t level) {
+std::unique_ptr<ThreadAccessor> start_thread(ThreadFunction function, void* argument, std::uint32_t level) {
     PoolTask* task = PoolStartTask(function, argument, level);
-    if (!task) throw Error(kThreadStartFirstId, kThreadStartSecondId, kThreadStartCode);
+    if (!task)
+        throw Error(kThreadStartFirstId, kThreadStartSecondId, kThreadStartCode);
     try {
         return std::make_unique<ThreadAccessorImpl>(task);
     } catch (...) {
@@ -306,4 +321,4 @@ std::unique_ptr<ThreadAccessor> start_thread(ThreadFunction function, void* argu
     }
 }
 
-}  // namespace Common
+} // namespace Common

@@ -16,7 +16,7 @@
 
 namespace Common {
 
-struct PoolTask;  // one task handle
+struct PoolTask; // one task handle
 
 // Runs `function(argument)` on a worker at priority `level` (2: the worker's
 // priority is left unchanged). Null when the pool cannot make a worker, and
@@ -27,8 +27,7 @@ PoolTask* PoolStartTask(ThreadFunction function, void* argument, std::uint32_t l
 void PoolReleaseTask(PoolTask* task);
 void PoolWaitTask(PoolTask* task, std::uint32_t* errorSize = nullptr);
 // True when the task ended within the time.
-bool PoolWaitTaskTimed(PoolTask* task, std::uint32_t milliseconds,
-                       std::uint32_t* errorSize = nullptr);
+bool PoolWaitTaskTimed(PoolTask* task, std::uint32_t milliseconds, std::uint32_t* errorSize = nullptr);
 // The worker's thread handle.
 ThreadScheduler::Handle PoolTaskThread(PoolTask* task, std::uint32_t* errorSize = nullptr);
 // The level given at start.
@@ -53,6 +52,6 @@ int LivePools();
 // Lets go of the process-wide pool as the exit handler does; later starts
 // answer null.
 void ReleaseProcessPool();
-}  // namespace PoolTesting
+} // namespace PoolTesting
 
-}  // namespace Common
+} // namespace Common

@@ -27,14 +27,15 @@ bool DueNoLater(const TimeoutImpl& a, const TimeoutImpl& b) {
 
 struct MonitorData {
     Event wake{false, false};
-    std::shared_ptr<TimeoutImpl> head;  // under the timer lock
+    std::shared_ptr<TimeoutImpl> head; // under the timer lock
     std::atomic<bool> stop{false};
 };
 
-}  // namespace
+} // namespace
 
 std::uint32_t monotonic_ms() {
-    if (TimeoutTesting::Clock c = g_clock.load()) return c();
+    if (TimeoutTesting::Clock c = g_clock.load())
+        return c();
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
     return std::uint32_t(ms.count());
@@ -52,16 +53,14 @@ struct TimeoutAccess {
     static void SetFiringThread(TimeoutImpl& t, std::uint32_t thread) { t.firingThread_ = thread; }
     // With the timer lock held.
     static void EndFiring(TimeoutImpl& t) {
-        t.monitor_.reset();  // may destroy the monitor (the lock is recursive)
+        t.monitor_.reset(); // may destroy the monitor (the lock is recursive)
         t.firing_ = false;
         t.firingThread_ = 0;
         t.notFiring_.Set();
     }
     static void Call(TimeoutImpl& t) { t.callback_(t.context_); }
     static bool OwnThread(const TimeoutImpl& t) { return t.ownThread_; }
-    static bool MustWait(const TimeoutImpl& t) {
-        return t.firing_ && t.firingThread_ != CurrentThreadId();
-    }
+    static bool MustWait(const TimeoutImpl& t) { return t.firing_ && t.firingThread_ != CurrentThreadId(); }
     static void WaitNotFiring(TimeoutImpl& t) { t.notFiring_.Wait(); }
 };
 
@@ -94,12 +93,12 @@ std::weak_ptr<TimeoutMonitor>& ProcessMonitor() {
     return *monitor;
 }
 
-}  // namespace
+} // namespace
 
 TimeoutMonitor::TimeoutMonitor() : data_(std::make_shared<MonitorData>()) {
     auto* workerData = new std::shared_ptr<MonitorData>(data_);
     try {
-        start_thread(Run, workerData, 2);  // the accessor goes at once; the task runs on
+        start_thread(Run, workerData, 2); // the accessor goes at once; the task runs on
     } catch (...) {
         delete workerData;
         throw;
@@ -112,24 +111,29 @@ TimeoutMonitor::~TimeoutMonitor() {
     data_->stop.store(true);
     data_->wake.Set();
     // A newer monitor may already be registered; only an expired one is let go.
-    if (ProcessMonitor().expired()) ProcessMonitor().reset();
+    if (ProcessMonitor().expired())
+        ProcessMonitor().reset();
 }
 
 void TimeoutMonitor::Insert(const std::shared_ptr<TimeoutImpl>& timer) {
     std::shared_ptr<TimeoutImpl>* link = &data_->head;
     // Timers already due at the new one's start stay before it, then every
     // timer due strictly before it.
-    while (*link && Due(**link, timer->Start())) link = &A::Next(**link);
-    while (*link && !DueNoLater(*timer, **link)) link = &A::Next(**link);
+    while (*link && Due(**link, timer->Start()))
+        link = &A::Next(**link);
+    while (*link && !DueNoLater(*timer, **link))
+        link = &A::Next(**link);
     A::Next(*timer) = *link;
     const bool head = link == &data_->head;
     *link = timer;
-    if (head) data_->wake.Set();
+    if (head)
+        data_->wake.Set();
 }
 
 std::shared_ptr<TimeoutImpl> TimeoutMonitor::Unlink(TimeoutImpl* timer) {
     for (std::shared_ptr<TimeoutImpl>* link = &data_->head; *link; link = &A::Next(**link)) {
-        if (link->get() != timer) continue;
+        if (link->get() != timer)
+            continue;
         std::shared_ptr<TimeoutImpl> out = std::move(*link);
         *link = std::move(A::Next(*out));
         return out;
@@ -180,7 +184,7 @@ void TimeoutMonitor::Fire(std::shared_ptr<TimeoutImpl> timer, MonitorData&) {
             start_thread(RunOwnThread, task, 2);
             return;
         } catch (...) {
-            delete task;  // no thread of its own: run it on the worker instead
+            delete task; // no thread of its own: run it on the worker instead
         }
     }
     A::BeginFiring(*timer, CurrentThreadId());
@@ -202,8 +206,7 @@ std::uint32_t TimeoutMonitor::RunOwnThread(void* arg) {
     return 0;
 }
 
-TimeoutImpl::TimeoutImpl(ThreadFunction callback, void* context, std::uint32_t interval,
-                         bool ownThread)
+TimeoutImpl::TimeoutImpl(ThreadFunction callback, void* context, std::uint32_t interval, bool ownThread)
     : callback_(callback),
       context_(context),
       interval_(interval),
@@ -212,8 +215,7 @@ TimeoutImpl::TimeoutImpl(ThreadFunction callback, void* context, std::uint32_t i
 
 TimeoutImpl::~TimeoutImpl() { stop_timeout(this); }
 
-Timeout add_timeout(ThreadFunction callback, void* context, std::uint32_t interval,
-                    bool ownThread) {
+Timeout add_timeout(ThreadFunction callback, void* context, std::uint32_t interval, bool ownThread) {
     auto timer = std::make_shared<TimeoutImpl>(callback, context, interval, ownThread);
     StaticMutex::Guard lock(g_timer_lock);
     std::shared_ptr<TimeoutMonitor>& monitor = A::Monitor(*timer);
@@ -227,7 +229,8 @@ Timeout add_timeout(ThreadFunction callback, void* context, std::uint32_t interv
 }
 
 void stop_timeout(TimeoutImpl* timer) {
-    if (!timer) return;
+    if (!timer)
+        return;
     // The references taken out go after the lock is released (either may be
     // the last one). `keep` is null when the timer is being destroyed, which
     // never happens while it fires (the firing side holds it).
@@ -238,16 +241,18 @@ void stop_timeout(TimeoutImpl* timer) {
     {
         StaticMutex::Guard lock(g_timer_lock);
         monitor = std::move(A::Monitor(*timer));
-        if (monitor) listed = monitor->Unlink(timer);
+        if (monitor)
+            listed = monitor->Unlink(timer);
         wait = keep && A::MustWait(*timer);
     }
-    if (wait) A::WaitNotFiring(*timer);
+    if (wait)
+        A::WaitNotFiring(*timer);
 }
 
 namespace TimeoutTesting {
 void SetClock(Clock clock) { g_clock.store(clock); }
 int LiveWorkers() { return g_live_workers.load(); }
 int MonitorsMade() { return g_monitors_made.load(); }
-}  // namespace TimeoutTesting
+} // namespace TimeoutTesting
 
-}  // namespace Common
+} // namespace Common

@@ -45,7 +45,7 @@ private:
 
     // Guarded by the timer lock.
     std::shared_ptr<TimeoutImpl> next_;
-    std::shared_ptr<TimeoutMonitor> monitor_;  // while registered and not yet fired
+    std::shared_ptr<TimeoutMonitor> monitor_; // while registered and not yet fired
     bool firing_ = false;
     std::uint32_t firingThread_ = 0;
     // Set while the callback is not running.
@@ -63,8 +63,7 @@ using Timeout = std::shared_ptr<TimeoutImpl>;
 // Makes a timer that calls `callback(context)` once, `interval` milliseconds
 // from now: on the monitor's worker, or with `ownThread` on a pool thread of
 // its own. Throws Common::Error when no worker can be started.
-Timeout add_timeout(ThreadFunction callback, void* context, std::uint32_t interval,
-                    bool ownThread = false);
+Timeout add_timeout(ThreadFunction callback, void* context, std::uint32_t interval, bool ownThread = false);
 
 // Stops a timer: a pending one never fires. When its callback is running on
 // another thread, waits until it has returned (a callback stopping its own
@@ -79,6 +78,6 @@ void SetClock(Clock clock);
 // Monitor workers running now, and monitors made so far.
 int LiveWorkers();
 int MonitorsMade();
-}  // namespace TimeoutTesting
+} // namespace TimeoutTesting
 
-}  // namespace Common
+} // namespace Common

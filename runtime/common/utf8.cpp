@@ -4,9 +4,7 @@ namespace Common {
 
 namespace {
 
-inline bool InRange(unsigned char b, unsigned char lo, unsigned char hi) {
-    return b >= lo && b <= hi;
-}
+inline bool InRange(unsigned char b, unsigned char lo, unsigned char hi) { return b >= lo && b <= hi; }
 
 template <typename Append>
 bool Decode(const char* bytes, std::size_t length, Append append) {
@@ -25,8 +23,8 @@ bool Decode(const char* bytes, std::size_t length, Append append) {
             i += 2;
             continue;
         }
-        if (InRange(b, 0xE0, 0xEF) && i + 2 < length &&
-            InRange(p[i + 1], b == 0xE0 ? 0xA0 : 0x80, 0xBF) && InRange(p[i + 2], 0x80, 0xBF)) {
+        if (InRange(b, 0xE0, 0xEF) && i + 2 < length && InRange(p[i + 1], b == 0xE0 ? 0xA0 : 0x80, 0xBF) &&
+            InRange(p[i + 2], 0x80, 0xBF)) {
             append(char16_t(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)));
             i += 3;
             continue;
@@ -38,18 +36,20 @@ bool Decode(const char* bytes, std::size_t length, Append append) {
     return valid;
 }
 
-}  // namespace
+} // namespace
 
 bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length) {
     out.clear();
-    if (!bytes) return true;
+    if (!bytes)
+        return true;
     return Decode(bytes, length, [&](char16_t c) { out.push_back(c); });
 }
 
 bool utf8_to_utf16(icu::UnicodeString& out, const char* bytes, std::size_t length) {
     out.remove();
-    if (!bytes) return true;
+    if (!bytes)
+        return true;
     return Decode(bytes, length, [&](char16_t c) { out.append(c); });
 }
 
-}  // namespace Common
+} // namespace Common

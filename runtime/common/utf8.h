@@ -19,6 +19,6 @@ namespace Common {
 bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length);
 bool utf8_to_utf16(icu::UnicodeString& out, const char* bytes, std::size_t length);
 
-}  // namespace Common
+} // namespace Common
 
 using Common::utf8_to_utf16;

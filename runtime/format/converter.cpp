@@ -19,19 +19,22 @@ ConverterICU::ConverterICU() {
     UErrorCode status = U_ZERO_ERROR;
     converter_ = ucnv_open(DefaultConverterName(), &status);
     if (U_FAILURE(status)) {
-        if (converter_ != nullptr) ucnv_close(converter_);
+        if (converter_ != nullptr)
+            ucnv_close(converter_);
         converter_ = nullptr;
     }
 }
 
 ConverterICU::~ConverterICU() {
-    if (converter_ != nullptr) ucnv_close(converter_);
+    if (converter_ != nullptr)
+        ucnv_close(converter_);
 }
 
 ConverterStd::~ConverterStd() { converter_ = nullptr; }
 
 int32_t ConverterICU::MaxBytesForUnits(const char16_t*, int32_t count) {
-    if (converter_ == nullptr || count <= 0) return 0;
+    if (converter_ == nullptr || count <= 0)
+        return 0;
     return ucnv_getMaxCharSize(converter_) * count;
 }
 
@@ -51,7 +54,8 @@ int32_t ConverterICU::ToUnicode(char16_t* target, int32_t capacity, const char* 
 }
 
 int32_t ConverterICU::ToString(String& out, const char* source, int32_t length) {
-    if (converter_ == nullptr) return 0;
+    if (converter_ == nullptr)
+        return 0;
     ucnv_resetToUnicode(converter_);
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString text(source, source == nullptr ? 0 : std::max(length, 0), converter_, status);
@@ -71,20 +75,29 @@ int32_t ConverterICU::FromUnicode(char* target, int32_t capacity, const char16_t
 }
 
 int32_t ConverterICU::FromString(char* target, int32_t capacity, const String& text) {
-    if (converter_ == nullptr) return 0;
+    if (converter_ == nullptr)
+        return 0;
     ucnv_resetFromUnicode(converter_);
     UErrorCode status = U_ZERO_ERROR;
     return text.extract(target, capacity, converter_, status);
 }
 
 bool ConverterICU::SetErrorMode(int mode) {
-    if (converter_ == nullptr) return false;
+    if (converter_ == nullptr)
+        return false;
     UConverterFromUCallback callback;
     switch (mode) {
-    case Substitute: callback = UCNV_FROM_U_CALLBACK_SUBSTITUTE; break;
-    case Skip: callback = UCNV_FROM_U_CALLBACK_SKIP; break;
-    case Stop: callback = UCNV_FROM_U_CALLBACK_STOP; break;
-    default: return false;
+    case Substitute:
+        callback = UCNV_FROM_U_CALLBACK_SUBSTITUTE;
+        break;
+    case Skip:
+        callback = UCNV_FROM_U_CALLBACK_SKIP;
+        break;
+    case Stop:
+        callback = UCNV_FROM_U_CALLBACK_STOP;
+        break;
+    default:
+        return false;
     }
     UErrorCode status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(converter_, callback, nullptr, nullptr, nullptr, &status);
@@ -93,35 +106,37 @@ bool ConverterICU::SetErrorMode(int mode) {
 
 // ---- UTF-8 -------------------------------------------------------------
 
-int32_t ConverterUTF8::MaxBytesForUnits(const char16_t*, int32_t count) {
-    return count <= 0 ? 0 : 4 * count;
-}
+int32_t ConverterUTF8::MaxBytesForUnits(const char16_t*, int32_t count) { return count <= 0 ? 0 : 4 * count; }
 
 int32_t ConverterUTF8::MaxBytesForString(const String& text) {
     return MaxBytesForUnits(nullptr, text.length());
 }
 
 bool ConverterUTF8::SetErrorMode(int mode) {
-    if (mode < Substitute || mode > Stop) return false;
+    if (mode < Substitute || mode > Stop)
+        return false;
     mode_ = mode;
     return true;
 }
 
 int32_t ConverterUTF8::FromUnicode(char* target, int32_t capacity, const char16_t* source, int32_t count) {
-    if (target == nullptr || source == nullptr) return 0;
+    if (target == nullptr || source == nullptr)
+        return 0;
     int32_t out = 0;
     for (int32_t i = 0; i < count;) {
         uint32_t c = source[i];
         int used = 1;
         bool invalid = false;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && source[i + 1] >= 0xDC00 && source[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && source[i + 1] >= 0xDC00 &&
+            source[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (source[i + 1] - 0xDC00);
             used = 2;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             invalid = true;
         }
         if (invalid) {
-            if (mode_ == Stop) break;
+            if (mode_ == Stop)
+                break;
             if (mode_ == Skip) {
                 i += used;
                 continue;
@@ -149,7 +164,8 @@ int32_t ConverterUTF8::FromUnicode(char* target, int32_t capacity, const char16_
             bytes[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
             n = 4;
         }
-        if (capacity - out < n) break;
+        if (capacity - out < n)
+            break;
         std::memcpy(target + out, bytes, n);
         out += n;
         i += used;
@@ -166,10 +182,14 @@ namespace {
 // The range of the second byte of a sequence, by lead byte (standard UTF-8;
 // this shuts out overlong forms, surrogates and code points above U+10FFFF).
 bool SecondByteFits(unsigned char lead, unsigned char b) {
-    if (lead == 0xE0) return b >= 0xA0 && b <= 0xBF;
-    if (lead == 0xED) return b >= 0x80 && b <= 0x9F;
-    if (lead == 0xF0) return b >= 0x90 && b <= 0xBF;
-    if (lead == 0xF4) return b >= 0x80 && b <= 0x8F;
+    if (lead == 0xE0)
+        return b >= 0xA0 && b <= 0xBF;
+    if (lead == 0xED)
+        return b >= 0x80 && b <= 0x9F;
+    if (lead == 0xF0)
+        return b >= 0x90 && b <= 0xBF;
+    if (lead == 0xF4)
+        return b >= 0x80 && b <= 0x8F;
     return b >= 0x80 && b <= 0xBF;
 }
 
@@ -191,7 +211,7 @@ struct StringSink {
     }
 };
 
-}  // namespace
+} // namespace
 
 template <class Sink>
 void ConverterUTF8::Decode(const unsigned char* s, int32_t length, Sink& sink) {
@@ -212,7 +232,7 @@ void ConverterUTF8::Decode(const unsigned char* s, int32_t length, Sink& sink) {
             trail = 3;
             c = lead & 0x07;
         } else {
-            trail = -1;  // a byte that starts no sequence
+            trail = -1; // a byte that starts no sequence
         }
         int consumed = 1;
         bool invalid = trail < 0;
@@ -231,21 +251,25 @@ void ConverterUTF8::Decode(const unsigned char* s, int32_t length, Sink& sink) {
             ++consumed;
         }
         if (invalid) {
-            if (mode_ == Stop) return;
+            if (mode_ == Stop)
+                return;
             if (mode_ == Substitute) {
-                if (!sink.Room(1)) return;
+                if (!sink.Room(1))
+                    return;
                 sink.Put(0xFFFD);
             }
             i += consumed;
             continue;
         }
         if (c >= 0x10000) {
-            if (!sink.Room(2)) return;
+            if (!sink.Room(2))
+                return;
             c -= 0x10000;
             sink.Put(static_cast<char16_t>(0xD800 + (c >> 10)));
             sink.Put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
         } else {
-            if (!sink.Room(1)) return;
+            if (!sink.Room(1))
+                return;
             sink.Put(static_cast<char16_t>(c));
         }
         i += consumed;
@@ -253,7 +277,8 @@ void ConverterUTF8::Decode(const unsigned char* s, int32_t length, Sink& sink) {
 }
 
 int32_t ConverterUTF8::ToUnicode(char16_t* target, int32_t capacity, const char* source, int32_t length) {
-    if (target == nullptr || source == nullptr || capacity <= 0) return 0;
+    if (target == nullptr || source == nullptr || capacity <= 0)
+        return 0;
     BufferSink sink{target, capacity};
     Decode(reinterpret_cast<const unsigned char*>(source), length, sink);
     return sink.written;
@@ -270,13 +295,15 @@ int32_t ConverterUTF8::ToString(String& out, const char* source, int32_t length)
 // ---- The scrambling encoder --------------------------------------------
 
 bool TextEncoderKey::Read(const unsigned char* data, size_t size) {
-    if (data == nullptr || size != static_cast<size_t>(kFileSize)) return false;
+    if (data == nullptr || size != static_cast<size_t>(kFileSize))
+        return false;
     bool seen[256] = {};
     for (int i = 0; i < 64; ++i) {
         unsigned char c = data[i];
         bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                        c == '+' || c == '-' || c == '.' || c == '_';
-        if (!allowed || seen[c]) return false;
+        if (!allowed || seen[c])
+            return false;
         seen[c] = true;
         alphabet[i] = static_cast<char>(c);
     }
@@ -286,10 +313,10 @@ bool TextEncoderKey::Read(const unsigned char* data, size_t size) {
     return true;
 }
 
-ConverterEncode::ConverterEncode(const TextEncoderKey& key)
-    : key_(std::make_shared<TextEncoderKey>(key)) {
+ConverterEncode::ConverterEncode(const TextEncoderKey& key) : key_(std::make_shared<TextEncoderKey>(key)) {
     std::memset(reverse_, -1, sizeof reverse_);
-    for (int i = 0; i < 64; ++i) reverse_[static_cast<unsigned char>(key.alphabet[i])] = static_cast<signed char>(i);
+    for (int i = 0; i < 64; ++i)
+        reverse_[static_cast<unsigned char>(key.alphabet[i])] = static_cast<signed char>(i);
 }
 
 int32_t ConverterEncode::MaxBytesForUnits(const char16_t*, int32_t count) {
@@ -314,17 +341,20 @@ uint16_t ConverterEncode::Get(const char* source, int position) const {
 }
 
 bool ConverterEncode::Valid(const char* source, int32_t length) const {
-    if (source == nullptr || length < 3 || length % 3 != 0) return false;
+    if (source == nullptr || length < 3 || length % 3 != 0)
+        return false;
     for (int32_t i = 0; i < length; ++i) {
         signed char index = reverse_[static_cast<unsigned char>(source[i])];
         // The first character of a group carries only the top four bits.
-        if (index < 0 || (i % 3 == 0 && index >= 16)) return false;
+        if (index < 0 || (i % 3 == 0 && index >= 16))
+            return false;
     }
     return Get(source, 0) == key_->header;
 }
 
 int32_t ConverterEncode::FromUnicode(char* target, int32_t capacity, const char16_t* source, int32_t count) {
-    if (target == nullptr || capacity < 3) return 0;
+    if (target == nullptr || capacity < 3)
+        return 0;
     Put(target, key_->header, 0);
     int32_t units = 0;
     if (source != nullptr)
@@ -340,16 +370,20 @@ int32_t ConverterEncode::FromString(char* target, int32_t capacity, const String
 }
 
 int32_t ConverterEncode::ToUnicode(char16_t* target, int32_t capacity, const char* source, int32_t length) {
-    if (target == nullptr || !Valid(source, length)) return 0;
+    if (target == nullptr || !Valid(source, length))
+        return 0;
     int32_t units = std::min(length / 3 - 1, capacity);
-    for (int32_t i = 0; i < units; ++i) target[i] = Get(source + 3 * (i + 1), i + 1);
+    for (int32_t i = 0; i < units; ++i)
+        target[i] = Get(source + 3 * (i + 1), i + 1);
     return std::max(units, 0);
 }
 
 int32_t ConverterEncode::ToString(String& out, const char* source, int32_t length) {
-    if (!Valid(source, length)) return 0;
+    if (!Valid(source, length))
+        return 0;
     int32_t units = length / 3 - 1;
-    for (int32_t i = 0; i < units; ++i) out.append(static_cast<char16_t>(Get(source + 3 * (i + 1), i + 1)));
+    for (int32_t i = 0; i < units; ++i)
+        out.append(static_cast<char16_t>(Get(source + 3 * (i + 1), i + 1)));
     return units;
 }
 
@@ -357,15 +391,20 @@ int32_t ConverterEncode::ToString(String& out, const char* source, int32_t lengt
 
 Converter* CreateConverter(int kind, int) {
     switch (kind) {
-    case 0: return new ConverterICU();
-    case 1: return new ConverterUTF8();
-    case 2: return new ConverterStd(GetCodePageConverter());
-    case 3: return new ConverterStd(GetUtf8Converter());
+    case 0:
+        return new ConverterICU();
+    case 1:
+        return new ConverterUTF8();
+    case 2:
+        return new ConverterStd(GetCodePageConverter());
+    case 3:
+        return new ConverterStd(GetUtf8Converter());
     case 4: {
         std::shared_ptr<const TextEncoderKey> key = GetTextEncoderKey();
         return key ? new ConverterEncode(*key) : nullptr;
     }
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -382,14 +421,18 @@ public:
         it_->setText(text_);
         current_ = 0;
     }
-    bool IsValid() const override { return it_ && current_ != static_cast<uint32_t>(icu::BreakIterator::DONE); }
+    bool IsValid() const override {
+        return it_ && current_ != static_cast<uint32_t>(icu::BreakIterator::DONE);
+    }
     bool Next() override {
-        if (!IsValid()) return false;
+        if (!IsValid())
+            return false;
         current_ = static_cast<uint32_t>(it_->next());
         return true;
     }
     bool Back() override {
-        if (!IsValid()) return false;
+        if (!IsValid())
+            return false;
         current_ = static_cast<uint32_t>(it_->previous());
         return true;
     }
@@ -408,10 +451,12 @@ public:
         position_ = 0;
     }
     bool Next() override {
-        if (position_ <= static_cast<uint32_t>(text_.length())) ++position_;
+        if (position_ <= static_cast<uint32_t>(text_.length()))
+            ++position_;
         while (position_ < static_cast<uint32_t>(text_.length())) {
             char16_t u = text_.charAt(static_cast<int32_t>(position_));
-            if (u == u'/' || u == u'\\') break;
+            if (u == u'/' || u == u'\\')
+                break;
             ++position_;
         }
         return IsValid();
@@ -427,14 +472,17 @@ private:
     uint32_t position_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 BreakIterator* CreateBreakIterator(int kind) {
-    if (kind == 2) return new PathBreakIterator();
-    if (kind != 0 && kind != 1) return nullptr;
+    if (kind == 2)
+        return new PathBreakIterator();
+    if (kind != 0 && kind != 1)
+        return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    icu::BreakIterator* it = kind == 0 ? icu::BreakIterator::createLineInstance(icu::Locale::getDefault(), status)
-                                       : icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status);
+    icu::BreakIterator* it = kind == 0
+                                 ? icu::BreakIterator::createLineInstance(icu::Locale::getDefault(), status)
+                                 : icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status);
     if (U_FAILURE(status) || it == nullptr) {
         delete it;
         return nullptr;
@@ -443,11 +491,13 @@ BreakIterator* CreateBreakIterator(int kind) {
 }
 
 WideBuffer::WideBuffer(const char* text) {
-    if (text == nullptr) return;
+    if (text == nullptr)
+        return;
     size_t n = std::strlen(text);
     data_.resize(n + 1);
-    for (size_t i = 0; i < n; ++i) data_[i] = static_cast<unsigned char>(text[i]);
+    for (size_t i = 0; i < n; ++i)
+        data_[i] = static_cast<unsigned char>(text[i]);
     data_[n] = 0;
 }
 
-}  // namespace Processor
+} // namespace Processor

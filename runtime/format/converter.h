@@ -29,7 +29,11 @@ namespace Processor {
 class Converter {
 public:
     // What an invalid sequence becomes (SetErrorMode).
-    enum ErrorMode { Substitute = 0, Skip = 1, Stop = 2 };
+    enum ErrorMode {
+        Substitute = 0,
+        Skip = 1,
+        Stop = 2
+    };
 
     virtual int32_t MaxBytesForUnits(const char16_t* source, int32_t count) = 0;
     virtual int32_t MaxBytesForString(const String& text) = 0;
@@ -165,4 +169,4 @@ private:
     std::vector<char16_t> data_;
 };
 
-}  // namespace Processor
+} // namespace Processor

@@ -11,10 +11,13 @@
 namespace Processor {
 
 int64_t TruncateToInt64(double value) {
-    if (!(value == value)) return 0;
+    if (!(value == value))
+        return 0;
     double t = std::trunc(value);
-    if (t >= 9.2e18) return INT64_MAX;
-    if (t <= -9.2e18) return INT64_MIN;
+    if (t >= 9.2e18)
+        return INT64_MAX;
+    if (t <= -9.2e18)
+        return INT64_MIN;
     return static_cast<int64_t>(t);
 }
 
@@ -24,15 +27,20 @@ namespace {
 
 icu::DateFormat::EStyle IcuStyle(int style) {
     switch (style) {
-    case 1: return icu::DateFormat::kMedium;
-    case 2: return icu::DateFormat::kLong;
-    case 3: return icu::DateFormat::kFull;
-    case 4: return icu::DateFormat::kMedium;
-    default: return icu::DateFormat::kShort;
+    case 1:
+        return icu::DateFormat::kMedium;
+    case 2:
+        return icu::DateFormat::kLong;
+    case 3:
+        return icu::DateFormat::kFull;
+    case 4:
+        return icu::DateFormat::kMedium;
+    default:
+        return icu::DateFormat::kShort;
     }
 }
 
-}  // namespace
+} // namespace
 
 DateFormatICU::DateFormatICU(int kind, int style) : kind_(kind), style_(style) {
     const icu::Locale& locale = icu::Locale::getDefault();
@@ -45,7 +53,8 @@ DateFormatICU::DateFormatICU(int kind, int style) : kind_(kind), style_(style) {
         format = icu::DateFormat::createDateTimeInstance(IcuStyle(style), icu::DateFormat::kMedium, locale);
     format_.reset(format);
     if (format_ && style == 4) {
-        static const char16_t* const patterns[3] = {u"yyyy-MM-dd", u"HH:mm:ss 'UNC'", u"yyyy-MM-dd HH:mm:ss 'UNC'"};
+        static const char16_t* const patterns[3] = {u"yyyy-MM-dd", u"HH:mm:ss 'UNC'",
+                                                    u"yyyy-MM-dd HH:mm:ss 'UNC'"};
         if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format_.get()))
             simple->applyPattern(patterns[std::clamp(kind, 0, 2)]);
         // The fixed form is coordinated universal time.
@@ -57,19 +66,23 @@ DateFormatICU::~DateFormatICU() = default;
 
 int32_t DateFormatICU::format(String& out, const Date& date) {
     out.remove();
-    if (!format_) return 0;
+    if (!format_)
+        return 0;
     format_->format(date.Milliseconds(), out);
     return out.length();
 }
 
 int32_t DateFormatICU::parse(const String& text, Date& out) {
-    if (!format_) return U_UNSUPPORTED_ERROR;
+    if (!format_)
+        return U_UNSUPPORTED_ERROR;
     UErrorCode status = U_ZERO_ERROR;
     UDate parsed = format_->parse(text, status);
-    if (U_FAILURE(status)) return status;
+    if (U_FAILURE(status))
+        return status;
     const icu::TimeZone& zone = format_->getTimeZone();
     std::unique_ptr<icu::Calendar> calendar(icu::Calendar::createInstance(zone.clone(), status));
-    if (U_FAILURE(status)) return status;
+    if (U_FAILURE(status))
+        return status;
     UDate result = parsed;
     if (kind_ == KindTime) {
         // The time of day, today: the parsed value counts from 1970-01-01
@@ -96,7 +109,8 @@ int32_t DateFormatICU::parse(const String& text, Date& out) {
         calendar->set(UCAL_SECOND, second);
         result = calendar->getTime(status);
     }
-    if (U_FAILURE(status)) return status;
+    if (U_FAILURE(status))
+        return status;
     out = Date(result);
     return 0;
 }
@@ -104,19 +118,23 @@ int32_t DateFormatICU::parse(const String& text, Date& out) {
 int32_t DateFormatICU::formatToBuffer(char16_t* buffer, int32_t capacity, const Date& date) {
     String text;
     int32_t length = format(text, date);
-    if (buffer != nullptr && capacity > 0) std::copy_n(text.getBuffer(), std::min(length, capacity), buffer);
+    if (buffer != nullptr && capacity > 0)
+        std::copy_n(text.getBuffer(), std::min(length, capacity), buffer);
     return length;
 }
 
 int32_t DateFormatICU::parseToSeconds(const String& text, uint32_t& seconds) {
     Date date;
     int32_t status = parse(text, date);
-    if (status == 0) seconds = static_cast<uint32_t>(date.Seconds());
+    if (status == 0)
+        seconds = static_cast<uint32_t>(date.Seconds());
     return status;
 }
 
 DateFormatICU* CreateDateFormat(int style) { return new DateFormatICU(DateFormatICU::KindDate, style); }
 DateFormatICU* CreateTimeFormat(int style) { return new DateFormatICU(DateFormatICU::KindTime, style); }
-DateFormatICU* CreateDateTimeFormat(int style) { return new DateFormatICU(DateFormatICU::KindDateTime, style); }
+DateFormatICU* CreateDateTimeFormat(int style) {
+    return new DateFormatICU(DateFormatICU::KindDateTime, style);
+}
 
-}  // namespace Processor
+} // namespace Processor

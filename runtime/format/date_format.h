@@ -29,7 +29,11 @@ public:
 
 class DateFormatICU : public DateFormat {
 public:
-    enum Kind { KindDate = 0, KindTime = 1, KindDateTime = 2 };
+    enum Kind {
+        KindDate = 0,
+        KindTime = 1,
+        KindDateTime = 2
+    };
     DateFormatICU(int kind, int style);
     ~DateFormatICU() override;
 
@@ -51,4 +55,4 @@ DateFormatICU* CreateDateFormat(int style);
 DateFormatICU* CreateTimeFormat(int style);
 DateFormatICU* CreateDateTimeFormat(int style);
 
-}  // namespace Processor
+} // namespace Processor

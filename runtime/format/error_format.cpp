@@ -47,7 +47,8 @@ String TagLine(const Common::Error& error) {
 String ParameterLines(const Common::Error& error, bool html) {
     String out;
     const char* names = error.GetParameterNames();
-    if (names == nullptr || *names == 0) return out;
+    if (names == nullptr || *names == 0)
+        return out;
     const char* p = names;
     while (true) {
         const char* end = std::strchr(p, ',');
@@ -58,7 +59,8 @@ String ParameterLines(const Common::Error& error, bool html) {
         out.append(html ? EscapeMarkup(nameText) : nameText);
         out.append(u" = ");
         out.append(html ? EscapeMarkup(value) : value);
-        if (end == nullptr) break;
+        if (end == nullptr)
+            break;
         out.append(u',');
         p = end + 1;
     }
@@ -69,20 +71,23 @@ String NarrowToWide(const char* text) {
     return String(icu::UnicodeString(text, static_cast<int32_t>(std::strlen(text)), DefaultConverterName()));
 }
 
-}  // namespace
+} // namespace
 
 String ErrorCodeText(const Common::Error& error) {
     String text = OwnText(error);
-    if (!text.isEmpty()) return text;
+    if (!text.isEmpty())
+        return text;
     uint32_t code = error.GetCode();
     for (const CodeText& entry : kFileErrorTexts)
-        if (entry.code == code) return String(FormatMessages::Text(entry.id));
+        if (entry.code == code)
+            return String(FormatMessages::Text(entry.id));
     return String();
 }
 
 String ErrorMessageText(const Common::Error& error) {
     String text = OwnText(error);
-    if (text.isEmpty() && (error.GetCode() >> 16) == 4) return ErrorCodeText(error);
+    if (text.isEmpty() && (error.GetCode() >> 16) == 4)
+        return ErrorCodeText(error);
     return text;
 }
 
@@ -97,7 +102,8 @@ String ErrorParameterText(const Common::Error& error, const char* name, bool quo
         text = true;
     }
     if (text) {
-        if (value.isEmpty() || !quote) return value;
+        if (value.isEmpty() || !quote)
+            return value;
         String quoted(u'"');
         quoted.append(value).append(u'"');
         return quoted;
@@ -121,7 +127,8 @@ String ErrorDumpText(const Common::Error& error) {
     // The chain is walked in a loop: a chain rebuilt from outside bytes can
     // be long.
     for (Common::Error e = error; !e.ok(); e = e.GetCause()) {
-        if (!out.isEmpty()) out.append(u'\n');
+        if (!out.isEmpty())
+            out.append(u'\n');
         out.append(ErrorHeadline(e));
         out.append(ParameterLines(e, false));
         out.append(TagLine(e));
@@ -133,7 +140,8 @@ String ErrorDumpHtml(const Common::Error& error) {
     String out;
     bool first = true;
     for (Common::Error e = error; !e.ok(); e = e.GetCause()) {
-        if (!first) out.append(u'\n');
+        if (!first)
+            out.append(u'\n');
         first = false;
         out.append(u"<p>").append(EscapeMarkup(ErrorHeadline(e))).append(u"</p><p>");
         out.append(ParameterLines(e, true));
@@ -147,13 +155,27 @@ String EscapeMarkup(const icu::UnicodeString& text) {
     for (int32_t i = 0; i < text.length(); ++i) {
         char16_t c = text.charAt(i);
         switch (c) {
-        case u'&': out.append(u"&#38;"); break;
-        case u'<': out.append(u"&#60;"); break;
-        case u'>': out.append(u"&#62;"); break;
-        case u'"': out.append(u"&#34;"); break;
-        case u'\'': out.append(u"&#39;"); break;
-        case 0xF800: out.append(u"&#63488;"); break;
-        default: out.append(c); break;
+        case u'&':
+            out.append(u"&#38;");
+            break;
+        case u'<':
+            out.append(u"&#60;");
+            break;
+        case u'>':
+            out.append(u"&#62;");
+            break;
+        case u'"':
+            out.append(u"&#34;");
+            break;
+        case u'\'':
+            out.append(u"&#39;");
+            break;
+        case 0xF800:
+            out.append(u"&#63488;");
+            break;
+        default:
+            out.append(c);
+            break;
         }
     }
     return out;
@@ -161,7 +183,8 @@ String EscapeMarkup(const icu::UnicodeString& text) {
 
 uint32_t GetErrorText(const Common::Error& error, String& message, String& advice) {
     Common::Error e = error;
-    while (!e.ok() && ((e.GetCode() >> 16) == 14 || (e.GetCode() >> 16) == 18)) e = e.GetCause();
+    while (!e.ok() && ((e.GetCode() >> 16) == 14 || (e.GetCode() >> 16) == 18))
+        e = e.GetCause();
     if (e.ok()) {
         message = String(FormatMessages::Text(FormatMessages::InternalError));
         return 0x10000;
@@ -219,10 +242,13 @@ int32_t ErrorFormatImpl::FormatHtml(String& out, const Common::Error& error) {
 EnumEntryValue EnumEntry(const char* description, int32_t& counter) {
     EnumEntryValue entry;
     const char* p = description;
-    while (*p != 0 && *p != ' ' && *p != '=' && *p != '\t') ++p;
+    while (*p != 0 && *p != ' ' && *p != '=' && *p != '\t')
+        ++p;
     entry.name.assign(description, static_cast<size_t>(p - description));
-    while (*p != 0 && (*p < '0' || *p > '9')) ++p;
-    if (*p != 0) counter = FX::strtol32(p, nullptr, 10);
+    while (*p != 0 && (*p < '0' || *p > '9'))
+        ++p;
+    if (*p != 0)
+        counter = FX::strtol32(p, nullptr, 10);
     entry.value = counter;
     counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1);
     return entry;
@@ -230,12 +256,14 @@ EnumEntryValue EnumEntry(const char* description, int32_t& counter) {
 
 EnumNameTable::EnumNameTable(const char* const* descriptions, int count, const char* name) : name_(name) {
     int32_t counter = 0;
-    for (int i = 0; i < count; ++i) entries_.push_back(EnumEntry(descriptions[i], counter));
+    for (int i = 0; i < count; ++i)
+        entries_.push_back(EnumEntry(descriptions[i], counter));
 }
 
 std::string EnumValueName(const EnumNameTable& table, int32_t value) {
     for (const EnumEntryValue& entry : table.Entries())
-        if (entry.value == value) return entry.name;
+        if (entry.value == value)
+            return entry.name;
     std::string decimal = std::to_string(value);
     String message;
     FormatMessageWithTwoArgs(message, String(FormatMessages::Text(FormatMessages::EnumValueUnnamed)),
@@ -244,4 +272,4 @@ std::string EnumValueName(const EnumNameTable& table, int32_t value) {
                                        decimal.c_str(), table.Name().c_str());
 }
 
-}  // namespace Processor
+} // namespace Processor

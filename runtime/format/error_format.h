@@ -45,8 +45,14 @@ public:
 
 class ErrorFormat {
 public:
-    virtual int32_t FormatText(String& out, const Common::Error& error) { (void)out, (void)error; return 0; }
-    virtual int32_t FormatHtml(String& out, const Common::Error& error) { (void)out, (void)error; return 0; }
+    virtual int32_t FormatText(String& out, const Common::Error& error) {
+        (void)out, (void)error;
+        return 0;
+    }
+    virtual int32_t FormatHtml(String& out, const Common::Error& error) {
+        (void)out, (void)error;
+        return 0;
+    }
     virtual ~ErrorFormat() = default;
 };
 
@@ -80,4 +86,4 @@ private:
 // "ErrorValue" and "EnumTypeName") when there is none.
 std::string EnumValueName(const EnumNameTable& table, int32_t value);
 
-}  // namespace Processor
+} // namespace Processor

@@ -45,7 +45,8 @@ UConverter* OpenConverter(const char* name) {
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open(name, &status);
     if (U_FAILURE(status)) {
-        if (converter != nullptr) ucnv_close(converter);
+        if (converter != nullptr)
+            ucnv_close(converter);
         return nullptr;
     }
     return converter;
@@ -58,7 +59,8 @@ void AnsiToWide(const char* bytes, size_t length, std::u16string& out) {
     std::lock_guard<std::recursive_mutex> lock(CodecMutex());
     UConverter* converter = GetCodePageConverter();
     if (converter == nullptr || length == 0) {
-        for (size_t i = 0; i < length; ++i) out.push_back(static_cast<unsigned char>(bytes[i]));
+        for (size_t i = 0; i < length; ++i)
+            out.push_back(static_cast<unsigned char>(bytes[i]));
         return;
     }
     ucnv_resetToUnicode(converter);
@@ -77,7 +79,9 @@ size_t WideToAnsi(const char16_t* text, size_t length, char* out, size_t capacit
     char bytes[32];
     for (size_t i = 0; i < length;) {
         size_t units = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-                        text[i + 1] <= 0xDFFF) ? 2 : 1;
+                        text[i + 1] <= 0xDFFF)
+                           ? 2
+                           : 1;
         int32_t n;
         if (converter == nullptr) {
             bytes[0] = text[i] <= 0xFF ? static_cast<char>(text[i]) : '?';
@@ -85,11 +89,14 @@ size_t WideToAnsi(const char16_t* text, size_t length, char* out, size_t capacit
         } else {
             ucnv_resetFromUnicode(converter);
             UErrorCode status = U_ZERO_ERROR;
-            n = ucnv_fromUChars(converter, bytes, sizeof bytes, text + i, static_cast<int32_t>(units), &status);
-            if (U_FAILURE(status)) n = 0;
+            n = ucnv_fromUChars(converter, bytes, sizeof bytes, text + i, static_cast<int32_t>(units),
+                                &status);
+            if (U_FAILURE(status))
+                n = 0;
         }
         if (!measureOnly) {
-            if (capacity - written < static_cast<size_t>(n)) break;
+            if (capacity - written < static_cast<size_t>(n))
+                break;
             std::memcpy(out + written, bytes, static_cast<size_t>(n));
         }
         written += static_cast<size_t>(n);
@@ -102,22 +109,22 @@ size_t AnsiFromWide(const char16_t* text, size_t length, char* out, size_t capac
     return WideToAnsi(text, length, out, capacity, false);
 }
 
-size_t AnsiMeasure(const char16_t* text, size_t length) {
-    return WideToAnsi(text, length, nullptr, 0, true);
-}
+size_t AnsiMeasure(const char16_t* text, size_t length) { return WideToAnsi(text, length, nullptr, 0, true); }
 
 const FX::FXAnsiCodec kAnsiCodec = {AnsiToWide, AnsiFromWide, AnsiMeasure};
 
 ContextHolder::~ContextHolder() {
-    if (FX::getAnsiCodec() == &kAnsiCodec) FX::setAnsiCodec(nullptr);
+    if (FX::getAnsiCodec() == &kAnsiCodec)
+        FX::setAnsiCodec(nullptr);
     context.reset();
 }
 
-}  // namespace
+} // namespace
 
 FormatContext::FormatContext(const char* localeName, const char* codePageName) {
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(localeName != nullptr ? icu::Locale(localeName) : icu::Locale::getDefault(), status);
+    icu::Locale::setDefault(localeName != nullptr ? icu::Locale(localeName) : icu::Locale::getDefault(),
+                            status);
     if (isBootLoaderHost()) {
         ucnv_setDefaultName(codePageName);
         DefaultName() = codePageName != nullptr ? codePageName : "";
@@ -127,8 +134,10 @@ FormatContext::FormatContext(const char* localeName, const char* codePageName) {
 
 FormatContext::~FormatContext() {
     try {
-        if (codePageConverter_ != nullptr) ucnv_close(codePageConverter_);
-        if (utf8Converter_ != nullptr) ucnv_close(utf8Converter_);
+        if (codePageConverter_ != nullptr)
+            ucnv_close(codePageConverter_);
+        if (utf8Converter_ != nullptr)
+            ucnv_close(utf8Converter_);
     } catch (...) {
     }
     codePageConverter_ = nullptr;
@@ -148,7 +157,8 @@ UConverter* FormatContext::CodePageConverter() {
 }
 
 UConverter* FormatContext::Utf8Converter() {
-    if (utf8Converter_ == nullptr) utf8Converter_ = OpenConverter("utf-8");
+    if (utf8Converter_ == nullptr)
+        utf8Converter_ = OpenConverter("utf-8");
     return utf8Converter_;
 }
 
@@ -167,7 +177,8 @@ void ResetFormatContext() {
 
 FormatContext& GetFormatContext() {
     std::unique_ptr<FormatContext>& holder = Holder().context;
-    if (!holder) holder.reset(new FormatContext(nullptr, nullptr));
+    if (!holder)
+        holder.reset(new FormatContext(nullptr, nullptr));
     return *holder;
 }
 
@@ -179,4 +190,4 @@ const char* DefaultConverterName() {
     return name.empty() ? ucnv_getDefaultName() : name.c_str();
 }
 
-}  // namespace Processor
+} // namespace Processor

@@ -47,4 +47,4 @@ UConverter* GetUtf8Converter();
 // choice is kept here as well as handed to ICU).
 const char* DefaultConverterName();
 
-}  // namespace Processor
+} // namespace Processor

@@ -33,10 +33,12 @@ int32_t PartNumber(const String& part) {
         int32_t value = 0, i = 0;
         for (; i < n; ++i) {
             char16_t d = part.charAt(i);
-            if (d < u'0' || d > u'9') break;
+            if (d < u'0' || d > u'9')
+                break;
             value = value * 10 + (d - u'0');
         }
-        if (i == n) return value;
+        if (i == n)
+            return value;
     }
     char buffer[32];
     int32_t m = std::min(n, 31);
@@ -49,30 +51,42 @@ int32_t PartNumber(const String& part) {
 }
 
 bool StyleIs(const icu::UnicodeString& style, const char16_t* name) {
-    return style == icu::UnicodeString(true, name, -1);  // a read-only alias: no copy
+    return style == icu::UnicodeString(true, name, -1); // a read-only alias: no copy
 }
 
 // Cut toward zero to 32 bits, saturating; NaN gives 0.
 int32_t SaturateToLong(double value) {
-    if (!(value == value)) return 0;
+    if (!(value == value))
+        return 0;
     double t = std::trunc(value);
-    if (t >= 2147483647.0) return INT32_MAX;
-    if (t <= -2147483648.0) return INT32_MIN;
+    if (t >= 2147483647.0)
+        return INT32_MAX;
+    if (t <= -2147483648.0)
+        return INT32_MIN;
     return static_cast<int32_t>(t);
 }
 
 // The number a choice or a plural is made on.
 double ChoiceValue(const Variant& v) {
     switch (v.getType()) {
-    case Variant::TDate: return v.getDate().Milliseconds();
-    case Variant::TDouble: return v.getDouble();
-    case Variant::TLong: return v.getLong();
-    case Variant::TULong: return v.getULong();
-    case Variant::TLong64: return static_cast<double>(v.getLong64());
-    case Variant::TULong64: return static_cast<double>(v.getULong64());
-    case Variant::TString: return v.getString().length();
-    case Variant::TBool: return v.getBool() ? 1 : 0;
-    default: return 0;
+    case Variant::TDate:
+        return v.getDate().Milliseconds();
+    case Variant::TDouble:
+        return v.getDouble();
+    case Variant::TLong:
+        return v.getLong();
+    case Variant::TULong:
+        return v.getULong();
+    case Variant::TLong64:
+        return static_cast<double>(v.getLong64());
+    case Variant::TULong64:
+        return static_cast<double>(v.getULong64());
+    case Variant::TString:
+        return v.getString().length();
+    case Variant::TBool:
+        return v.getBool() ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -83,9 +97,11 @@ public:
     int32_t Format(const Variant& value, String& result, const MessageField&) override {
         switch (value.getType()) {
         case Variant::TDate: {
-            if (!date_) date_.reset(CreateDateTimeFormat(0));
+            if (!date_)
+                date_.reset(CreateDateTimeFormat(0));
             String text;
-            if (date_->format(text, value.getDate()) == 0) text = String(u"<unknown>");
+            if (date_->format(text, value.getDate()) == 0)
+                text = String(u"<unknown>");
             result.append(text);
             break;
         }
@@ -94,29 +110,44 @@ public:
         case Variant::TULong:
         case Variant::TLong64:
         case Variant::TULong64: {
-            if (!number_) number_.reset(CreateNumberFormat(0));
+            if (!number_)
+                number_.reset(CreateNumberFormat(0));
             String text;
-            if (number_->Format(text, value, 0) == 0) text = String(u"<unknown>");
+            if (number_->Format(text, value, 0) == 0)
+                text = String(u"<unknown>");
             result.append(text);
             break;
         }
-        case Variant::TString: result.append(value.getString()); break;
-        case Variant::TInterface: RenderInterface(value, result); break;
-        case Variant::TBinary: result.append(u"<binary data>"); break;
+        case Variant::TString:
+            result.append(value.getString());
+            break;
+        case Variant::TInterface:
+            RenderInterface(value, result);
+            break;
+        case Variant::TBinary:
+            result.append(u"<binary data>");
+            break;
         case Variant::TIdentifier: {
             const std::string& id = value.getIdentifier();
-            result.append(icu::UnicodeString(id.data(), static_cast<int32_t>(id.size()), DefaultConverterName()));
+            result.append(
+                icu::UnicodeString(id.data(), static_cast<int32_t>(id.size()), DefaultConverterName()));
             break;
         }
-        case Variant::TBool: result.append(value.getBool() ? u"true" : u"false"); break;
+        case Variant::TBool:
+            result.append(value.getBool() ? u"true" : u"false");
+            break;
         case Variant::TError: {
             String text;
             ErrorFormatImpl().FormatText(text, value.getError());
             result.append(text);
             break;
         }
-        case Variant::TEmpty: result.append(u"<void>"); break;
-        default: result.append(u"<unknown>"); break;
+        case Variant::TEmpty:
+            result.append(u"<void>");
+            break;
+        default:
+            result.append(u"<unknown>");
+            break;
         }
         return result.length();
     }
@@ -131,7 +162,8 @@ private:
         }
         Ref<Member> name = list->GetMemberByName("Name", 0);
         Ref<ValueMember> member = QueryAs<ValueMember>(name.Get());
-        if (!member) return;
+        if (!member)
+            return;
         Variant v = member->GetValue();
         if (v.getType() == Variant::TString) {
             result.append(v.getString());
@@ -160,11 +192,13 @@ public:
         } else if (field.count >= 3 && StyleIs(style, u"simple")) {
             format = &decimal_;
         } else {
-            if (!locale_) locale_.reset(CreateNumberFormat(0));
+            if (!locale_)
+                locale_.reset(CreateNumberFormat(0));
             format = locale_.get();
         }
         String text;
-        if (format->Format(text, value, 0) == 0) return 0;
+        if (format->Format(text, value, 0) == 0)
+            return 0;
         result.append(text);
         return result.length();
     }
@@ -186,25 +220,42 @@ public:
             const String& s = field.Part(3);
             style = StyleIs(s, u"full") ? 3 : StyleIs(s, u"medium") ? 1 : StyleIs(s, u"long") ? 2 : 0;
         }
-        if (format_ && style != style_) format_.reset();
+        if (format_ && style != style_)
+            format_.reset();
         if (!format_) {
-            format_.reset(mode_ == 0 ? CreateDateFormat(style) : mode_ == 1 ? CreateTimeFormat(style)
-                                                                            : CreateDateTimeFormat(style));
+            format_.reset(mode_ == 0   ? CreateDateFormat(style)
+                          : mode_ == 1 ? CreateTimeFormat(style)
+                                       : CreateDateTimeFormat(style));
             style_ = style;
         }
         Date date;
         switch (value.getType()) {
-        case Variant::TDate: date = value.getDate(); break;
-        case Variant::TDouble: date = Date(value.getDouble()); break;
+        case Variant::TDate:
+            date = value.getDate();
+            break;
+        case Variant::TDouble:
+            date = Date(value.getDouble());
+            break;
         case Variant::TLong:
-        case Variant::TULong: date = Date::FromSeconds(static_cast<uint32_t>(value.toULong())); break;
-        case Variant::TLong64: date = Date(static_cast<double>(value.getLong64())); break;
-        case Variant::TULong64: date = Date(static_cast<double>(value.getULong64())); break;
-        case Variant::TString: result.append(value.getString()); return result.length();
-        default: result.append(u"<invalid date>"); return result.length();
+        case Variant::TULong:
+            date = Date::FromSeconds(static_cast<uint32_t>(value.toULong()));
+            break;
+        case Variant::TLong64:
+            date = Date(static_cast<double>(value.getLong64()));
+            break;
+        case Variant::TULong64:
+            date = Date(static_cast<double>(value.getULong64()));
+            break;
+        case Variant::TString:
+            result.append(value.getString());
+            return result.length();
+        default:
+            result.append(u"<invalid date>");
+            return result.length();
         }
         String text;
-        if (format_->format(text, date) == 0) return 0;
+        if (format_->format(text, date) == 0)
+            return 0;
         result.append(text);
         return result.length();
     }
@@ -220,7 +271,8 @@ private:
 class SubformatChoice : public SubformatBase {
 public:
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
-        if (field.count < 3) return 0;
+        if (field.count < 3)
+            return 0;
         Begin(value);
         const String& style = field.Part(3);
         // The alternatives of the last style are kept (the same field is
@@ -252,25 +304,32 @@ protected:
         bool literal = false;
         auto finish = [&] {
             alternatives_.push_back(Alternative{ReadLimit(parts[0]), parts[1], parts[2]});
-            for (String& part : parts) part.remove();
+            for (String& part : parts)
+                part.remove();
             s = 0;
         };
         for (int32_t i = 0; i < style.length(); ++i) {
             char16_t c = style.charAt(i);
             if (c == kLiteralMark) {
-                if (s == 1) s = 2;
+                if (s == 1)
+                    s = 2;
                 literal = !literal;
             } else if (literal) {
                 parts[s].append(c);
             } else if (c == u' ' || c == u'\t') {
-                if (s == 1) s = 2;
-                if (s == 2) parts[2].append(c);
+                if (s == 1)
+                    s = 2;
+                if (s == 2)
+                    parts[2].append(c);
             } else if (c == u'#' || c == u'>' || c == 0x2264) {
-                if (s != 2) s = 1;
+                if (s != 2)
+                    s = 1;
                 parts[s].append(c);
             } else if (c == u'<') {
-                if (s == 1) s = 2;
-                else if (s == 0) s = 1;
+                if (s == 1)
+                    s = 2;
+                else if (s == 0)
+                    s = 1;
                 parts[s].append(c);
             } else if (c == u'|') {
                 if (s == 0)
@@ -278,11 +337,12 @@ protected:
                 else
                     finish();
             } else {
-                if (s == 1) s = 2;
+                if (s == 1)
+                    s = 2;
                 parts[s].append(c);
             }
         }
-        finish();  // the last alternative, whatever state it reached
+        finish(); // the last alternative, whatever state it reached
     }
 
     virtual void Begin(const Variant& value) { value_ = ChoiceValue(value); }
@@ -293,16 +353,20 @@ protected:
         const String& relation = alternative.relation;
         for (int32_t i = 0; i < relation.length(); ++i) {
             char16_t r = relation.charAt(i);
-            if ((r == u'#' || r == 0x2264) && equal) return true;
-            if (r == u'<' && above) return true;
-            if (r == u'>' && below) return true;
+            if ((r == u'#' || r == 0x2264) && equal)
+                return true;
+            if (r == u'<' && above)
+                return true;
+            if (r == u'>' && below)
+                return true;
         }
         return false;
     }
     virtual int32_t Finish(String&) { return 0; }
 
     int32_t ReadLimit(const String& limit) {
-        if (limit.isEmpty()) return 0;
+        if (limit.isEmpty())
+            return 0;
         // Plain decimal digits (with a minus sign) read the same in every
         // locale's parser: read them without ICU.
         int32_t i = limit.charAt(0) == u'-' ? 1 : 0;
@@ -310,12 +374,15 @@ protected:
             double v = 0;
             for (; i < limit.length(); ++i) {
                 char16_t d = limit.charAt(i);
-                if (d < u'0' || d > u'9') break;
+                if (d < u'0' || d > u'9')
+                    break;
                 v = v * 10 + (d - u'0');
             }
-            if (i == limit.length()) return SaturateToLong(limit.charAt(0) == u'-' ? -v : v);
+            if (i == limit.length())
+                return SaturateToLong(limit.charAt(0) == u'-' ? -v : v);
         }
-        if (!parser_) parser_.reset(CreateNumberFormat(0));
+        if (!parser_)
+            parser_.reset(CreateNumberFormat(0));
         return SaturateToLong(parser_->Parse(limit, nullptr));
     }
 
@@ -332,7 +399,8 @@ protected:
         fallback_.remove();
     }
     bool Test(const Alternative& alternative) override {
-        if (alternative.limit == category_) return true;
+        if (alternative.limit == category_)
+            return true;
         fallback_ = alternative.text;
         return false;
     }
@@ -355,8 +423,12 @@ public:
         int32_t unit = SizeFormat::AutoUnit;
         if (field.count >= 3) {
             const String& s = field.Part(3);
-            unit = StyleIs(s, u"bytes") ? 0 : StyleIs(s, u"KB") ? 1 : StyleIs(s, u"MB") ? 2
-                 : StyleIs(s, u"GB") ? 3 : StyleIs(s, u"TB") ? 4 : SizeFormat::AutoUnit;
+            unit = StyleIs(s, u"bytes") ? 0
+                   : StyleIs(s, u"KB")  ? 1
+                   : StyleIs(s, u"MB")  ? 2
+                   : StyleIs(s, u"GB")  ? 3
+                   : StyleIs(s, u"TB")  ? 4
+                                        : SizeFormat::AutoUnit;
         }
         String text;
         size_.Format(text, bytes, unit, SizeFormat::AutoDecimals);
@@ -387,7 +459,8 @@ public:
                 words->Next();
             }
         }
-        if (piece.isEmpty()) piece = String(text.tempSubString(0, limit));
+        if (piece.isEmpty())
+            piece = String(text.tempSubString(0, limit));
         result.append(piece);
         result.append(u"...");
         return result.length();
@@ -403,7 +476,8 @@ public:
         int c = 0;
         for (int32_t i = 0; i < text.length() && c < 10; ++i) {
             char16_t u = text.charAt(i);
-            if (u == u'\\' || u == u'/') separators[c++] = i;
+            if (u == u'\\' || u == u'/')
+                separators[c++] = i;
         }
         if (c <= 2) {
             result.append(text);
@@ -415,7 +489,8 @@ public:
         for (int j = k - 1; j >= 0; --j) {
             candidate = text.tempSubString(0, separators[j] + 1);
             candidate.append(u"...").append(tail);
-            if (candidate.length() <= m) break;
+            if (candidate.length() <= m)
+                break;
         }
         result.append(candidate);
         return result.length();
@@ -435,8 +510,12 @@ public:
         case Variant::TLong:
         case Variant::TULong:
         case Variant::TLong64:
-        case Variant::TULong64: ms = value.toULong(); break;
-        default: result.append(u"<invalid time span>"); return result.length();
+        case Variant::TULong64:
+            ms = value.toULong();
+            break;
+        default:
+            result.append(u"<invalid time span>");
+            return result.length();
         }
         String text;
         format_->Format(text, ms, false);
@@ -448,7 +527,7 @@ private:
     std::unique_ptr<TimeSpanFormat> format_;
 };
 
-}  // namespace
+} // namespace
 
 int32_t PluralCategory(double value) {
     return PluralCategory(value, FX::atoi32(FormatMessages::Narrow(FormatMessages::PluralRule)));
@@ -456,12 +535,16 @@ int32_t PluralCategory(double value) {
 
 int32_t PluralCategory(double value, int32_t rule) {
     if (rule == 0) {
-        if (value != std::trunc(value)) return 1;
+        if (value != std::trunc(value))
+            return 1;
         double m = std::fmod(std::fabs(value), 100.0);
-        if (m >= 5 && m <= 20) return 2;
+        if (m >= 5 && m <= 20)
+            return 2;
         double d = std::fmod(m, 10.0);
-        if (d == 1) return 0;
-        if (d >= 2 && d <= 4) return 1;
+        if (d == 1)
+            return 0;
+        if (d >= 2 && d <= 4)
+            return 1;
         return 2;
     }
     return value == 1 ? 0 : 1;
@@ -469,8 +552,8 @@ int32_t PluralCategory(double value, int32_t rule) {
 
 // ---- The formatter -----------------------------------------------------
 
-int32_t MessageFormat::FormatToBuffer(char16_t* buffer, int32_t capacity, const char16_t* pattern, int32_t length,
-                                      const Variant* args, int32_t count) {
+int32_t MessageFormat::FormatToBuffer(char16_t* buffer, int32_t capacity, const char16_t* pattern,
+                                      int32_t length, const Variant* args, int32_t count) {
     String text;
     Format(text, String(pattern, length), args, count);
     UErrorCode status = U_ZERO_ERROR;
@@ -518,11 +601,11 @@ void MessageFormatImpl::Register(const String& keyword, SubformatBase* subformat
 // only its current part, and the text before such a field is dropped.
 struct MessageFormatImpl::Piece {
     String text;
-    std::unique_ptr<Field> field;  // set for a field
+    std::unique_ptr<Field> field; // set for a field
 };
 
 struct MessageFormatImpl::Field {
-    std::vector<Piece> parts[5];  // 1 index, 2 keyword, 3 style, 4 extra
+    std::vector<Piece> parts[5]; // 1 index, 2 keyword, 3 style, 4 extra
     int n = 1;
     bool closed = false;
 };
@@ -531,9 +614,12 @@ struct MessageFormatImpl::Compiled {
     std::vector<Piece> pieces;
 };
 
-void MessageFormatImpl::AddText(std::vector<Piece>& pieces, const char16_t* text, int32_t start, int32_t length) {
-    if (length <= 0) return;
-    if (pieces.empty() || pieces.back().field) pieces.emplace_back();
+void MessageFormatImpl::AddText(std::vector<Piece>& pieces, const char16_t* text, int32_t start,
+                                int32_t length) {
+    if (length <= 0)
+        return;
+    if (pieces.empty() || pieces.back().field)
+        pieces.emplace_back();
     pieces.back().text.append(text, start, length);
 }
 
@@ -553,7 +639,8 @@ std::unique_ptr<MessageFormatImpl::Field> MessageFormatImpl::CompileField(const 
             AddText(field->parts[n], &c, 0, 1);
         } else if (literal) {
             int32_t end = pos + 1;
-            while (end < length && text[end] != kLiteralMark) ++end;
+            while (end < length && text[end] != kLiteralMark)
+                ++end;
             AddText(field->parts[n], text, pos, end - pos);
             pos = end - 1;
         } else if (c == u'{') {
@@ -561,7 +648,8 @@ std::unique_ptr<MessageFormatImpl::Field> MessageFormatImpl::CompileField(const 
                 Piece piece;
                 piece.field = CompileField(pattern, pos, depth + 1);
                 field->parts[n].push_back(std::move(piece));
-                if (pos >= length) break;
+                if (pos >= length)
+                    break;
             } else {
                 AddText(field->parts[n], &c, 0, 1);
             }
@@ -569,12 +657,14 @@ std::unique_ptr<MessageFormatImpl::Field> MessageFormatImpl::CompileField(const 
             field->closed = true;
             break;
         } else if (c == u',') {
-            if (n < 4) ++n;
+            if (n < 4)
+                ++n;
         } else {
             int32_t end = pos + 1;
             while (end < length) {
                 char16_t d = text[end];
-                if (d == kLiteralMark || d == u'{' || d == u'}' || d == u',') break;
+                if (d == kLiteralMark || d == u'{' || d == u'}' || d == u',')
+                    break;
                 ++end;
             }
             AddText(field->parts[n], text, pos, end - pos);
@@ -595,10 +685,11 @@ std::unique_ptr<MessageFormatImpl::Compiled> MessageFormatImpl::Compile(const St
     for (int32_t pos = 0; pos < length; ++pos) {
         char16_t c = text[pos];
         if (c == kLiteralMark) {
-            literal = !literal;  // the mark itself is dropped outside fields
+            literal = !literal; // the mark itself is dropped outside fields
         } else if (literal) {
             int32_t end = pos + 1;
-            while (end < length && text[end] != kLiteralMark) ++end;
+            while (end < length && text[end] != kLiteralMark)
+                ++end;
             AddText(before, text, pos, end - pos);
             pos = end - 1;
         } else if (c == u'{') {
@@ -606,22 +697,26 @@ std::unique_ptr<MessageFormatImpl::Compiled> MessageFormatImpl::Compile(const St
             if (!field->closed) {
                 // Open at the end: only its current part is shown.
                 std::vector<Piece>& last = field->parts[field->n];
-                for (Piece& piece : last) compiled->pieces.push_back(std::move(piece));
+                for (Piece& piece : last)
+                    compiled->pieces.push_back(std::move(piece));
                 return compiled;
             }
-            for (Piece& piece : before) compiled->pieces.push_back(std::move(piece));
+            for (Piece& piece : before)
+                compiled->pieces.push_back(std::move(piece));
             before.clear();
             Piece piece;
             piece.field = std::move(field);
             compiled->pieces.push_back(std::move(piece));
         } else {
             int32_t end = pos + 1;
-            while (end < length && text[end] != kLiteralMark && text[end] != u'{') ++end;
+            while (end < length && text[end] != kLiteralMark && text[end] != u'{')
+                ++end;
             AddText(before, text, pos, end - pos);
             pos = end - 1;
         }
     }
-    for (Piece& piece : before) compiled->pieces.push_back(std::move(piece));
+    for (Piece& piece : before)
+        compiled->pieces.push_back(std::move(piece));
     return compiled;
 }
 
@@ -670,7 +765,8 @@ int32_t MessageFormatImpl::Format(String& result, const String& pattern, const V
     } else {
         auto it = compiled_.find(pattern);
         if (it == compiled_.end()) {
-            if (compiled_.size() >= kKeptPatterns) compiled_.clear();
+            if (compiled_.size() >= kKeptPatterns)
+                compiled_.clear();
             it = compiled_.emplace(pattern, Compile(pattern)).first;
         }
         held = it->second;
@@ -691,15 +787,18 @@ void MessageFormatImpl::FormatField(Scan& scan, const String* const* parts, int 
     const Variant& arg = scan.args[index];
     MessageField field{parts, n};
     if (n == 1) {
-        if (!simple_) simple_.reset(new SubformatSimple());
+        if (!simple_)
+            simple_.reset(new SubformatSimple());
         simple_->Format(arg, result, field);
         return;
     }
     // The keyword without the white space around it, compared in place.
     const String& keyword = *parts[2];
     int32_t start = 0, end = keyword.length();
-    while (start < end && u_isWhitespace(keyword.charAt(start))) ++start;
-    while (end > start && u_isWhitespace(keyword.charAt(end - 1))) --end;
+    while (start < end && u_isWhitespace(keyword.charAt(start)))
+        ++start;
+    while (end > start && u_isWhitespace(keyword.charAt(end - 1)))
+        --end;
     for (auto& entry : keywords_)
         if (entry.first.length() == end - start && keyword.compare(start, end - start, entry.first) == 0) {
             entry.second->Format(arg, result, field);
@@ -730,13 +829,15 @@ public:
             }
             localeObject_ = current;
         }
-        if (free_.empty()) return std::make_unique<MessageFormatImpl>();
+        if (free_.empty())
+            return std::make_unique<MessageFormatImpl>();
         std::unique_ptr<MessageFormatImpl> f = std::move(free_.back());
         free_.pop_back();
         return f;
     }
     void Give(std::unique_ptr<MessageFormatImpl> f) {
-        if (free_.size() < 4) free_.push_back(std::move(f));
+        if (free_.size() < 4)
+            free_.push_back(std::move(f));
     }
 
 private:
@@ -750,13 +851,14 @@ FormatterCache& Cache() {
     return cache;
 }
 
-}  // namespace
+} // namespace
 
 void FormatMessage(String& result, const String& pattern, const Variant* args, int32_t count) {
     result.remove();
     // Room for the pattern and some argument text, so that the result grows
     // at most rarely.
-    if (result.getBuffer(pattern.length() + 64) != nullptr) result.releaseBuffer(0);
+    if (result.getBuffer(pattern.length() + 64) != nullptr)
+        result.releaseBuffer(0);
     FormatterCache& cache = Cache();
     std::unique_ptr<MessageFormatImpl> format = cache.Take();
     format->Format(result, pattern, args, count);
@@ -768,7 +870,8 @@ void FormatMessageWithArg(String& result, const String& pattern, const Variant& 
     FormatMessage(result, pattern, args, 1);
 }
 
-void FormatMessageWithTwoArgs(String& result, const String& pattern, const Variant& first, const Variant& second) {
+void FormatMessageWithTwoArgs(String& result, const String& pattern, const Variant& first,
+                              const Variant& second) {
     Variant args[2] = {first, second};
     FormatMessage(result, pattern, args, 2);
 }
@@ -789,4 +892,4 @@ FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value) 
     return text;
 }
 
-}  // namespace Processor
+} // namespace Processor

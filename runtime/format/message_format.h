@@ -47,8 +47,8 @@ public:
     virtual int32_t Format(String& result, const String& pattern, const Variant* args, int32_t count) = 0;
     virtual ~MessageFormat() = default;
     // Answers the full length; at most capacity units are copied.
-    virtual int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const char16_t* pattern, int32_t length,
-                                   const Variant* args, int32_t count);
+    virtual int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const char16_t* pattern,
+                                   int32_t length, const Variant* args, int32_t count);
 };
 
 class MessageFormatImpl : public MessageFormat {
@@ -91,7 +91,8 @@ MessageFormat* CreateMessageFormat();
 // result is emptied first.
 void FormatMessage(String& result, const String& pattern, const Variant* args, int32_t count);
 void FormatMessageWithArg(String& result, const String& pattern, const Variant& arg);
-void FormatMessageWithTwoArgs(String& result, const String& pattern, const Variant& first, const Variant& second);
+void FormatMessageWithTwoArgs(String& result, const String& pattern, const Variant& first,
+                              const Variant& second);
 FX::FXWString FormatMessageFX(const FX::FXWString& pattern, const Variant* args, int32_t count);
 // One TLong argument.
 FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value);
@@ -102,4 +103,4 @@ int32_t PluralCategory(double value);
 // The same under the given rule number.
 int32_t PluralCategory(double value, int32_t rule);
 
-}  // namespace Processor
+} // namespace Processor

@@ -15,5 +15,5 @@ const char* Narrow(unsigned id) {
     return text != nullptr ? text : "";
 }
 
-}  // namespace FormatMessages
-}  // namespace Processor
+} // namespace FormatMessages
+} // namespace Processor

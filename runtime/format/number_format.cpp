@@ -14,7 +14,8 @@ namespace Processor {
 
 int32_t NumberFormatHEX::FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value,
                                         int32_t minDigits) {
-    if (buffer == nullptr || capacity <= 0) return 0;
+    if (buffer == nullptr || capacity <= 0)
+        return 0;
     uint64_t v;
     bool negative = false;
     switch (value.getType()) {
@@ -28,15 +29,20 @@ int32_t NumberFormatHEX::FormatToBuffer(char16_t* buffer, int32_t capacity, cons
         }
         break;
     }
-    case Variant::TULong: v = value.getULong(); break;
+    case Variant::TULong:
+        v = value.getULong();
+        break;
     case Variant::TLong64: {
         int64_t x = value.getLong64();
         negative = radix_ == 10 && x < 0;
         v = negative ? 0 - static_cast<uint64_t>(x) : static_cast<uint64_t>(x);
         break;
     }
-    case Variant::TULong64: v = value.getULong64(); break;
-    default: return 0;
+    case Variant::TULong64:
+        v = value.getULong64();
+        break;
+    default:
+        return 0;
     }
     static const char16_t digits[] = u"0123456789ABCDEF";
     const uint32_t radix = radix_ < 2 || radix_ > 16 ? 10 : radix_;
@@ -47,8 +53,10 @@ int32_t NumberFormatHEX::FormatToBuffer(char16_t* buffer, int32_t capacity, cons
         buffer[--pos] = digits[v % radix];
         v /= radix;
     } while (v != 0 && pos > sign);
-    while (capacity - pos < minDigits && pos > sign) buffer[--pos] = u'0';
-    if (negative) buffer[--pos] = u'-';
+    while (capacity - pos < minDigits && pos > sign)
+        buffer[--pos] = u'0';
+    if (negative)
+        buffer[--pos] = u'-';
     int32_t count = capacity - pos;
     std::copy(buffer + pos, buffer + capacity, buffer);
     return count;
@@ -57,7 +65,8 @@ int32_t NumberFormatHEX::FormatToBuffer(char16_t* buffer, int32_t capacity, cons
 int32_t NumberFormatHEX::Format(String& result, const Variant& value, int32_t minDigits) {
     int32_t capacity = std::clamp(minDigits + 2, 33, 4096);
     char16_t* buffer = result.getBuffer(capacity);
-    if (buffer == nullptr) return 0;
+    if (buffer == nullptr)
+        return 0;
     int32_t count = FormatToBuffer(buffer, capacity, value, minDigits);
     result.releaseBuffer(count);
     return count;
@@ -72,20 +81,25 @@ double NumberFormatHEX::Parse(const String& text, int32_t* consumed) {
     const int32_t n = text.length();
     for (; i < n; ++i) {
         char16_t c = text.charAt(i);
-        if (c <= u'*' || c > u'z' || c == u'.' || c == u',' || c == u'/') break;
+        if (c <= u'*' || c > u'z' || c == u'.' || c == u',' || c == u'/')
+            break;
         if (c == u'-' || c == u'+') {
-            if (signSeen || leadingZero || digitSeen) break;
-            if (c == u'-') sign = -1;
+            if (signSeen || leadingZero || digitSeen)
+                break;
+            if (c == u'-')
+                sign = -1;
             signSeen = true;
             continue;
         }
         if (c == u'x' || c == u'X') {
-            if (!leadingZero || prefixSeen || digitSeen) break;
+            if (!leadingZero || prefixSeen || digitSeen)
+                break;
             prefixSeen = true;
             radix = 16;
             continue;
         }
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
         uint32_t digit;
         if (c >= u'0' && c <= u'9')
             digit = c - u'0';
@@ -97,11 +111,13 @@ double NumberFormatHEX::Parse(const String& text, int32_t* consumed) {
             leadingZero = true;
             continue;
         }
-        if (digit >= radix) break;
+        if (digit >= radix)
+            break;
         digitSeen = true;
         acc = acc * radix + digit;
     }
-    if (consumed != nullptr) *consumed = i;
+    if (consumed != nullptr)
+        *consumed = i;
     return static_cast<double>(acc) * sign;
 }
 
@@ -125,21 +141,28 @@ int32_t NumberFormatICU::Format(String& result, const Variant& value, int32_t mi
     result.remove();
     switch (value.getType()) {
     case Variant::TLong64:
-    case Variant::TULong64: return NumberFormatHEX(10).Format(result, value, minDigits);
+    case Variant::TULong64:
+        return NumberFormatHEX(10).Format(result, value, minDigits);
     case Variant::TDouble:
-        if (format_) format_->format(value.getDouble(), result);
+        if (format_)
+            format_->format(value.getDouble(), result);
         return result.length();
     case Variant::TLong:
-        if (format_) format_->format(value.getLong(), result);
+        if (format_)
+            format_->format(value.getLong(), result);
         return result.length();
     case Variant::TULong:
-        if (format_) format_->format(static_cast<int64_t>(value.getULong()), result);
+        if (format_)
+            format_->format(static_cast<int64_t>(value.getULong()), result);
         return result.length();
     case Variant::TDate:
-    case Variant::TString: break;
-    default: return 0;
+    case Variant::TString:
+        break;
+    default:
+        return 0;
     }
-    if (!format_) return 0;
+    if (!format_)
+        return 0;
     icu::Formattable number;
     if (value.getType() == Variant::TDate)
         number.setDate(value.getDate().Milliseconds());
@@ -163,23 +186,32 @@ int32_t NumberFormatICU::FormatToBuffer(char16_t* buffer, int32_t capacity, cons
 double NumberFormatICU::Parse(const String& text, int32_t* consumed) {
     icu::ParsePosition position(0);
     icu::Formattable result;
-    if (format_) format_->parse(text, result, position);
-    if (consumed != nullptr) *consumed = position.getIndex();
+    if (format_)
+        format_->parse(text, result, position);
+    if (consumed != nullptr)
+        *consumed = position.getIndex();
     switch (result.getType()) {
-    case icu::Formattable::kLong: return result.getLong();
-    case icu::Formattable::kInt64: return static_cast<double>(result.getInt64());
-    case icu::Formattable::kDouble: return result.getDouble();
-    default: return 0;
+    case icu::Formattable::kLong:
+        return result.getLong();
+    case icu::Formattable::kInt64:
+        return static_cast<double>(result.getInt64());
+    case icu::Formattable::kDouble:
+        return result.getDouble();
+    default:
+        return 0;
     }
 }
 
 void NumberFormatICU::SetPrecision(int32_t maxFractionDigits) {
-    if (format_) format_->setMaximumFractionDigits(maxFractionDigits);
+    if (format_)
+        format_->setMaximumFractionDigits(maxFractionDigits);
 }
 
 NumberFormat* CreateNumberFormat(int kind) {
-    if (kind == 1) return new NumberFormatHEX(16);
-    if (kind != 0) return new NumberFormatHEX(10);
+    if (kind == 1)
+        return new NumberFormatHEX(16);
+    if (kind != 0)
+        return new NumberFormatHEX(10);
     UErrorCode status = U_ZERO_ERROR;
     icu::NumberFormat* format = icu::NumberFormat::createInstance(status);
     if (U_FAILURE(status)) {
@@ -226,16 +258,19 @@ int32_t SizeFormatImpl::UnitFor(double bytes, int32_t smallestUnit) {
 }
 
 int32_t SizeFormatImpl::DecimalsFor(double bytes, int32_t unit, int32_t maxDecimals) {
-    if (unit == AutoUnit) unit = UnitFor(bytes, 0);
+    if (unit == AutoUnit)
+        unit = UnitFor(bytes, 0);
     double x = bytes / divisors_[std::clamp(unit, 0, 4)];
     int32_t d = x >= 1000 ? 0 : x >= 100 ? 1 : x >= 10 ? 2 : 3;
     return std::min(d, maxDecimals);
 }
 
 int32_t SizeFormatImpl::Format(String& result, double bytes, int32_t unit, int32_t decimals) {
-    if (unit == AutoUnit) unit = UnitFor(bytes, 0);
+    if (unit == AutoUnit)
+        unit = UnitFor(bytes, 0);
     unit = std::clamp(unit, 0, 4);
-    if (decimals == AutoDecimals) decimals = DecimalsFor(bytes, unit, 1000);
+    if (decimals == AutoDecimals)
+        decimals = DecimalsFor(bytes, unit, 1000);
     decimals = std::clamp(decimals, 0, 3);
     display_[decimals]->Format(result, Variant(bytes / divisors_[unit]), 0);
     result.append(SizeUnitName(unit));
@@ -259,7 +294,8 @@ double SizeFormatImpl::Parse(const String& text, int32_t* consumed, int32_t defa
     if (number != 0 && used > 0) {
         int32_t unit = defaultUnit;
         int32_t at = used;
-        while (at < upper.length() && upper.charAt(at) == u' ') ++at;
+        while (at < upper.length() && upper.charAt(at) == u' ')
+            ++at;
         for (int32_t u = 4; u >= 0; --u) {
             const String& name = upperNames_[u];
             if (!name.isEmpty() && upper.compare(at, name.length(), name) == 0) {
@@ -268,10 +304,12 @@ double SizeFormatImpl::Parse(const String& text, int32_t* consumed, int32_t defa
                 break;
             }
         }
-        if (unit < 0 || unit > 4) return 0;
+        if (unit < 0 || unit > 4)
+            return 0;
         number *= divisors_[unit];
     }
-    if (consumed != nullptr) *consumed = used;
+    if (consumed != nullptr)
+        *consumed = used;
     return number;
 }
 
@@ -306,8 +344,8 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 TimeSpanFormat* CreateTimeSpanFormat() { return new TimeSpanFormatImpl(); }
 
-}  // namespace Processor
+} // namespace Processor

@@ -27,7 +27,8 @@ public:
     virtual void SetPrecision(int32_t maxFractionDigits) = 0;
     virtual ~NumberFormat() = default;
     // Answers the number of units written (cut at the capacity).
-    virtual int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value, int32_t minDigits) = 0;
+    virtual int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value,
+                                   int32_t minDigits) = 0;
 };
 
 // Digits in radix 16 ("0123456789ABCDEF") or 10 written by the runtime. Only
@@ -40,7 +41,8 @@ public:
     // Digits of the radix; "0x" or "0X" after a leading zero switches to 16.
     double Parse(const String& text, int32_t* consumed) override;
     void SetPrecision(int32_t) override {}
-    int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value, int32_t minDigits) override;
+    int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value,
+                           int32_t minDigits) override;
 
 private:
     uint32_t radix_;
@@ -57,7 +59,8 @@ public:
     int32_t Format(String& result, const Variant& value, int32_t minDigits) override;
     double Parse(const String& text, int32_t* consumed) override;
     void SetPrecision(int32_t maxFractionDigits) override;
-    int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value, int32_t minDigits) override;
+    int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value,
+                           int32_t minDigits) override;
 
 private:
     std::unique_ptr<icu::NumberFormat> format_;
@@ -70,8 +73,17 @@ NumberFormat* CreateNumberFormat(int kind);
 // " TB" from the message table).
 class SizeFormat {
 public:
-    enum { Bytes = 0, KB = 1, MB = 2, GB = 3, TB = 4, AutoUnit = 5 };
-    enum { AutoDecimals = -1 };
+    enum {
+        Bytes = 0,
+        KB = 1,
+        MB = 2,
+        GB = 3,
+        TB = 4,
+        AutoUnit = 5
+    };
+    enum {
+        AutoDecimals = -1
+    };
     // unit 0 to 4 or AutoUnit, decimals 0 to 3 or AutoDecimals; values
     // outside these are clamped.
     virtual int32_t Format(String& result, double bytes, int32_t unit, int32_t decimals) = 0;
@@ -82,7 +94,8 @@ public:
     virtual int32_t UnitFor(double bytes, int32_t smallestUnit) = 0;
     virtual int32_t DecimalsFor(double bytes, int32_t unit, int32_t maxDecimals) = 0;
     virtual ~SizeFormat() = default;
-    virtual int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, double bytes, int32_t unit, int32_t decimals) = 0;
+    virtual int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, double bytes, int32_t unit,
+                                   int32_t decimals) = 0;
 };
 
 class SizeFormatImpl : public SizeFormat {
@@ -93,7 +106,8 @@ public:
     double Parse(const String& text, int32_t* consumed, int32_t defaultUnit) override;
     int32_t UnitFor(double bytes, int32_t smallestUnit) override;
     int32_t DecimalsFor(double bytes, int32_t unit, int32_t maxDecimals) override;
-    int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, double bytes, int32_t unit, int32_t decimals) override;
+    int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, double bytes, int32_t unit,
+                           int32_t decimals) override;
 
 private:
     std::unique_ptr<NumberFormat> parser_;
@@ -118,4 +132,4 @@ TimeSpanFormat* CreateTimeSpanFormat();
 // The display name of a size unit (0 to 4), from the message table.
 const char16_t* SizeUnitName(int32_t unit);
 
-}  // namespace Processor
+} // namespace Processor

@@ -14,17 +14,19 @@ constexpr const char* kKeyResource = "text_encoder.key";
 std::shared_ptr<const TextEncoderKey> ReadKey() {
     uint32_t size = 0;
     std::unique_ptr<char[]> data(load_resource_file(kKeyResource, &size));
-    if (!data) return nullptr;
+    if (!data)
+        return nullptr;
     auto key = std::make_shared<TextEncoderKey>();
-    if (!key->Read(reinterpret_cast<const unsigned char*>(data.get()), size)) return nullptr;
+    if (!key->Read(reinterpret_cast<const unsigned char*>(data.get()), size))
+        return nullptr;
     return key;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<const TextEncoderKey> GetTextEncoderKey() {
     static const std::shared_ptr<const TextEncoderKey> key = ReadKey();
     return key;
 }
 
-}  // namespace Processor
+} // namespace Processor

@@ -18,8 +18,7 @@ constexpr file_error kUnsupportedRange{0x7ef13324, 0xd18a9c75, 0x4000e, 1099};
 constexpr file_error kUnsupportedReadRange{0x7ef13333, 0xd18a9c75, 0x4000e, 1099};
 constexpr file_error kUnsupported{0xb08c83b5, 0xa9be4c92, 0x4000e, 1099};
 
-void store(file_object& f, const file_error& e)
-{
+void store(file_object& f, const file_error& e) {
     if (f.good())
         f.set_error(Common::Error(e.id1, e.id2, e.code, message_text(e.message)));
 }
@@ -30,8 +29,7 @@ file_object::~file_object() = default;
 
 void file_object::unsupported() { store(*this, kUnsupported); }
 
-void file_object::set_error(const Common::Error& e)
-{
+void file_object::set_error(const Common::Error& e) {
     if (error_.ok())
         error_ = e;
 }
@@ -44,8 +42,7 @@ ri_file::~ri_file() = default;
 
 int64_t raccess_file::rewind() { return seek_set(0); }
 
-int64_t raccess_file::size()
-{
+int64_t raccess_file::size() {
     const int64_t current = seek_cur(0);
     const int64_t end = seek_end(0);
     seek_set(current);
@@ -57,8 +54,7 @@ void raccess_file::unsupported_range(int64_t, int64_t) { store(*this, kUnsupport
 void ri_file::unsupported_read_range(int64_t, int64_t, uint8_t) { store(*this, kUnsupportedReadRange); }
 
 buf_ifile<char>::buf_ifile(const char* data, uint32_t size, bool copy)
-    : owned_(nullptr), data_(data), position_(0), size_(size)
-{
+    : owned_(nullptr), data_(data), position_(0), size_(size) {
     if (copy && size != 0) {
         owned_ = new char[size];
         std::memcpy(owned_, data, size);
@@ -68,8 +64,7 @@ buf_ifile<char>::buf_ifile(const char* data, uint32_t size, bool copy)
 
 buf_ifile<char>::~buf_ifile() { delete[] owned_; }
 
-void buf_ifile<char>::read(void* buffer, uint32_t n, uint32_t& count)
-{
+void buf_ifile<char>::read(void* buffer, uint32_t n, uint32_t& count) {
     count = 0;
     if (position_ < 0 || position_ >= static_cast<int64_t>(size_))
         return;
@@ -83,8 +78,7 @@ void buf_ifile<char>::read(void* buffer, uint32_t n, uint32_t& count)
 
 // Seeks do not clamp: a position outside the data makes reads deliver
 // nothing. Arithmetic saturates instead of overflowing.
-static int64_t add_saturating(int64_t a, int64_t b)
-{
+static int64_t add_saturating(int64_t a, int64_t b) {
     int64_t r;
     if (__builtin_add_overflow(a, b, &r))
         return b > 0 ? INT64_MAX : INT64_MIN;
@@ -92,11 +86,12 @@ static int64_t add_saturating(int64_t a, int64_t b)
 }
 
 int64_t buf_ifile<char>::seek_set(int64_t position) { return position_ = position; }
-int64_t buf_ifile<char>::seek_cur(int64_t distance) { return position_ = add_saturating(position_, distance); }
+int64_t buf_ifile<char>::seek_cur(int64_t distance) {
+    return position_ = add_saturating(position_, distance);
+}
 int64_t buf_ifile<char>::seek_end(int64_t distance) { return position_ = add_saturating(size_, distance); }
 
-void read_exact(i_file& file, void* buffer, uint32_t size)
-{
+void read_exact(i_file& file, void* buffer, uint32_t size) {
     uint32_t count = 0;
     file.read(buffer, size, count);
     if (count != size)

@@ -39,8 +39,8 @@ public:
 
 class raccess_file : public virtual sized_file {
 public:
-    int64_t rewind() override;   // seek_set(0)
-    int64_t size() override;     // seek to the end and back; the position is kept
+    int64_t rewind() override; // seek_set(0)
+    int64_t size() override;   // seek to the end and back; the position is kept
     ~raccess_file() override;
     virtual int64_t seek_set(int64_t position) = 0;
     virtual int64_t seek_cur(int64_t distance) = 0;
@@ -66,7 +66,8 @@ public:
     virtual void unsupported_read_range(int64_t a, int64_t b, uint8_t flag);
 };
 
-template <class T> class buf_ifile;
+template <class T>
+class buf_ifile;
 
 // A file over a block of memory, copied or read in place.
 template <>

@@ -20,8 +20,7 @@ constexpr uint32_t kPiece = 64 * 1024;
 xml_reader_interface::~xml_reader_interface() = default;
 
 xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
-    : input_(input), handler_(handler), remaining_(-1)
-{
+    : input_(input), handler_(handler), remaining_(-1) {
     if (auto* r = dynamic_cast<raccess_file*>(&input)) {
         const int64_t here = r->seek_cur(0);
         const int64_t size = r->size();
@@ -31,14 +30,12 @@ xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
 
 xml_reader_core::~xml_reader_core() = default;
 
-void xml_reader_core::consumed(uint64_t n)
-{
+void xml_reader_core::consumed(uint64_t n) {
     if (remaining_ >= 0)
         remaining_ = static_cast<uint64_t>(remaining_) > n ? remaining_ - static_cast<int64_t>(n) : 0;
 }
 
-bool xml_reader_core::enter()
-{
+bool xml_reader_core::enter() {
     if (depth_ >= kXmlMaxDepth) {
         fail();
         return false;
@@ -47,16 +44,14 @@ bool xml_reader_core::enter()
     return true;
 }
 
-bool xml_reader_core::read_document()
-{
+bool xml_reader_core::read_document() {
     handler_.startDocument();
     read_element();
     handler_.endDocument();
     return good();
 }
 
-uint32_t xml_reader_core::read_varint()
-{
+uint32_t xml_reader_core::read_varint() {
     uint32_t value = 0;
     for (unsigned i = 0; good(); ++i) {
         unsigned char b = 0;
@@ -71,8 +66,7 @@ uint32_t xml_reader_core::read_varint()
     return value;
 }
 
-bool xml_reader_core::read_bytes(std::string& out, uint32_t length)
-{
+bool xml_reader_core::read_bytes(std::string& out, uint32_t length) {
     out.clear();
     if (!good())
         return false;
@@ -92,17 +86,15 @@ bool xml_reader_core::read_bytes(std::string& out, uint32_t length)
     return true;
 }
 
-bool xml_reader_core::read_text(std::u16string& out, uint32_t length)
-{
+bool xml_reader_core::read_text(std::u16string& out, uint32_t length) {
     std::string bytes;
     if (!read_bytes(bytes, length))
         return false;
-    Common::utf8_to_utf16(out, bytes.data(), bytes.size());   // invalid bytes come out as "?"
+    Common::utf8_to_utf16(out, bytes.data(), bytes.size()); // invalid bytes come out as "?"
     return true;
 }
 
-bool xml_reader_core::read_string(std::string& out, bool zero_ends)
-{
+bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
     const uint32_t id = read_varint();
     if (!good() || (zero_ends && id == 0))
         return false;
@@ -119,8 +111,7 @@ bool xml_reader_core::read_string(std::string& out, bool zero_ends)
     return true;
 }
 
-bool xml_reader_binary_old::read_element()
-{
+bool xml_reader_binary_old::read_element() {
     if (!enter())
         return false;
     std::string name;
@@ -153,8 +144,7 @@ bool xml_reader_binary_old::read_element()
     return good();
 }
 
-bool xml_reader_binary_new::read_content_run()
-{
+bool xml_reader_binary_new::read_content_run() {
     const uint32_t v = read_varint();
     if (!good())
         return false;
@@ -172,14 +162,13 @@ bool xml_reader_binary_new::read_content_run()
     return true;
 }
 
-bool xml_reader_binary_new::read_element()
-{
+bool xml_reader_binary_new::read_element() {
     if (!enter())
         return false;
     std::string name;
     if (!read_string(name, true)) {
         leave();
-        return false;   // identifier 0: the list of children ends here
+        return false; // identifier 0: the list of children ends here
     }
     handler_.startElement(name);
     for (;;) {
@@ -202,9 +191,8 @@ bool xml_reader_binary_new::read_element()
     return good();
 }
 
-bool read_binary_xml(xml_reader_interface& handler, i_file& input)
-{
-    unsigned char head[2] = {0, 0};   // version, reserved
+bool read_binary_xml(xml_reader_interface& handler, i_file& input) {
+    unsigned char head[2] = {0, 0}; // version, reserved
     read_exact(input, head, 2);
     if (!input.good())
         return false;
@@ -226,8 +214,7 @@ bool read_binary_xml(xml_reader_interface& handler, i_file& input)
 
 void binary_reader::startDocument() { stack_.clear(); }
 
-void binary_reader::startElement(const std::string& name)
-{
+void binary_reader::startElement(const std::string& name) {
     xml_node* node = new xml_node(name);
     if (stack_.empty())
         doc_.reset(node);
@@ -236,20 +223,17 @@ void binary_reader::startElement(const std::string& name)
     stack_.push_back(node);
 }
 
-void binary_reader::endElement()
-{
+void binary_reader::endElement() {
     if (!stack_.empty())
         stack_.pop_back();
 }
 
-void binary_reader::attribute(const std::string& name, const std::u16string& value)
-{
+void binary_reader::attribute(const std::string& name, const std::u16string& value) {
     if (!stack_.empty())
         stack_.back()->attributes().emplace(name, value);
 }
 
-void binary_reader::text(const std::u16string& value)
-{
+void binary_reader::text(const std::u16string& value) {
     if (!stack_.empty())
         stack_.back()->last_run() += value;
 }

@@ -7,25 +7,31 @@
 
 namespace {
 
-enum scan_state { st_start, st_content, st_cdata, st_tag, st_value2, st_value1, st_comment, st_pi };
+enum scan_state {
+    st_start,
+    st_content,
+    st_cdata,
+    st_tag,
+    st_value2,
+    st_value1,
+    st_comment,
+    st_pi
+};
 
 // Bytes the buffer must hold beyond the cursor before a state scans.
 constexpr std::size_t kLookahead[] = {4, 9, 3, 2, 6, 6, 3, 2};
 
 inline bool is_space(unsigned char b) { return b == 9 || b == 10 || b == 13 || b == 32; }
 inline bool is_forbidden(unsigned char b) { return b <= 8 || b == 11 || b == 12 || (b >= 14 && b <= 31); }
-inline bool is_name_start(unsigned char b)
-{
+inline bool is_name_start(unsigned char b) {
     return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || b == ':';
 }
-inline bool is_name_char(unsigned char b)
-{
+inline bool is_name_char(unsigned char b) {
     return is_name_start(b) || (b >= '0' && b <= '9') || b == '-' || b == '.';
 }
 
 // Character references may not name these (the raw bytes are refused too).
-inline bool is_refused_char(uint32_t c)
-{
+inline bool is_refused_char(uint32_t c) {
     return c <= 8 || c == 11 || c == 12 || (c >= 14 && c <= 31) || (c >= 0xD800 && c <= 0xDFFF) || c > 65533;
 }
 
@@ -34,14 +40,12 @@ constexpr uint32_t kReferenceCap = 0x110000;
 
 } // namespace
 
-xml_lexer::xml_lexer(i_file& input) : input_(input)
-{
+xml_lexer::xml_lexer(i_file& input) : input_(input) {
     buffer_.reserve(1024 + 16);
     next_token();
 }
 
-void xml_lexer::refill()
-{
+void xml_lexer::refill() {
     if (token_ > 0) {
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(token_));
         cursor_ -= token_;
@@ -64,22 +68,19 @@ void xml_lexer::refill()
     }
 }
 
-bool xml_lexer::fill(std::size_t lookahead)
-{
+bool xml_lexer::fill(std::size_t lookahead) {
     while (buffer_.size() - cursor_ < lookahead && !eof_)
         refill();
     return buffer_.size() - cursor_ >= lookahead;
 }
 
-unsigned char xml_lexer::at_refill(std::size_t offset)
-{
+unsigned char xml_lexer::at_refill(std::size_t offset) {
     while (cursor_ + offset >= buffer_.size() && !eof_)
         refill();
     return cursor_ + offset < buffer_.size() ? buffer_[cursor_ + offset] : 0;
 }
 
-void xml_lexer::count_to(std::size_t position)
-{
+void xml_lexer::count_to(std::size_t position) {
     for (std::size_t i = token_; i < position && i < buffer_.size(); ++i) {
         const unsigned char b = buffer_[i];
         if (b == '\n') {
@@ -94,8 +95,7 @@ void xml_lexer::count_to(std::size_t position)
     token_ = position;
 }
 
-void xml_lexer::next_token()
-{
+void xml_lexer::next_token() {
     if (done_)
         return;
     text_.clear();
@@ -106,8 +106,7 @@ void xml_lexer::next_token()
 
 // A stop on a forbidden byte at cursor + offset: the NUL appended after the
 // end of the input is the end token, anything else an error.
-int xml_lexer::stop_at(std::size_t offset)
-{
+int xml_lexer::stop_at(std::size_t offset) {
     const std::size_t position = cursor_ + offset;
     if (eof_ && position + 1 == buffer_.size() && buffer_[position] == 0)
         return tk_end;
@@ -115,23 +114,20 @@ int xml_lexer::stop_at(std::size_t offset)
     return tk_error;
 }
 
-int xml_lexer::error_at(std::size_t offset)
-{
+int xml_lexer::error_at(std::size_t offset) {
     count_to(cursor_ + offset);
     return tk_error;
 }
 
 // Every text token takes the pending whitespace as one leading space.
-int xml_lexer::text_token()
-{
+int xml_lexer::text_token() {
     if (mode_ == ws_pending)
         wide_.insert(wide_.begin(), u' ');
     mode_ = ws_none;
     return tk_text;
 }
 
-int xml_lexer::scan()
-{
+int xml_lexer::scan() {
     for (;;) {
         count_to(cursor_);
         fill(kLookahead[state_]);
@@ -146,13 +142,27 @@ int xml_lexer::scan()
                 cursor_ += 3;
             state_ = st_content;
             break;
-        case st_content: kind = scan_content(); break;
-        case st_cdata: kind = scan_cdata(); break;
-        case st_tag: kind = scan_tag(); break;
-        case st_value2: kind = scan_value('"'); break;
-        case st_value1: kind = scan_value('\''); break;
-        case st_comment: kind = skip_until("-->", 3); break;
-        case st_pi: kind = skip_until("?>", 2); break;
+        case st_content:
+            kind = scan_content();
+            break;
+        case st_cdata:
+            kind = scan_cdata();
+            break;
+        case st_tag:
+            kind = scan_tag();
+            break;
+        case st_value2:
+            kind = scan_value('"');
+            break;
+        case st_value1:
+            kind = scan_value('\'');
+            break;
+        case st_comment:
+            kind = skip_until("-->", 3);
+            break;
+        case st_pi:
+            kind = skip_until("?>", 2);
+            break;
         }
         if (kind != again)
             return kind;
@@ -162,11 +172,14 @@ int xml_lexer::scan()
 namespace {
 
 // Where a run of text bytes stops, in content, in a value and in CDATA.
-enum { run_content, run_value, run_cdata };
+enum {
+    run_content,
+    run_value,
+    run_cdata
+};
 
 template <int Kind>
-inline bool run_stops(unsigned char b, unsigned char quote)
-{
+inline bool run_stops(unsigned char b, unsigned char quote) {
     if (Kind == run_cdata)
         return b < 32 || b == ']';
     return is_space(b) || is_forbidden(b) || b == '&' || b == '<' || (Kind == run_value && b == quote);
@@ -176,8 +189,7 @@ inline bool run_stops(unsigned char b, unsigned char quote)
 
 // A run of whitespace in content or in a value: it becomes one pending
 // space, unless whitespace is suppressed here.
-int xml_lexer::skip_folded_space()
-{
+int xml_lexer::skip_folded_space() {
     while (is_space(at(0)))
         ++cursor_;
     if (mode_ == ws_none)
@@ -185,8 +197,7 @@ int xml_lexer::skip_folded_space()
     return again;
 }
 
-int xml_lexer::scan_content()
-{
+int xml_lexer::scan_content() {
     const unsigned char b = at(0);
     if (is_space(b))
         return skip_folded_space();
@@ -194,7 +205,7 @@ int xml_lexer::scan_content()
         const unsigned char b1 = at(1);
         if (is_name_start(b1)) {
             if (mode_ == ws_pending)
-                return text_token();   // the tag is read by the next call
+                return text_token(); // the tag is read by the next call
             ++cursor_;
             scan_name();
             state_ = st_tag;
@@ -236,8 +247,7 @@ int xml_lexer::scan_content()
     return scan_run<run_content>(0);
 }
 
-int xml_lexer::scan_cdata()
-{
+int xml_lexer::scan_cdata() {
     const unsigned char b = at(0);
     if (b == ']') {
         if (at(1) == ']' && at(2) == '>') {
@@ -263,8 +273,7 @@ int xml_lexer::scan_cdata()
     return scan_run<run_cdata>(0);
 }
 
-int xml_lexer::scan_tag()
-{
+int xml_lexer::scan_tag() {
     const unsigned char b = at(0);
     if (is_space(b)) {
         while (is_space(at(0)))
@@ -303,8 +312,7 @@ int xml_lexer::scan_tag()
     return tk_error;
 }
 
-int xml_lexer::scan_value(unsigned char quote)
-{
+int xml_lexer::scan_value(unsigned char quote) {
     const unsigned char b = at(0);
     if (b == quote) {
         ++cursor_;
@@ -324,8 +332,7 @@ int xml_lexer::scan_value(unsigned char quote)
 }
 
 // Comments and processing instructions: skipped up to their terminator.
-int xml_lexer::skip_until(const char* terminator, std::size_t length)
-{
+int xml_lexer::skip_until(const char* terminator, std::size_t length) {
     for (;;) {
         const unsigned char b = at(0);
         if (b == static_cast<unsigned char>(terminator[0])) {
@@ -348,16 +355,14 @@ int xml_lexer::skip_until(const char* terminator, std::size_t length)
     }
 }
 
-void xml_lexer::scan_name()
-{
+void xml_lexer::scan_name() {
     while (is_name_char(at(0))) {
         text_ += static_cast<char>(buffer_[cursor_]);
         ++cursor_;
     }
 }
 
-int xml_lexer::scan_reference()
-{
+int xml_lexer::scan_reference() {
     // The cursor is at the ampersand.
     uint32_t value = 0;
     std::size_t n = 1;
@@ -410,8 +415,7 @@ int xml_lexer::scan_reference()
 // only, without U+FFFE and U+FFFF). An invalid byte makes the token an error
 // and the reported column that of the offending byte.
 template <int Kind>
-int xml_lexer::scan_run(unsigned char quote)
-{
+int xml_lexer::scan_run(unsigned char quote) {
     for (;;) {
         // ASCII bytes already in the buffer go straight across.
         const unsigned char* const start = buffer_.data() + cursor_;
@@ -427,7 +431,7 @@ int xml_lexer::scan_run(unsigned char quote)
             return text_token();
         uint32_t c;
         std::size_t len = 1;
-        std::size_t bad = 0;   // offset of the offending byte, 0 when none
+        std::size_t bad = 0; // offset of the offending byte, 0 when none
         auto cont = [&](std::size_t i, unsigned char lo, unsigned char hi) {
             const unsigned char x = at(i);
             if (x < lo || x > hi) {

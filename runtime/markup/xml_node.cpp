@@ -14,8 +14,7 @@ unsigned read_uint(const std::string& text) { return FX::strtoul32(text.c_str())
 
 } // namespace
 
-std::string xml_narrow(const std::u16string& value)
-{
+std::string xml_narrow(const std::u16string& value) {
     std::string out(value.size(), '\0');
     for (std::size_t i = 0; i < value.size(); ++i)
         out[i] = value[i] <= 0xFF ? static_cast<char>(value[i]) : '?';
@@ -27,8 +26,7 @@ std::string xml_narrow(const std::u16string& value)
 xml_node::xml_node(std::string name) : name_(std::move(name)), runs_(1), parent_(nullptr) {}
 
 xml_node::xml_node(const xml_node& other)
-    : name_(other.name_), attributes_(other.attributes_), runs_(other.runs_), parent_(nullptr)
-{
+    : name_(other.name_), attributes_(other.attributes_), runs_(other.runs_), parent_(nullptr) {
     children_.reserve(other.children_.size());
     for (const xml_node* child : other.children_) {
         xml_node* copy = new xml_node(*child);
@@ -37,8 +35,7 @@ xml_node::xml_node(const xml_node& other)
     }
 }
 
-xml_node::~xml_node()
-{
+xml_node::~xml_node() {
     // Depth first, without recursion: a node's children are taken over by
     // the list before the node goes.
     child_list pending;
@@ -52,8 +49,7 @@ xml_node::~xml_node()
     }
 }
 
-void xml_node::insert_child(std::size_t position, xml_node* child)
-{
+void xml_node::insert_child(std::size_t position, xml_node* child) {
     if (position > runs_.size())
         position = runs_.size();
     std::size_t index = position > 0 ? position - 1 : 0;
@@ -62,22 +58,19 @@ void xml_node::insert_child(std::size_t position, xml_node* child)
     runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(position), std::u16string());
 }
 
-xml_node* xml_node::find_child(const std::string& name) const
-{
+xml_node* xml_node::find_child(const std::string& name) const {
     for (xml_node* child : children_)
         if (child->name_ == name)
             return child;
     return nullptr;
 }
 
-std::string xml_node::get_attribute(const std::string& name, const std::string& def) const
-{
+std::string xml_node::get_attribute(const std::string& name, const std::string& def) const {
     auto it = attributes_.find(name);
     return it == attributes_.end() ? def : xml_narrow(it->second);
 }
 
-unsigned xml_node::get_attribute_uint(const std::string& name, unsigned def) const
-{
+unsigned xml_node::get_attribute_uint(const std::string& name, unsigned def) const {
     auto it = attributes_.find(name);
     return it == attributes_.end() ? def : read_uint(xml_narrow(it->second));
 }
@@ -85,12 +78,9 @@ unsigned xml_node::get_attribute_uint(const std::string& name, unsigned def) con
 // ---- xml_document -----------------------------------------------------------
 
 xml_document::xml_document(const xml_document& other)
-    : root_(other.root_ ? new xml_node(*other.root_) : nullptr)
-{
-}
+    : root_(other.root_ ? new xml_node(*other.root_) : nullptr) {}
 
-xml_document& xml_document::operator=(const xml_document& other)
-{
+xml_document& xml_document::operator=(const xml_document& other) {
     if (this != &other)
         reset(other.root_ ? new xml_node(*other.root_) : nullptr);
     return *this;
@@ -98,8 +88,7 @@ xml_document& xml_document::operator=(const xml_document& other)
 
 xml_document::~xml_document() { delete root_; }
 
-void xml_document::reset(xml_node* root)
-{
+void xml_document::reset(xml_node* root) {
     if (root == root_)
         return;
     delete root_;
@@ -112,39 +101,38 @@ xml_node* xml_document::release_root() { return std::exchange(root_, nullptr); }
 
 std::string xml_attribute_value::to_string() const { return xml_narrow(*value_); }
 
-const FXWString& xml_attribute_value::to_fxstring() const
-{
+const FXWString& xml_attribute_value::to_fxstring() const {
     if (!fx_)
         fx_.reset(new FXWString(to_fx(*value_)));
     return *fx_;
 }
 
-xml_attribute_iterator& xml_attribute_iterator::operator=(const xml_attribute_iterator& other)
-{
+xml_attribute_iterator& xml_attribute_iterator::operator=(const xml_attribute_iterator& other) {
     pos_ = other.pos_;
     view_.reset();
     return *this;
 }
 
-const xml_attribute_value& xml_attribute_iterator::operator*() const
-{
+const xml_attribute_value& xml_attribute_iterator::operator*() const {
     if (!view_)
         view_.reset(new xml_attribute_value(&pos_->second));
     return *view_;
 }
 
-xml_attribute_iterator& xml_attribute_iterator::operator++()
-{
+xml_attribute_iterator& xml_attribute_iterator::operator++() {
     ++pos_;
     view_.reset();
     return *this;
 }
 
-xml_attribute_iterator xml_attributes_begin(const xml_attribute_map& map) { return xml_attribute_iterator(map.begin()); }
-xml_attribute_iterator xml_attributes_end(const xml_attribute_map& map) { return xml_attribute_iterator(map.end()); }
+xml_attribute_iterator xml_attributes_begin(const xml_attribute_map& map) {
+    return xml_attribute_iterator(map.begin());
+}
+xml_attribute_iterator xml_attributes_end(const xml_attribute_map& map) {
+    return xml_attribute_iterator(map.end());
+}
 
-xml_attribute_iterator xml_find_attribute(const xml_attribute_map& map, const std::string& name)
-{
+xml_attribute_iterator xml_find_attribute(const xml_attribute_map& map, const std::string& name) {
     return xml_attribute_iterator(map.find(name));
 }
 
@@ -152,32 +140,28 @@ xml_attribute_iterator xml_find_attribute(const xml_attribute_map& map, const st
 
 namespace {
 
-const std::u16string* find_value(const xml_node& node, const std::string& name)
-{
+const std::u16string* find_value(const xml_node& node, const std::string& name) {
     auto it = node.attributes().find(name);
     return it == node.attributes().end() ? nullptr : &it->second;
 }
 
 } // namespace
 
-std::string xml_attribute_string(const xml_node& node, const std::string& name, const std::string& def)
-{
+std::string xml_attribute_string(const xml_node& node, const std::string& name, const std::string& def) {
     return node.get_attribute(name, def);
 }
 
-FXWString xml_attribute_fxstring(const xml_node& node, const std::string& name, const FXWString& def)
-{
+FXWString xml_attribute_fxstring(const xml_node& node, const std::string& name, const FXWString& def) {
     const std::u16string* v = find_value(node, name);
     return v ? to_fx(*v) : def;
 }
 
-unsigned xml_attribute_uint(const xml_node& node, const std::string& name, unsigned def)
-{
+unsigned xml_attribute_uint(const xml_node& node, const std::string& name, unsigned def) {
     return node.get_attribute_uint(name, def);
 }
 
-unsigned xml_attribute_flags(const xml_node& node, const std::string& name, const xml_flag* table, unsigned def)
-{
+unsigned xml_attribute_flags(const xml_node& node, const std::string& name, const xml_flag* table,
+                             unsigned def) {
     const std::u16string* v = find_value(node, name);
     if (!v)
         return def;
@@ -206,8 +190,7 @@ unsigned xml_attribute_flags(const xml_node& node, const std::string& name, cons
     return result;
 }
 
-FXWString xml_node_text(const xml_node& node)
-{
+FXWString xml_node_text(const xml_node& node) {
     std::u16string all;
     for (const std::u16string& run : node.runs())
         all += run;
@@ -215,8 +198,7 @@ FXWString xml_node_text(const xml_node& node)
 }
 
 xml_node* xml_find_child_with_attribute(const xml_node& node, const std::string& element,
-                                        const std::string& attribute, const FXWString& value)
-{
+                                        const std::string& attribute, const FXWString& value) {
     for (xml_node* child : node.children()) {
         if (child->name() != element)
             continue;

@@ -134,7 +134,8 @@ unsigned xml_attribute_uint(const xml_node& node, const std::string& name, unsig
 // The value split at commas (a comma at the very start of a piece belongs to
 // it), spaces removed from each piece, each piece looked up by name; the
 // values found are ORed. An unknown piece adds 0.
-unsigned xml_attribute_flags(const xml_node& node, const std::string& name, const xml_flag* table, unsigned def);
+unsigned xml_attribute_flags(const xml_node& node, const std::string& name, const xml_flag* table,
+                             unsigned def);
 // All text runs of the node joined, without the text inside child elements.
 FX::FXWString xml_node_text(const xml_node& node);
 // The first child of that name whose attribute equals value unit by unit.

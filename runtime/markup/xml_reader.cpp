@@ -6,12 +6,11 @@ namespace {
 
 // Reads an element whose start-tag name has just been taken: attributes,
 // then content up to the matching end tag. depth is the element's level.
-bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth)
-{
+bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth) {
     while (lx.kind() == xml_lexer::tk_attribute) {
         const auto added = node->attributes().try_emplace(lx.text());
         if (!added.second)
-            return false;   // the attribute is there already
+            return false; // the attribute is there already
         lx.next_token();
         if (lx.kind() != xml_lexer::tk_equals)
             return false;
@@ -61,8 +60,7 @@ bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth)
 
 } // namespace
 
-bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& column)
-{
+bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& column) {
     line = 1;
     column = 1;
     doc.reset();

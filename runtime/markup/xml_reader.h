@@ -26,16 +26,16 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
 class xml_lexer {
 public:
     enum token_kind {
-        tk_end = 0,         // end of input
+        tk_end = 0, // end of input
         tk_error = 1,
-        tk_start_tag = 2,   // "<name": token text is the element name
-        tk_tag_end = 3,     // ">"
-        tk_empty_end = 4,   // "/>"
-        tk_end_tag = 5,     // "</name": token text is the element name
-        tk_attribute = 6,   // attribute name
-        tk_equals = 7,      // "=" and an opening quote
-        tk_text = 8,        // wide text
-        tk_binary = 9,      // "BXML" at the very start of the input
+        tk_start_tag = 2, // "<name": token text is the element name
+        tk_tag_end = 3,   // ">"
+        tk_empty_end = 4, // "/>"
+        tk_end_tag = 5,   // "</name": token text is the element name
+        tk_attribute = 6, // attribute name
+        tk_equals = 7,    // "=" and an opening quote
+        tk_text = 8,      // wide text
+        tk_binary = 9,    // "BXML" at the very start of the input
     };
 
     // Reads the first token.
@@ -49,7 +49,11 @@ public:
     unsigned column() const { return column_; }
 
 private:
-    enum ws_mode { ws_none = 0, ws_pending = 1, ws_suppressed = 2 };
+    enum ws_mode {
+        ws_none = 0,
+        ws_pending = 1,
+        ws_suppressed = 2
+    };
 
     // Scan results: a token kind, or again (no token; scan the next step).
     static constexpr int again = -1;
@@ -57,8 +61,7 @@ private:
     bool fill(std::size_t lookahead);
     void refill();
     // The byte at cursor + offset (refilling as needed; 0 past the end).
-    unsigned char at(std::size_t offset)
-    {
+    unsigned char at(std::size_t offset) {
         return cursor_ + offset < buffer_.size() ? buffer_[cursor_ + offset] : at_refill(offset);
     }
     unsigned char at_refill(std::size_t offset);
@@ -74,7 +77,8 @@ private:
     int error_at(std::size_t offset);
     void scan_name();
     int scan_reference();
-    template <int Kind> int scan_run(unsigned char quote);
+    template <int Kind>
+    int scan_run(unsigned char quote);
     int text_token();
 
     int state_ = 0;
@@ -84,10 +88,10 @@ private:
     unsigned line_ = 1;
     unsigned column_ = 0;
     std::vector<unsigned char> buffer_;
-    std::size_t token_ = 0;    // token start; line and column are counted up to it
+    std::size_t token_ = 0; // token start; line and column are counted up to it
     std::size_t cursor_ = 0;
     token_kind kind_ = tk_error;
-    bool done_ = false;        // the end or an error has been produced
+    bool done_ = false; // the end or an error has been produced
     std::string text_;
     std::u16string wide_;
 };
@@ -102,7 +106,10 @@ public:
     virtual void endDocument() {}
     virtual void startElement(const std::string& name) { (void)name; }
     virtual void endElement() {}
-    virtual void attribute(const std::string& name, const std::u16string& value) { (void)name; (void)value; }
+    virtual void attribute(const std::string& name, const std::u16string& value) {
+        (void)name;
+        (void)value;
+    }
     virtual void text(const std::u16string& value) { (void)value; }
     virtual void rawData(const std::string& bytes) { (void)bytes; }
 };
@@ -142,7 +149,7 @@ protected:
 private:
     void consumed(uint64_t n);
 
-    int64_t remaining_;     // bytes the input can still deliver, -1 when unknown
+    int64_t remaining_; // bytes the input can still deliver, -1 when unknown
     unsigned depth_ = 0;
     bool failed_ = false;
 };

@@ -81,7 +81,8 @@ public:
     ObjectTracker& Tracker() noexcept { return m_tracker; }
 
     // Forwarders to the tracker.
-    LinkRecord* Add(ObjectRecord* owner, ObjectRecord* target, uint32_t kind, void* member, MemberHandler handler) {
+    LinkRecord* Add(ObjectRecord* owner, ObjectRecord* target, uint32_t kind, void* member,
+                    MemberHandler handler) {
         return m_tracker.Add(owner, target, kind, member, handler);
     }
     LinkRecord* AddWeak(ObjectRecord* owner, ObjectRecord* target, void* member, MemberHandler handler) {

@@ -21,4 +21,4 @@ private:
     double ms_ = 0;
 };
 
-}  // namespace Processor
+} // namespace Processor

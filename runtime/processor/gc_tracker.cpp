@@ -253,14 +253,16 @@ void ObjectTracker::DetachWeak(LinkRecord* l, ObjectRecord* target) {
     }
 }
 
-LinkRecord* ObjectTracker::AddWeak(ObjectRecord* owner, ObjectRecord* target, void* member, MemberHandler handler) {
+LinkRecord* ObjectTracker::AddWeak(ObjectRecord* owner, ObjectRecord* target, void* member,
+                                   MemberHandler handler) {
     LinkRecord* l = NewLink();
     InitLink(l, owner, target, kWeakLink, member, handler);
     {
         std::lock_guard<std::mutex> lock(m_weakLock);
         AttachWeak(l, target);
     }
-    Trace("AddWeak(%p, %p)->%p\n", static_cast<void*>(owner), static_cast<void*>(target), static_cast<void*>(l));
+    Trace("AddWeak(%p, %p)->%p\n", static_cast<void*>(owner), static_cast<void*>(target),
+          static_cast<void*>(l));
     return l;
 }
 
@@ -503,7 +505,7 @@ void ObjectTracker::ProcessReleaseQueue() {
         ordered = items;
         items = next;
     }
-    ReleaseItem *kinds[3] = {nullptr, nullptr, nullptr};
+    ReleaseItem* kinds[3] = {nullptr, nullptr, nullptr};
     ReleaseItem** tails[3] = {&kinds[0], &kinds[1], &kinds[2]};
     for (ReleaseItem* item = ordered; item;) {
         ReleaseItem* next = item->next;

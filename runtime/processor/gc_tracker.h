@@ -78,7 +78,7 @@ struct ObjectRecord : ListNode {
     LinkRecord* weak = nullptr;        // weak links that point to this object
     std::atomic<uint32_t> state{0};
     uint32_t mark = 0;
-    std::atomic<int32_t> incoming{0};  // owned links of kinds 1 to 6 that target this record
+    std::atomic<int32_t> incoming{0}; // owned links of kinds 1 to 6 that target this record
     std::atomic<int32_t>* count = nullptr;
     RefObject* object = nullptr;
 };
@@ -222,7 +222,8 @@ public:
 
     // Mutator side (any thread).
     ObjectRecord* CreateObject(std::atomic<int32_t>* count, RefObject* object);
-    LinkRecord* Add(ObjectRecord* owner, ObjectRecord* target, uint32_t kind, void* member, MemberHandler handler);
+    LinkRecord* Add(ObjectRecord* owner, ObjectRecord* target, uint32_t kind, void* member,
+                    MemberHandler handler);
     LinkRecord* AddWeak(ObjectRecord* owner, ObjectRecord* target, void* member, MemberHandler handler);
     void DeleteMember(LinkRecord* link);
     void Reset(LinkRecord* link, ObjectRecord* newTarget, RepointBlock* block);
@@ -271,8 +272,8 @@ private:
     Common::ReadWriteLock& StripeOf(LinkRecord* l) noexcept {
         return m_stripes[l->kindWord.load(std::memory_order_relaxed) & (kStripes - 1)];
     }
-    void AttachWeak(LinkRecord* l, ObjectRecord* target);   // under the weak lock
-    void DetachWeak(LinkRecord* l, ObjectRecord* target);   // under the weak lock
+    void AttachWeak(LinkRecord* l, ObjectRecord* target); // under the weak lock
+    void DetachWeak(LinkRecord* l, ObjectRecord* target); // under the weak lock
     void ClearWeakLinks(ObjectRecord* r);
 
     void FreeObject(ObjectRecord* r);

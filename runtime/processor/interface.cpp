@@ -4,7 +4,7 @@ namespace Processor {
 
 namespace {
 constexpr InterfaceRef kEmptyInterfaceRef{};
-MetaClass* g_metaClassHead = nullptr;     // changed only under the registration lock
+MetaClass* g_metaClassHead = nullptr; // changed only under the registration lock
 Common::StaticMutex g_registrationLock;
 } // namespace
 

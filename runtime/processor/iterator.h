@@ -15,4 +15,4 @@ public:
     virtual bool IsValid() const = 0;
 };
 
-}  // namespace Processor
+} // namespace Processor

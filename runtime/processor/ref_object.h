@@ -52,7 +52,9 @@ public:
     // Collector side: the count word and the record pointer.
     std::atomic<int32_t>* CountAddress() noexcept { return &m_count; }
     GC::ObjectRecord* CollectorRecord() const noexcept { return m_record.load(std::memory_order_acquire); }
-    void SetCollectorRecord(GC::ObjectRecord* record) noexcept { m_record.store(record, std::memory_order_release); }
+    void SetCollectorRecord(GC::ObjectRecord* record) noexcept {
+        m_record.store(record, std::memory_order_release);
+    }
 
     // Collected objects never use plain allocation.
     static void* operator new(std::size_t size) { return AllocateObject(size); }
@@ -153,7 +155,9 @@ public:
     Ref(const Ref& other) noexcept : Base(other.m_p) { Base::AddRefTo(this->m_p); }
     Ref(Ref&& other) noexcept : Base(other.m_p) { other.m_p = nullptr; }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& other) noexcept : Base(other.Get()) { Base::AddRefTo(this->m_p); }
+    Ref(const Ref<U>& other) noexcept : Base(other.Get()) {
+        Base::AddRefTo(this->m_p);
+    }
     ~Ref() { Base::DropRef(this->m_p); }
 
     // Counts the new object before the old one is released, so that assigning
@@ -209,9 +213,13 @@ public:
 };
 
 template <class T, class U>
-bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept { return a.Get() == b.Get(); }
+bool operator==(const Ref<T>& a, const Ref<U>& b) noexcept {
+    return a.Get() == b.Get();
+}
 template <class T, class U>
-bool operator!=(const Ref<T>& a, const Ref<U>& b) noexcept { return a.Get() != b.Get(); }
+bool operator!=(const Ref<T>& a, const Ref<U>& b) noexcept {
+    return a.Get() != b.Get();
+}
 
 // Makes a T in memory from AllocateObject (which makes the process-wide
 // collector on the first call). When the constructor throws, the memory goes
@@ -236,8 +244,8 @@ NewRef<T> NewObject(Args&&... args) {
 // reference, and the holder that keeps it drops that reference through the
 // meta-class's Release.
 struct InterfaceRef {
-    void* iface = nullptr;        // the object seen as the meta-class's interface type
-    MetaClass* meta = nullptr;    // the meta-class the pointer was obtained for
+    void* iface = nullptr;     // the object seen as the meta-class's interface type
+    MetaClass* meta = nullptr; // the meta-class the pointer was obtained for
 
     InterfaceRef() noexcept = default;
     // Counted construction: the meta-class's AddRef when the pointer is set.

@@ -34,12 +34,14 @@ class StlIteratorBase : public InterfaceIterator {
 public:
     StlIteratorBase(E* begin, E* end) : position_(begin), begin_(begin), end_(end) {}
     bool Back() override {
-        if (position_ == begin_) return false;
+        if (position_ == begin_)
+            return false;
         --position_;
         return true;
     }
     bool Next() override {
-        if (position_ == end_) return false;
+        if (position_ == end_)
+            return false;
         ++position_;
         return true;
     }
@@ -111,8 +113,10 @@ public:
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<MethodInfo>::Instance(); }
     InterfaceRef QueryInterface(uint32_t id) override {
         InterfaceRef r = AnswerInterface(this, id);
-        if (r.Empty()) r = Member::QueryInterface(id);
-        if (r.Empty()) r = IfaceContainer::QueryInterface(id);
+        if (r.Empty())
+            r = Member::QueryInterface(id);
+        if (r.Empty())
+            r = IfaceContainer::QueryInterface(id);
         return r;
     }
     // A counted reference made from the parameter collection.
@@ -128,8 +132,10 @@ public:
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<Method>::Instance(); }
     InterfaceRef QueryInterface(uint32_t id) override {
         InterfaceRef r = AnswerInterface(this, id);
-        if (r.Empty()) r = MethodInfo::QueryInterface(id);
-        if (r.Empty()) r = ParametrizedMember::QueryInterface(id);
+        if (r.Empty())
+            r = MethodInfo::QueryInterface(id);
+        if (r.Empty())
+            r = ParametrizedMember::QueryInterface(id);
         return r;
     }
     virtual bool Invoke(Variant& out) = 0;
@@ -182,16 +188,19 @@ public:
 template <class T>
 Ref<T> AdoptQuery(const InterfaceRef& answer) {
     Ref<T> result;
-    if (!answer.Empty()) result.Adopt(static_cast<T*>(answer.iface));
+    if (!answer.Empty())
+        result.Adopt(static_cast<T*>(answer.iface));
     return result;
 }
 
 // Asks the interface for T; an empty reference when it has none.
 template <class T>
 Ref<T> QueryAs(Interface* iface) {
-    if (iface == nullptr) return Ref<T>();
+    if (iface == nullptr)
+        return Ref<T>();
     InterfaceRef answer = iface->QueryInterface(T::InterfaceId);
-    if (answer.Empty()) return Ref<T>();
+    if (answer.Empty())
+        return Ref<T>();
     if (answer.meta != nullptr && answer.meta->GetInterfaceId() != T::InterfaceId) {
         InterfaceRef cast = answer.meta->Cast(T::InterfaceId, answer.iface);
         answer.meta->Release(answer.iface);
@@ -200,4 +209,4 @@ Ref<T> QueryAs(Interface* iface) {
     return AdoptQuery<T>(answer);
 }
 
-}  // namespace Processor
+} // namespace Processor

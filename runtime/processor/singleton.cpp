@@ -6,7 +6,12 @@ namespace Processor {
 
 namespace {
 
-enum RegistryState { kAbsent = 0, kOpen = 1, kClosed = 2, kDestroyed = 3 };
+enum RegistryState {
+    kAbsent = 0,
+    kOpen = 1,
+    kClosed = 2,
+    kDestroyed = 3
+};
 
 // Kept outside the registry object, so that it can still be read after the
 // registry's exit handler ran.

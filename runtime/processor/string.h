@@ -53,4 +53,4 @@ public:
 bool EncodeText(String& out, const String& in);
 bool DecodeStoredText(String& out, const String& in);
 
-}  // namespace Processor
+} // namespace Processor

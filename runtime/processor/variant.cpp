@@ -23,7 +23,8 @@ class Pool {
 public:
     static constexpr int kSize = 10;
     ~Pool() {
-        for (int i = 0; i < count_; ++i) delete items_[i];
+        for (int i = 0; i < count_; ++i)
+            delete items_[i];
     }
     T* Take() {
         if (count_.load(std::memory_order_relaxed) > 0) {
@@ -38,10 +39,12 @@ public:
     }
     // False when the pool is full.
     bool Give(T* item) {
-        if (count_.load(std::memory_order_relaxed) >= kSize) return false;
+        if (count_.load(std::memory_order_relaxed) >= kSize)
+            return false;
         std::lock_guard<std::mutex> lock(mutex_);
         int n = count_.load(std::memory_order_relaxed);
-        if (n >= kSize) return false;
+        if (n >= kSize)
+            return false;
         items_[n] = item;
         count_.store(n + 1, std::memory_order_relaxed);
         return true;
@@ -79,8 +82,9 @@ FormatersHolder& Formatters() {
     return *holder;
 }
 
-const char* const kTypeNames[] = {"TDate", "TDouble", "TLong", "TULong", "TString", "TLong64", "TULong64",
-                                  "TInterface", "TBinary", "TIdentifier", "TBool", "TVariant", "TError", "TEmpty"};
+const char* const kTypeNames[] = {"TDate",   "TDouble",  "TLong",      "TULong",  "TString",
+                                  "TLong64", "TULong64", "TInterface", "TBinary", "TIdentifier",
+                                  "TBool",   "TVariant", "TError",     "TEmpty"};
 
 const EnumNameTable& TypeTable() {
     static const EnumNameTable table(kTypeNames, 14, "Type");
@@ -92,7 +96,8 @@ std::string Narrow(const icu::UnicodeString& text) {
     out.reserve(text.length());
     for (int32_t i = 0; i < text.length(); ++i) {
         char16_t u = text.charAt(i);
-        if (u == 0) break;
+        if (u == 0)
+            break;
         out.push_back(static_cast<char>(u & 0xFF));
     }
     return out;
@@ -103,12 +108,14 @@ uint32_t TruncateToULong(double value) {
     return static_cast<uint32_t>(static_cast<uint64_t>(TruncateToInt64(value)));
 }
 
-}  // namespace
+} // namespace
 
 // ---- Construction, copy, release ---------------------------------------
 
-BinaryData::BinaryData(const void* bytes, size_t count) : count_(count), bytes_(new unsigned char[count ? count : 1]) {
-    if (count != 0) std::memcpy(bytes_, bytes, count);
+BinaryData::BinaryData(const void* bytes, size_t count)
+    : count_(count), bytes_(new unsigned char[count ? count : 1]) {
+    if (count != 0)
+        std::memcpy(bytes_, bytes, count);
 }
 
 BinaryData::~BinaryData() { delete[] bytes_; }
@@ -143,19 +150,27 @@ Variant::Variant(const Common::Error& e) : type_(TError) { new (payload_.error) 
 Variant::Variant(const InterfaceRef& iface) : type_(TInterface) {
     payload_.iface.pointer = iface.iface;
     payload_.iface.meta = iface.meta;
-    if (iface.iface != nullptr && iface.meta != nullptr) iface.meta->AddRef(iface.iface);
+    if (iface.iface != nullptr && iface.meta != nullptr)
+        iface.meta->AddRef(iface.iface);
 }
 
 Variant::Variant(const Ref<BinaryData>& data) : type_(TBinary) {
     payload_.binary = data.Get();
-    if (payload_.binary != nullptr) payload_.binary->AddRef();
+    if (payload_.binary != nullptr)
+        payload_.binary->AddRef();
 }
 
 Variant::Variant(const Variant& other) : type_(other.type_) {
     switch (type_) {
-    case TString: payload_.string = TakeString(*other.payload_.string); break;
-    case TIdentifier: payload_.identifier = TakeIdentifier(*other.payload_.identifier); break;
-    case TError: new (payload_.error) Common::Error(other.error()); break;
+    case TString:
+        payload_.string = TakeString(*other.payload_.string);
+        break;
+    case TIdentifier:
+        payload_.identifier = TakeIdentifier(*other.payload_.identifier);
+        break;
+    case TError:
+        new (payload_.error) Common::Error(other.error());
+        break;
     case TInterface:
         payload_ = other.payload_;
         if (payload_.iface.pointer != nullptr && payload_.iface.meta != nullptr)
@@ -163,14 +178,18 @@ Variant::Variant(const Variant& other) : type_(other.type_) {
         break;
     case TBinary:
         payload_ = other.payload_;
-        if (payload_.binary != nullptr) payload_.binary->AddRef();
+        if (payload_.binary != nullptr)
+            payload_.binary->AddRef();
         break;
-    default: payload_ = other.payload_; break;
+    default:
+        payload_ = other.payload_;
+        break;
     }
 }
 
 Variant& Variant::operator=(const Variant& other) {
-    if (this == &other) return *this;
+    if (this == &other)
+        return *this;
     Variant copy(other);
     std::swap(payload_, copy.payload_);
     std::swap(type_, copy.type_);
@@ -179,17 +198,25 @@ Variant& Variant::operator=(const Variant& other) {
 
 void Variant::Clear() {
     switch (type_) {
-    case TString: ReturnString(payload_.string); break;
-    case TIdentifier: ReturnIdentifier(payload_.identifier); break;
-    case TError: error().~Error(); break;
+    case TString:
+        ReturnString(payload_.string);
+        break;
+    case TIdentifier:
+        ReturnIdentifier(payload_.identifier);
+        break;
+    case TError:
+        error().~Error();
+        break;
     case TInterface:
         if (payload_.iface.pointer != nullptr && payload_.iface.meta != nullptr)
             payload_.iface.meta->Release(payload_.iface.pointer);
         break;
     case TBinary:
-        if (payload_.binary != nullptr) payload_.binary->Release();
+        if (payload_.binary != nullptr)
+            payload_.binary->Release();
         break;
-    default: break;
+    default:
+        break;
     }
     type_ = TEmpty;
 }
@@ -205,9 +232,11 @@ String* Variant::TakeString(const icu::UnicodeString& text) {
 }
 
 void Variant::ReturnString(String* string) {
-    if (string == nullptr) return;
+    if (string == nullptr)
+        return;
     string->remove();
-    if (!GetAllocator().strings.Give(string)) delete string;
+    if (!GetAllocator().strings.Give(string))
+        delete string;
 }
 
 std::string* Variant::TakeIdentifier(const std::string& text) {
@@ -219,9 +248,11 @@ std::string* Variant::TakeIdentifier(const std::string& text) {
 }
 
 void Variant::ReturnIdentifier(std::string* identifier) {
-    if (identifier == nullptr) return;
+    if (identifier == nullptr)
+        return;
     identifier->clear();
-    if (!GetAllocator().identifiers.Give(identifier)) delete identifier;
+    if (!GetAllocator().identifiers.Give(identifier))
+        delete identifier;
 }
 
 int Variant::PooledStrings() { return GetAllocator().strings.Count(); }
@@ -229,9 +260,7 @@ int Variant::PooledIdentifiers() { return GetAllocator().identifiers.Count(); }
 
 // ---- Errors and typed access --------------------------------------------
 
-std::string Variant::typeName(uint32_t tag) {
-    return EnumValueName(TypeTable(), static_cast<int32_t>(tag));
-}
+std::string Variant::typeName(uint32_t tag) { return EnumValueName(TypeTable(), static_cast<int32_t>(tag)); }
 
 void Variant::ConversionError(Type target) const {
     String text;
@@ -248,7 +277,8 @@ void Variant::TypeMismatchError(Type expected) const {
 }
 
 void Variant::checkType(Type expected) const {
-    if (type_ != expected) TypeMismatchError(expected);
+    if (type_ != expected)
+        TypeMismatchError(expected);
 }
 
 Date Variant::getDate() const {
@@ -293,9 +323,11 @@ Common::Error Variant::getError() const {
 }
 
 Ref<Interface> Variant::getInterface() const {
-    if (type_ == TEmpty) return Ref<Interface>();
+    if (type_ == TEmpty)
+        return Ref<Interface>();
     checkType(TInterface);
-    if (payload_.iface.pointer == nullptr || payload_.iface.meta == nullptr) return Ref<Interface>();
+    if (payload_.iface.pointer == nullptr || payload_.iface.meta == nullptr)
+        return Ref<Interface>();
     return Ref<Interface>(payload_.iface.meta->ToInterface(payload_.iface.pointer));
 }
 
@@ -307,7 +339,8 @@ Ref<BinaryData> Variant::getBinary() const {
 Variant Variant::ConvertInterface(Type target) const {
     void* pointer = payload_.iface.pointer;
     MetaClass* meta = payload_.iface.meta;
-    if (pointer == nullptr || meta == nullptr) ConversionError(target);
+    if (pointer == nullptr || meta == nullptr)
+        ConversionError(target);
     InterfaceRef convertible;
     if (meta->GetInterfaceId() == VariantConvertible::InterfaceId) {
         convertible = InterfaceRef(pointer, meta);
@@ -319,7 +352,8 @@ Variant Variant::ConvertInterface(Type target) const {
             convertible = cast;
         }
     }
-    if (convertible.Empty()) ConversionError(target);
+    if (convertible.Empty())
+        ConversionError(target);
     Ref<VariantConvertible> holder;
     holder.Adopt(static_cast<VariantConvertible*>(convertible.iface));
     return holder->ConvertTo(target);
@@ -330,13 +364,16 @@ Variant Variant::ConvertInterface(Type target) const {
 bool ParseNumberText(const String& text, double& out) {
     String trimmed(text);
     trimmed.trim();
-    if (trimmed.isEmpty()) return false;
+    if (trimmed.isEmpty())
+        return false;
     char16_t first = trimmed.charAt(0);
-    if (first < u'0' || first > u'9') return false;
+    if (first < u'0' || first > u'9')
+        return false;
     FormatersHolder& f = Formatters();
     int32_t used = 0;
     double value = (trimmed == String(u"0x") ? f.hex : f.decimal)->Parse(trimmed, &used);
-    if (used < trimmed.length()) value = f.size->Parse(trimmed, &used, SizeFormat::Bytes);
+    if (used < trimmed.length())
+        value = f.size->Parse(trimmed, &used, SizeFormat::Bytes);
     out = value;
     return used == trimmed.length();
 }
@@ -346,7 +383,8 @@ String Base64Text(const unsigned char* bytes, size_t count) {
     String out;
     int32_t length = static_cast<int32_t>((count + 2) / 3 * 4);
     char16_t* p = out.getBuffer(length);
-    if (p == nullptr) return out;
+    if (p == nullptr)
+        return out;
     size_t i = 0;
     int32_t w = 0;
     for (; i + 3 <= count; i += 3) {
@@ -375,43 +413,60 @@ String Base64Text(const unsigned char* bytes, size_t count) {
 
 uint32_t Variant::toULong() const {
     switch (type_) {
-    case TDate: return static_cast<uint32_t>(static_cast<uint64_t>(Date(payload_.d).Seconds()));
-    case TDouble: return TruncateToULong(payload_.d);
+    case TDate:
+        return static_cast<uint32_t>(static_cast<uint64_t>(Date(payload_.d).Seconds()));
+    case TDouble:
+        return TruncateToULong(payload_.d);
     case TLong:
-    case TULong: return payload_.ul;
+    case TULong:
+        return payload_.ul;
     case TLong64:
-    case TULong64: return static_cast<uint32_t>(payload_.ul64);
+    case TULong64:
+        return static_cast<uint32_t>(payload_.ul64);
     case TString:
     case TIdentifier: {
         double value;
-        if (!ParseNumberText(type_ == TString ? *payload_.string : String(payload_.identifier->c_str()), value))
+        if (!ParseNumberText(type_ == TString ? *payload_.string : String(payload_.identifier->c_str()),
+                             value))
             ConversionError(TULong);
         return TruncateToULong(value);
     }
-    case TBool: return payload_.b ? 1 : 0;
-    case TInterface: return ConvertInterface(TULong).getULong();
-    default: ConversionError(TULong);
+    case TBool:
+        return payload_.b ? 1 : 0;
+    case TInterface:
+        return ConvertInterface(TULong).getULong();
+    default:
+        ConversionError(TULong);
     }
 }
 
 double Variant::toDouble() const {
     switch (type_) {
     case TDate:
-    case TDouble: return payload_.d;
-    case TLong: return payload_.l;
-    case TULong: return payload_.ul;
-    case TLong64: return static_cast<double>(payload_.l64);
-    case TULong64: return static_cast<double>(payload_.ul64);
+    case TDouble:
+        return payload_.d;
+    case TLong:
+        return payload_.l;
+    case TULong:
+        return payload_.ul;
+    case TLong64:
+        return static_cast<double>(payload_.l64);
+    case TULong64:
+        return static_cast<double>(payload_.ul64);
     case TString:
     case TIdentifier: {
         double value;
-        if (!ParseNumberText(type_ == TString ? *payload_.string : String(payload_.identifier->c_str()), value))
+        if (!ParseNumberText(type_ == TString ? *payload_.string : String(payload_.identifier->c_str()),
+                             value))
             ConversionError(TDouble);
         return value;
     }
-    case TBool: return payload_.b ? 1.0 : 0.0;
-    case TInterface: return ConvertInterface(TDouble).getDouble();
-    default: ConversionError(TDouble);
+    case TBool:
+        return payload_.b ? 1.0 : 0.0;
+    case TInterface:
+        return ConvertInterface(TDouble).getDouble();
+    default:
+        ConversionError(TDouble);
     }
 }
 
@@ -426,27 +481,40 @@ String Variant::toString() const {
         return out;
     case TDouble:
     case TLong:
-    case TULong: Formatters().icu->Format(out, *this, 0); return out;
+    case TULong:
+        Formatters().icu->Format(out, *this, 0);
+        return out;
     case TLong64:
-    case TULong64: Formatters().decimal->Format(out, *this, 0); return out;
-    case TString: return *payload_.string;
-    case TIdentifier: return String(payload_.identifier->c_str(), static_cast<int32_t>(payload_.identifier->size()));
-    case TBool: return String(payload_.b ? u"true" : u"false");
-    case TEmpty: return out;
-    case TInterface: return ConvertInterface(TString).getString();
+    case TULong64:
+        Formatters().decimal->Format(out, *this, 0);
+        return out;
+    case TString:
+        return *payload_.string;
+    case TIdentifier:
+        return String(payload_.identifier->c_str(), static_cast<int32_t>(payload_.identifier->size()));
+    case TBool:
+        return String(payload_.b ? u"true" : u"false");
+    case TEmpty:
+        return out;
+    case TInterface:
+        return ConvertInterface(TString).getString();
     case TBinary:
         return payload_.binary ? Base64Text(payload_.binary->Bytes(), payload_.binary->Count()) : out;
-    default: ConversionError(TString);
+    default:
+        ConversionError(TString);
     }
 }
 
 std::string Variant::toStdString() const {
-    if (type_ == TIdentifier) return *payload_.identifier;
-    if (type_ == TInterface) return ConvertInterface(TIdentifier).getIdentifier();
-    if (type_ == TBinary && payload_.binary == nullptr) return std::string();
+    if (type_ == TIdentifier)
+        return *payload_.identifier;
+    if (type_ == TInterface)
+        return ConvertInterface(TIdentifier).getIdentifier();
+    if (type_ == TBinary && payload_.binary == nullptr)
+        return std::string();
     if (type_ == TBinary)
         return std::string(reinterpret_cast<const char*>(payload_.binary->Bytes()), payload_.binary->Count());
     return Narrow(toString());
 }
 
-}  // namespace Processor
+} // namespace Processor

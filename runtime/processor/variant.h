@@ -33,8 +33,20 @@ class Variant {
 public:
     // The order is the enumeration "Type" (its names: typeName).
     enum Type : uint32_t {
-        TDate, TDouble, TLong, TULong, TString, TLong64, TULong64,
-        TInterface, TBinary, TIdentifier, TBool, TVariant, TError, TEmpty
+        TDate,
+        TDouble,
+        TLong,
+        TULong,
+        TString,
+        TLong64,
+        TULong64,
+        TInterface,
+        TBinary,
+        TIdentifier,
+        TBool,
+        TVariant,
+        TError,
+        TEmpty
     };
 
     // Conversion failures (code 0xf0001) and typed access of another tag
@@ -63,7 +75,7 @@ public:
     Variant(const char16_t* text);
     // 8-bit text as bytes: each byte one code unit (no code page).
     Variant(const char* text);
-    Variant(const std::string& identifier);  // TIdentifier
+    Variant(const std::string& identifier); // TIdentifier
     Variant(const Common::Error& error);
     // TInterface: the pair with one more reference (added through its
     // meta-class); TBinary: one more reference to the data.
@@ -174,4 +186,4 @@ bool ParseNumberText(const String& text, double& out);
 // The base64 text (RFC 4648, completed with "=") of the bytes.
 String Base64Text(const unsigned char* bytes, size_t count);
 
-}  // namespace Processor
+} // namespace Processor

@@ -22,8 +22,7 @@ public:
 
     InterfaceRef QueryInterface(uint32_t id) override;
 
-    uint32_t SetHandler(const std::string& name, VerbHandler* handler) override
-    {
+    uint32_t SetHandler(const std::string& name, VerbHandler* handler) override {
         std::shared_ptr<VerbHandler> replaced;
         Guard guard(this);
         uint32_t id = GetVerbId(name);
@@ -35,26 +34,26 @@ public:
         // lives until it returns.
     }
 
-    uint32_t GetVerbId(const std::string& name) override
-    {
+    uint32_t GetVerbId(const std::string& name) override {
         Guard guard(this);
         auto it = names_.find(name);
-        if (it != names_.end()) return it->second;
+        if (it != names_.end())
+            return it->second;
         uint32_t id = uint32_t(names_.size()) + 1;
         names_.emplace(name, id);
         return id;
     }
 
-    uint32_t Execute(const std::string& name, const std::string& argument) override
-    {
+    uint32_t Execute(const std::string& name, const std::string& argument) override {
         return ExecuteId(GetVerbId(name), argument);
     }
     uint32_t Execute(uint32_t id, const std::string& argument) override { return ExecuteId(id, argument); }
-    void Update(const std::string& name, VerbControl* control) override { UpdateId(GetVerbId(name), control); }
+    void Update(const std::string& name, VerbControl* control) override {
+        UpdateId(GetVerbId(name), control);
+    }
     void Update(uint32_t id, VerbControl* control) override { UpdateId(id, control); }
 
-    void SetDelegate(const Ref<VerbProcessor>& delegate) override
-    {
+    void SetDelegate(const Ref<VerbProcessor>& delegate) override {
         Guard guard(this);
         delegate_.Assign(delegate.Get());
     }
@@ -67,30 +66,31 @@ public:
         bool named = false;
         std::shared_ptr<VerbHandler> handler;
     };
-    Route RouteOf(uint32_t id)
-    {
+    Route RouteOf(uint32_t id) {
         Route route;
         Guard guard(this);
         delegate_.Lock(route.delegate);
-        if (route.delegate) route.named = NameOf(id, route.name);
-        if (!route.named) route.handler = FindHandler(id);
+        if (route.delegate)
+            route.named = NameOf(id, route.name);
+        if (!route.named)
+            route.handler = FindHandler(id);
         return route;
     }
 
-    uint32_t ExecuteId(uint32_t id, const std::string& argument)
-    {
+    uint32_t ExecuteId(uint32_t id, const std::string& argument) {
         Route route = RouteOf(id);
-        if (route.named) return route.delegate->Execute(route.name, argument);
+        if (route.named)
+            return route.delegate->Execute(route.name, argument);
         return route.handler ? route.handler->Execute(argument) : 0;
     }
 
-    void UpdateId(uint32_t id, VerbControl* control)
-    {
+    void UpdateId(uint32_t id, VerbControl* control) {
         Route route = RouteOf(id);
         // With a delegate the update is its business, also for an identifier
         // that has no name here.
         if (route.delegate) {
-            if (route.named) route.delegate->Update(route.name, control);
+            if (route.named)
+                route.delegate->Update(route.name, control);
             return;
         }
         if (route.handler)
@@ -100,13 +100,11 @@ public:
     }
 
     // Under the lock.
-    std::shared_ptr<VerbHandler> FindHandler(uint32_t id)
-    {
+    std::shared_ptr<VerbHandler> FindHandler(uint32_t id) {
         auto it = handlers_.find(id);
         return it == handlers_.end() ? nullptr : it->second;
     }
-    bool NameOf(uint32_t id, std::string& name) const
-    {
+    bool NameOf(uint32_t id, std::string& name) const {
         for (const auto& entry : names_) {
             if (entry.second == id) {
                 name = entry.first;
@@ -137,13 +135,11 @@ public:
     TypePair GetType() override { return TypePair{Variant::TIdentifier, 0}; }
     Variant GetDescription() override { return Variant(String()); }
     bool GetFlag() override { return true; }
-    void GetValue(Variant& out) override
-    {
+    void GetValue(Variant& out) override {
         ProtectedObject::Guard guard(&lock_);
         out = Variant(value_);
     }
-    bool SetValue(const Variant& value) override
-    {
+    bool SetValue(const Variant& value) override {
         std::string text = value.toStdString();
         ProtectedObject::Guard guard(&lock_);
         value_ = text;
@@ -159,8 +155,7 @@ private:
 class VerbParameters : public IfaceContainer {
 public:
     VerbParameters() : parameters_(1) {}
-    InterfaceIterator* CreateIterator() override
-    {
+    InterfaceIterator* CreateIterator() override {
         return new StlIterator<VerbParameter>(parameters_.data(), parameters_.data() + parameters_.size());
     }
     VerbParameter& First() { return parameters_.front(); }
@@ -172,8 +167,7 @@ private:
 class VerbProcessorMethod : public Method {
 public:
     VerbProcessorMethod(VerbProcessorImpl* processor, const std::string& name, uint32_t id)
-        : processor_(processor), name_(name), parameters_(this), id_(id)
-    {
+        : processor_(processor), name_(name), parameters_(this), id_(id) {
         Ref<VerbParameters> parameters(NewObject<VerbParameters>());
         parameters_.Assign(parameters.Get());
     }
@@ -188,19 +182,17 @@ public:
     uint32_t GetKind() override { return 1; }
     Ref<IfaceContainer> GetParameters() override { return Ref<IfaceContainer>(parameters_.Lock()); }
     Ref<IfaceContainer> GetParameterList() override { return GetParameters(); }
-    InterfaceIterator* CreateIterator() override
-    {
+    InterfaceIterator* CreateIterator() override {
         Ref<VerbParameters> parameters = parameters_.Lock();
         return parameters ? parameters->CreateIterator() : nullptr;
     }
-    bool Invoke(Variant& out) override
-    {
+    bool Invoke(Variant& out) override {
         Ref<VerbParameters> parameters = parameters_.Lock();
         Variant argument;
-        if (parameters) parameters->First().GetValue(argument);
-        uint32_t result = processor_->Execute(id_, argument.getType() == Variant::TIdentifier
-                                                       ? argument.getIdentifier()
-                                                       : std::string());
+        if (parameters)
+            parameters->First().GetValue(argument);
+        uint32_t result = processor_->Execute(
+            id_, argument.getType() == Variant::TIdentifier ? argument.getIdentifier() : std::string());
         out = Variant(result);
         return true;
     }
@@ -212,40 +204,36 @@ private:
     uint32_t id_;
 };
 
-Ref<Member> MakeMethod(VerbProcessorImpl* processor, const std::string& name, uint32_t id)
-{
+Ref<Member> MakeMethod(VerbProcessorImpl* processor, const std::string& name, uint32_t id) {
     Ref<VerbProcessorMethod> method(NewObject<VerbProcessorMethod>(processor, name, id));
     return Ref<Member>(method.Get());
 }
 
 class VerbMemberListIterator : public InterfaceIterator {
 public:
-    explicit VerbMemberListIterator(VerbProcessorImpl* processor) : processor_(processor)
-    {
+    explicit VerbMemberListIterator(VerbProcessorImpl* processor) : processor_(processor) {
         ProtectedObject::Guard guard(processor);
         position_ = processor->Names().begin();
     }
-    bool Back() override
-    {
+    bool Back() override {
         ProtectedObject::Guard guard(processor_.Get());
-        if (position_ == processor_->Names().begin()) return false;
+        if (position_ == processor_->Names().begin())
+            return false;
         --position_;
         return true;
     }
-    bool Next() override
-    {
+    bool Next() override {
         ProtectedObject::Guard guard(processor_.Get());
-        if (position_ == processor_->Names().end()) return false;
+        if (position_ == processor_->Names().end())
+            return false;
         ++position_;
         return true;
     }
-    bool IsValid() const override
-    {
+    bool IsValid() const override {
         ProtectedObject::Guard guard(processor_.Get());
         return position_ != processor_->Names().end();
     }
-    Ref<Interface> Current() override
-    {
+    Ref<Interface> Current() override {
         std::string name;
         uint32_t id;
         {
@@ -268,22 +256,22 @@ public:
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<MemberList>::Instance(); }
     InterfaceRef QueryInterface(uint32_t id) override { return MemberList::QueryInterface(id); }
     std::string GetName() override { return kVerbMemberListName; }
-    Ref<Member> GetMemberById(uint32_t id) override
-    {
+    Ref<Member> GetMemberById(uint32_t id) override {
         std::string name;
         {
             ProtectedObject::Guard guard(processor_.Get());
-            if (!processor_->NameOf(id, name)) return Ref<Member>();
+            if (!processor_->NameOf(id, name))
+                return Ref<Member>();
         }
         return MakeMethod(processor_.Get(), name, id);
     }
-    Ref<Member> GetMemberByName(const std::string& name, uint32_t) override
-    {
+    Ref<Member> GetMemberByName(const std::string& name, uint32_t) override {
         uint32_t id;
         {
             ProtectedObject::Guard guard(processor_.Get());
             auto it = processor_->Names().find(name);
-            if (it == processor_->Names().end()) return Ref<Member>();
+            if (it == processor_->Names().end())
+                return Ref<Member>();
             id = it->second;
         }
         return MakeMethod(processor_.Get(), name, id);
@@ -294,10 +282,9 @@ private:
     Ref<VerbProcessorImpl> processor_;
 };
 
-}  // namespace
+} // namespace
 
-InterfaceRef VerbProcessorImpl::QueryInterface(uint32_t id)
-{
+InterfaceRef VerbProcessorImpl::QueryInterface(uint32_t id) {
     if (id == MemberList::InterfaceId) {
         Ref<VerbMemberList> list(NewObject<VerbMemberList>(this));
         return InterfaceRef(static_cast<void*>(static_cast<MemberList*>(list.Get())),
@@ -306,10 +293,9 @@ InterfaceRef VerbProcessorImpl::QueryInterface(uint32_t id)
     return VerbProcessor::QueryInterface(id);
 }
 
-Ref<VerbProcessor> CreateVerbProcessor()
-{
+Ref<VerbProcessor> CreateVerbProcessor() {
     Ref<VerbProcessorImpl> processor(NewObject<VerbProcessorImpl>());
     return Ref<VerbProcessor>(processor.Get());
 }
 
-}  // namespace Processor
+} // namespace Processor

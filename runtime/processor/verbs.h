@@ -76,4 +76,4 @@ Ref<VerbProcessor> CreateVerbProcessor();
 // The name of the reflected member list of a processor's verbs.
 constexpr const char* kVerbMemberListName = "Processor:VerbProcessor";
 
-}  // namespace Processor
+} // namespace Processor

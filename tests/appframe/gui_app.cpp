@@ -19,8 +19,7 @@ char* g_argv[] = {g_name, nullptr};
 
 class LoopApp : public FXKelvaneApp {
 public:
-    LoopApp() : FXKelvaneApp(FXWString(u"test"), FXWString(u"vendor"))
-    {
+    LoopApp() : FXKelvaneApp(FXWString(u"test"), FXWString(u"vendor")) {
         int argc = 1;
         init(argc, g_argv, true);
     }
@@ -31,24 +30,26 @@ class Stopper : public FXObject {
     FXDECLARE(Stopper)
 public:
     bool timedOut = false;
-    long onSafety(FXObject*, FXSelector, void*)
-    {
+    long onSafety(FXObject*, FXSelector, void*) {
         timedOut = true;
         getApp()->stop(1);
         getApp()->unfreeze();
         return 1;
     }
-    long onStop(FXObject*, FXSelector, void*)
-    {
+    long onStop(FXObject*, FXSelector, void*) {
         getApp()->stop(0);
         // Stock FOX goes on waiting after a timer; this makes the loop look.
         getApp()->unfreeze();
         return 1;
     }
     static FXKelvaneApp* getApp() { return static_cast<FXKelvaneApp*>(FXApp::instance()); }
-    enum { ID_SAFETY = 1, ID_STOP };
+    enum {
+        ID_SAFETY = 1,
+        ID_STOP
+    };
 };
-FXDEFMAP(Stopper) StopperMap[] = {
+FXDEFMAP(Stopper)
+StopperMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, Stopper::ID_SAFETY, Stopper::onSafety),
     FXMAPFUNC(SEL_TIMEOUT, Stopper::ID_STOP, Stopper::onStop),
     FXMAPFUNC(SEL_CHORE, Stopper::ID_STOP, Stopper::onStop),
@@ -59,8 +60,7 @@ FXKelvaneApp* g_app = nullptr;
 std::atomic<int> g_ranOnGui{0};
 std::atomic<int> g_ranElsewhere{0};
 
-FXuint countOnGui(FXuval value)
-{
+FXuint countOnGui(FXuval value) {
     if (g_app->isGuiThread())
         ++g_ranOnGui;
     else
@@ -68,10 +68,12 @@ FXuint countOnGui(FXuval value)
     return FXuint(value + 1);
 }
 
-FXuint stopLoop(FXuval) { g_app->stop(0); return 0; }
+FXuint stopLoop(FXuval) {
+    g_app->stop(0);
+    return 0;
+}
 
-TEST(KelvaneAppLoop, ExecuteSyncFromSeveralThreads)
-{
+TEST(KelvaneAppLoop, ExecuteSyncFromSeveralThreads) {
     LoopApp app;
     g_app = &app;
     g_ranOnGui = 0;
@@ -84,13 +86,16 @@ TEST(KelvaneAppLoop, ExecuteSyncFromSeveralThreads)
     for (int t = 0; t < kThreads; ++t)
         workers.emplace_back([&, t] {
             for (int i = 0; i < kCalls; ++i) {
-                if (app.executeSync(&countOnGui, FXuval(i)) == 1) ++ones;
+                if (app.executeSync(&countOnGui, FXuval(i)) == 1)
+                    ++ones;
                 // The typed form answers the callable's own result.
-                if (app.callSync(&countOnGui, FXuval(t * 1000 + i)) == FXuint(t * 1000 + i + 1)) ++typedRight;
+                if (app.callSync(&countOnGui, FXuval(t * 1000 + i)) == FXuint(t * 1000 + i + 1))
+                    ++typedRight;
             }
         });
     std::thread closer([&] {
-        for (auto& w : workers) w.join();
+        for (auto& w : workers)
+            w.join();
         app.executeSync(&stopLoop, 0);
     });
     EXPECT_EQ(app.run(), 0);
@@ -112,12 +117,15 @@ public:
     long onChore(FXObject*, FXSelector, void*) { throw Common::Error(1, 2, 0x10001, "chore failed"); }
     long onTimer(FXObject*, FXSelector, void*) { throw Common::Error(1, 2, 0x10002, "timer failed"); }
     long onKey(FXObject*, FXSelector, void*) { throw Common::Error(1, 2, 0x10003, "key failed"); }
-    enum { ID_THROW = FXMainWindow::ID_LAST };
+    enum {
+        ID_THROW = FXMainWindow::ID_LAST
+    };
 
 protected:
     Thrower() {}
 };
-FXDEFMAP(Thrower) ThrowerMap[] = {
+FXDEFMAP(Thrower)
+ThrowerMap[] = {
     FXMAPFUNC(SEL_CHORE, Thrower::ID_THROW, Thrower::onChore),
     FXMAPFUNC(SEL_TIMEOUT, Thrower::ID_THROW, Thrower::onTimer),
     FXMAPFUNC(SEL_KEYPRESS, 0, Thrower::onKey),
@@ -127,16 +135,15 @@ FXIMPLEMENT(Thrower, FXMainWindow, ThrowerMap, ARRAYNUMBER(ThrowerMap))
 std::vector<FXuint> g_errors;
 Stopper* g_stopper = nullptr;
 
-bool recordError(FXKelvaneApp* app, const Common::Error& error)
-{
+bool recordError(FXKelvaneApp* app, const Common::Error& error) {
     g_errors.push_back(error.GetCode());
     // The loop goes on: a chore queued now still runs and ends it.
-    if (g_errors.size() == 3) app->addChore(g_stopper, Stopper::ID_STOP);
+    if (g_errors.size() == 3)
+        app->addChore(g_stopper, Stopper::ID_STOP);
     return true;
 }
 
-TEST(KelvaneAppLoop, ErrorsOfHandlersAreShownAndTheLoopGoesOn)
-{
+TEST(KelvaneAppLoop, ErrorsOfHandlersAreShownAndTheLoopGoesOn) {
     LoopApp app;
     Stopper stopper;
     g_stopper = &stopper;
@@ -165,28 +172,30 @@ class Reluctant : public FXObject {
 public:
     int offers = 0, taken = 0;
     bool willing = false;
-    long onChore(FXObject*, FXSelector, void*)
-    {
+    long onChore(FXObject*, FXSelector, void*) {
         ++offers;
-        if (!willing) return 0;
+        if (!willing)
+            return 0;
         ++taken;
         return 1;
     }
-    long onWilling(FXObject*, FXSelector, void*)
-    {
+    long onWilling(FXObject*, FXSelector, void*) {
         willing = true;
         return 1;
     }
-    enum { ID_WORK = 1, ID_WILLING };
+    enum {
+        ID_WORK = 1,
+        ID_WILLING
+    };
 };
-FXDEFMAP(Reluctant) ReluctantMap[] = {
+FXDEFMAP(Reluctant)
+ReluctantMap[] = {
     FXMAPFUNC(SEL_CHORE, Reluctant::ID_WORK, Reluctant::onChore),
     FXMAPFUNC(SEL_TIMEOUT, Reluctant::ID_WILLING, Reluctant::onWilling),
 };
 FXIMPLEMENT(Reluctant, FXObject, ReluctantMap, ARRAYNUMBER(ReluctantMap))
 
-TEST(KelvaneAppLoop, ChoresNoHandlerTakesDoNotSpinTheLoop)
-{
+TEST(KelvaneAppLoop, ChoresNoHandlerTakesDoNotSpinTheLoop) {
     LoopApp app;
     Stopper stopper;
     Reluctant reluctant;
@@ -202,12 +211,11 @@ TEST(KelvaneAppLoop, ChoresNoHandlerTakesDoNotSpinTheLoop)
     EXPECT_EQ(app.pendingChoreCount(), 0);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST(KelvaneAppDisplay, StockFontsAndCachedImagesAreMadeAndFreed)
-{
+TEST(KelvaneAppDisplay, StockFontsAndCachedImagesAreMadeAndFreed) {
     auto* app = new LoopApp;
     FXMainWindow* window = new FXMainWindow(app, "stock", nullptr, nullptr, DECOR_NONE, 0, 0, 100, 100);
     app->create();
@@ -217,7 +225,8 @@ TEST(KelvaneAppDisplay, StockFontsAndCachedImagesAreMadeAndFreed)
         EXPECT_NE(font->id(), 0u) << n;
     }
     // Font 16 is four times the normal font: its glyphs are taller.
-    EXPECT_GT(app->getStockFont(16)->getFontHeight(), app->getStockFont(TK_STOCK_FONT_NORMAL)->getFontHeight());
+    EXPECT_GT(app->getStockFont(16)->getFontHeight(),
+              app->getStockFont(TK_STOCK_FONT_NORMAL)->getFontHeight());
     EXPECT_EQ(app->getStockColorValue(FXKelvaneApp::COLOR_KELVBLUE), FXRGB(0x00, 0x43, 0x9D));
     FXImage* logo = app->loadImage("kelvane_logo.png");
     FXIcon* icon = app->getMainIcon();
@@ -232,7 +241,7 @@ TEST(KelvaneAppDisplay, StockFontsAndCachedImagesAreMadeAndFreed)
     app->destroy();
     EXPECT_EQ(FXKelvaneApp::firstApplication(), nullptr);
     (void)window;
-    delete app;  // frees the cached images and icons, and the window tree
+    delete app; // frees the cached images and icons, and the window tree
 }
 
-}  // namespace
+} // namespace

@@ -21,8 +21,7 @@ class Opener : public FXObject {
 public:
     FXKelvaneApp* app = nullptr;
     std::atomic<int> onGui{0}, elsewhere{0}, waitCursorSeen{-1};
-    long onOpen(FXObject*, FXSelector, void*)
-    {
+    long onOpen(FXObject*, FXSelector, void*) {
         if (app->isGuiThread())
             ++onGui;
         else
@@ -41,11 +40,11 @@ public:
     FXKelvaneApp* app = nullptr;
     std::atomic<bool> running{true};
     int passes = 0;
-    long onChore(FXObject*, FXSelector, void*)
-    {
+    long onChore(FXObject*, FXSelector, void*) {
         app->forceRefresh();
         ++passes;
-        if (running) app->addChore(this, 1);
+        if (running)
+            app->addChore(this, 1);
         return 1;
     }
 };
@@ -58,18 +57,19 @@ public:
     std::atomic<int>* updates;
     explicit Checker(std::atomic<int>* u) : updates(u) {}
     uint32_t Execute(const std::string&) override { return 1; }
-    void Update(Processor::VerbControl* control) override
-    {
+    void Update(Processor::VerbControl* control) override {
         ++*updates;
         control->Check(true);
     }
 };
 
 FXKelvaneApp* g_app = nullptr;
-FXuint stopLoop(FXuval) { g_app->stop(0); return 0; }
+FXuint stopLoop(FXuval) {
+    g_app->stop(0);
+    return 0;
+}
 
-TEST(VerbBindingLoop, BoundVerbFromWorkersRunsOnTheGuiThreadDuringUpdatePasses)
-{
+TEST(VerbBindingLoop, BoundVerbFromWorkersRunsOnTheGuiThreadDuringUpdatePasses) {
     FXKelvaneApp app(FXWString(u"test"), FXWString(u"vendor"));
     g_app = &app;
     int argc = 1;
@@ -96,10 +96,12 @@ TEST(VerbBindingLoop, BoundVerbFromWorkersRunsOnTheGuiThreadDuringUpdatePasses)
     for (auto& w : workers)
         w = std::thread([&] {
             for (int i = 0; i < kCalls; ++i)
-                if (verbs->executeByName("open") == 1) ++answered;
+                if (verbs->executeByName("open") == 1)
+                    ++answered;
         });
     std::thread closer([&] {
-        for (auto& w : workers) w.join();
+        for (auto& w : workers)
+            w.join();
         refresher.running = false;
         app.executeSync(&stopLoop, 0);
     });
@@ -121,4 +123,4 @@ TEST(VerbBindingLoop, BoundVerbFromWorkersRunsOnTheGuiThreadDuringUpdatePasses)
     g_app = nullptr;
 }
 
-}  // namespace
+} // namespace

@@ -19,19 +19,25 @@ FXKelvaneApp* g_app = nullptr;
 std::atomic<int> g_ran{0};
 std::atomic<int> g_offGui{0};
 
-FXuint work(FXuval)
-{
-    if (!g_app->isGuiThread()) ++g_offGui;
+FXuint work(FXuval) {
+    if (!g_app->isGuiThread())
+        ++g_offGui;
     ++g_ran;
     return 0;
 }
-FXuint stopLoop(FXuval) { g_app->stop(0); return 0; }
+FXuint stopLoop(FXuval) {
+    g_app->stop(0);
+    return 0;
+}
 
 class Sink : public FXObject {
     FXDECLARE(Sink)
 public:
     std::atomic<int> taken{0};
-    long onChore(FXObject*, FXSelector, void*) { ++taken; return 1; }
+    long onChore(FXObject*, FXSelector, void*) {
+        ++taken;
+        return 1;
+    }
 };
 FXDEFMAP(Sink) SinkMap[] = {FXMAPFUNCS(SEL_CHORE, 1, 100, Sink::onChore)};
 FXIMPLEMENT(Sink, FXObject, SinkMap, ARRAYNUMBER(SinkMap))
@@ -42,8 +48,7 @@ struct Param : FXKelvaneApp::choreParam {
     ~Param() override { ++*deleted; }
 };
 
-TEST(ChoreStress, WorkersRemoversAndTheLoop)
-{
+TEST(ChoreStress, WorkersRemoversAndTheLoop) {
     FXKelvaneApp app(FXWString(u"stress"), FXWString(u"vendor"));
     g_app = &app;
     int argc = 1;
@@ -60,10 +65,12 @@ TEST(ChoreStress, WorkersRemoversAndTheLoop)
                     (app.executeSync(&work, 0) == 1 ? synced : dropped)++;
                     break;
                 case 1:
-                    if (app.callSync([&] { return i + 1; }) == i + 1) ++typed;
+                    if (app.callSync([&] { return i + 1; }) == i + 1)
+                        ++typed;
                     break;
                 case 2:
-                    if (app.executeAsync(&work, 0)) ++queued;
+                    if (app.executeAsync(&work, 0))
+                        ++queued;
                     break;
                 default:
                     app.addChore(&sink, 1 + i % 7, new Param(&deleted), nullptr, i % 3 == 0);
@@ -80,7 +87,8 @@ TEST(ChoreStress, WorkersRemoversAndTheLoop)
         }
     });
     std::thread closer([&] {
-        for (auto& th : threads) th.join();
+        for (auto& th : threads)
+            th.join();
         removing = false;
         remover.join();
         app.executeSync(&stopLoop, 0);
@@ -100,4 +108,4 @@ TEST(ChoreStress, WorkersRemoversAndTheLoop)
     g_app = nullptr;
 }
 
-}  // namespace
+} // namespace

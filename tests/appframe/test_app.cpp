@@ -19,8 +19,7 @@ class FixedBaseApp : public FXKelvaneApp {
 public:
     FixedBaseApp() : FXKelvaneApp(FXWString(u"test"), FXWString(u"vendor")) {}
     FXuint baseWeight = 700;
-    bool getSystemDefaultFont(FXint number, FXFontDescW& desc) override
-    {
+    bool getSystemDefaultFont(FXint number, FXFontDescW& desc) override {
         if (number == TK_STOCK_FONT_NORMAL || number == TK_STOCK_FONT_BOLD) {
             desc = FXFontDescW();
             desc.setFace(FXWString(u"Sans"));
@@ -32,8 +31,7 @@ public:
     }
 };
 
-TEST(KelvaneApp, StockColoursAndTheirNames)
-{
+TEST(KelvaneApp, StockColoursAndTheirNames) {
     FixedBaseApp app;
     const struct {
         FXint number;
@@ -42,7 +40,7 @@ TEST(KelvaneApp, StockColoursAndTheirNames)
     } cases[] = {
         {26, "bannergradient1", FXRGB(0x33, 0x77, 0xCC)}, {27, "bannergradient2", FXRGB(0x28, 0x50, 0xA0)},
         {28, "bannertitle", FXRGB(0xFA, 0xFA, 0xFF)},     {29, "bannertext", FXRGB(0xF0, 0xF0, 0xFF)},
-        {30, "kelvblue", FXRGB(0x00, 0x43, 0x9D)},         {31, "kelvlightblue", FXRGB(0xE2, 0xED, 0xF7)},
+        {30, "kelvblue", FXRGB(0x00, 0x43, 0x9D)},        {31, "kelvlightblue", FXRGB(0xE2, 0xED, 0xF7)},
     };
     for (const auto& c : cases) {
         FXColor value = 0;
@@ -61,17 +59,15 @@ TEST(KelvaneApp, StockColoursAndTheirNames)
     EXPECT_EQ(mine, app.getBackColor());
 }
 
-TEST(KelvaneApp, StockFontTable)
-{
+TEST(KelvaneApp, StockFontTable) {
     FixedBaseApp app;
     const struct {
         FXint number;
         FXuint size, weight;
     } cases[] = {
-        {8, 180, 900},  {9, 135, 900},  {10, 112, 700}, {11, 112, 700}, {12, 150, 800},
-        {13, 135, 900}, {14, 120, 900}, {15, 112, 700}, {16, 360, 700}, {17, 72, 700},
-        {18, 72, 1000}, {19, 130, 700}, {20, 130, 900}, {21, 81, 700},  {22, 110, 800},
-        {23, 110, 1000}, {24, 120, 800}, {25, 200, 800},
+        {8, 180, 900},  {9, 135, 900},  {10, 112, 700}, {11, 112, 700},  {12, 150, 800}, {13, 135, 900},
+        {14, 120, 900}, {15, 112, 700}, {16, 360, 700}, {17, 72, 700},   {18, 72, 1000}, {19, 130, 700},
+        {20, 130, 900}, {21, 81, 700},  {22, 110, 800}, {23, 110, 1000}, {24, 120, 800}, {25, 200, 800},
     };
     for (const auto& c : cases) {
         FXFontDescW d;
@@ -95,8 +91,7 @@ TEST(KelvaneApp, StockFontTable)
     EXPECT_FALSE(app.getSystemDefaultFont(26, d));
 }
 
-TEST(KelvaneApp, ImageCaches)
-{
+TEST(KelvaneApp, ImageCaches) {
     FixedBaseApp app;
     FXImage* logo = app.loadImage("kelvane_logo.png");
     ASSERT_NE(logo, nullptr);
@@ -131,8 +126,7 @@ TEST(KelvaneApp, ImageCaches)
     EXPECT_EQ(loadIconFrom(&app, builtin->data, builtin->size), iconByData);
 }
 
-TEST(KelvaneApp, ApplicationListIsAStack)
-{
+TEST(KelvaneApp, ApplicationListIsAStack) {
     FixedBaseApp app;
     EXPECT_EQ(FXKelvaneApp::firstApplication(), nullptr);
     app.pushApplication();
@@ -143,8 +137,7 @@ TEST(KelvaneApp, ApplicationListIsAStack)
     EXPECT_EQ(app.getWebLinkText(), FXWString(u"www.kelvane.example"));
 }
 
-TEST(KelvaneApp, DestroyedApplicationLeavesTheList)
-{
+TEST(KelvaneApp, DestroyedApplicationLeavesTheList) {
     auto* app = new FixedBaseApp;
     app->pushApplication();
     delete app;
@@ -160,9 +153,9 @@ public:
     std::vector<FXuint> taken;
     std::vector<void*> data;
     bool refuse = false;
-    long onChore(FXObject*, FXSelector sel, void* ptr)
-    {
-        if (refuse) return 0;
+    long onChore(FXObject*, FXSelector sel, void* ptr) {
+        if (refuse)
+            return 0;
         taken.push_back(FXSELID(sel));
         data.push_back(ptr);
         return 1;
@@ -177,13 +170,12 @@ struct CountedParam : FXKelvaneApp::choreParam {
     int* count;
 };
 
-void drainAll(FXKelvaneApp& app, int limit = 100)
-{
-    while (app.pendingChoreCount() > 0 && limit-- > 0) app.dispatchChores();
+void drainAll(FXKelvaneApp& app, int limit = 100) {
+    while (app.pendingChoreCount() > 0 && limit-- > 0)
+        app.dispatchChores();
 }
 
-TEST(KelvaneAppChores, OrderReplaceAndRemove)
-{
+TEST(KelvaneAppChores, OrderReplaceAndRemove) {
     FixedBaseApp app;
     Recorder a, b;
     int deleted = 0;
@@ -196,7 +188,7 @@ TEST(KelvaneAppChores, OrderReplaceAndRemove)
     EXPECT_EQ(app.pendingChoreCount(), 3);
     drainAll(app);
     EXPECT_EQ(a.taken, (std::vector<FXuint>{1, 20086}));
-    EXPECT_EQ(a.data.back(), static_cast<void*>(&b));  // data travels when there is no param
+    EXPECT_EQ(a.data.back(), static_cast<void*>(&b)); // data travels when there is no param
     EXPECT_EQ(b.taken, (std::vector<FXuint>{2}));
 
     // removeChore(t, 0) removes all of t's chores and deletes their params;
@@ -235,8 +227,7 @@ public:
     FXKChoreTarget chores{this};
 };
 
-TEST(KelvaneAppChores, ADestroyedTargetsChoresGoWithIt)
-{
+TEST(KelvaneAppChores, ADestroyedTargetsChoresGoWithIt) {
     FixedBaseApp app;
     Recorder other;
     int deleted = 0;
@@ -251,14 +242,13 @@ TEST(KelvaneAppChores, ADestroyedTargetsChoresGoWithIt)
     EXPECT_EQ(other.taken, (std::vector<FXuint>{2}));
 }
 
-TEST(KelvaneAppChores, UnhandledGoesToTheBackAndSuperModeSetsAside)
-{
+TEST(KelvaneAppChores, UnhandledGoesToTheBackAndSuperModeSetsAside) {
     FixedBaseApp app;
     Recorder refusing, taking;
     refusing.refuse = true;
     app.addChore(&refusing, 1);
     app.addChore(&taking, 2);
-    EXPECT_FALSE(app.dispatchChores());  // refused: back of the queue
+    EXPECT_FALSE(app.dispatchChores()); // refused: back of the queue
     app.addChore(&taking, 3);
     EXPECT_TRUE(app.dispatchChores());
     EXPECT_FALSE(app.dispatchChores());
@@ -291,8 +281,7 @@ struct Counter : Processor::RefObject {
     std::atomic<int>* destroyed;
 };
 
-TEST(KelvaneAppChores, ExecuteOnTheGuiThreadRunsAtOnce)
-{
+TEST(KelvaneAppChores, ExecuteOnTheGuiThreadRunsAtOnce) {
     FixedBaseApp app;
     EXPECT_TRUE(app.isGuiThread());
     EXPECT_EQ(app.executeSync(&twice, 21), 42u);
@@ -317,18 +306,18 @@ TEST(KelvaneAppChores, ExecuteOnTheGuiThreadRunsAtOnce)
     counter = nullptr;
     EXPECT_EQ(destroyed.load(), 0);
     EXPECT_TRUE(app.dispatchChores());
-    app.clearChores();  // the second one is dropped unrun
+    app.clearChores(); // the second one is dropped unrun
     EXPECT_EQ(destroyed.load(), 1);
 }
 
-TEST(KelvaneAppChores, DroppedRecordsReleaseTheirWaiters)
-{
+TEST(KelvaneAppChores, DroppedRecordsReleaseTheirWaiters) {
     // A record removed before it ran releases its caller, which reports failure.
     {
         FixedBaseApp app;
         std::atomic<FXuint> result{99};
         std::thread worker([&] { result = app.executeSync(&twice, 1); });
-        while (app.pendingChoreCount() == 0) std::this_thread::yield();
+        while (app.pendingChoreCount() == 0)
+            std::this_thread::yield();
         app.removeChore(&app, FXKelvaneApp::ID_EXECUTE);
         worker.join();
         EXPECT_EQ(result.load(), 0u);
@@ -342,13 +331,16 @@ TEST(KelvaneAppChores, DroppedRecordsReleaseTheirWaiters)
         for (int i = 0; i < 3; ++i)
             workers.emplace_back([&, app] {
                 int r = app->callSync([] { return 7; });
-                if (r == 0) ++results;
+                if (r == 0)
+                    ++results;
             });
-        while (app->pendingChoreCount() < 3) std::this_thread::yield();
+        while (app->pendingChoreCount() < 3)
+            std::this_thread::yield();
         delete app;
     }
-    for (auto& w : workers) w.join();
+    for (auto& w : workers)
+        w.join();
     EXPECT_EQ(results.load(), 3);
 }
 
-}  // namespace
+} // namespace

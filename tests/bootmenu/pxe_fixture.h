@@ -30,7 +30,8 @@ protected:
 
     kvhost::Machine& install(kvhost::MachineConfig config) {
         config.trace = [this](const std::string& line) {
-            if (line.find("peek32") == std::string::npos) trace_.push_back(line);
+            if (line.find("peek32") == std::string::npos)
+                trace_.push_back(line);
         };
         auto m = std::make_unique<kvhost::Machine>(std::move(config));
         machine_ = m.get();
@@ -47,7 +48,8 @@ protected:
     int count(const std::string& text) const {
         int n = 0;
         for (const auto& line : trace_)
-            if (line.find(text) != std::string::npos) ++n;
+            if (line.find(text) != std::string::npos)
+                ++n;
         return n;
     }
 
@@ -56,4 +58,4 @@ protected:
     Processor::Ref<PxeAccess> pxe_;
 };
 
-}  // namespace kvtest
+} // namespace kvtest

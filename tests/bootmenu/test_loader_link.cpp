@@ -25,7 +25,8 @@ protected:
         std::vector<std::string> out;
         for (const std::string& line : trace_)
             for (const std::string& t : texts)
-                if (line.find(t) != std::string::npos) out.push_back(t);
+                if (line.find(t) != std::string::npos)
+                    out.push_back(t);
         return out;
     }
 };
@@ -53,13 +54,24 @@ TEST_F(LoaderLink, FindHostEntryMatchesTrimmedNamesIgnoringCase) {
         const char* name;
         int expected;
     } cases[] = {
-        {"start", 0},          {"START", 0},          {"Safe_Start", 1},
-        {"Continue", 2},       {"abcdefghijklmnop", 3}, {"ABCDEFGHIJKLMNOP", 3},
-        {"abcdefghijklmnopq", -1}, {"abcdefghijklmno", -1}, {"star", -1},
-        {"start ", -1},        {"", -1},              {"original", 4},
-        {"shutdown", 100},     {"ShutDown", 100},     {"nothing", -1},
+        {"start", 0},
+        {"START", 0},
+        {"Safe_Start", 1},
+        {"Continue", 2},
+        {"abcdefghijklmnop", 3},
+        {"ABCDEFGHIJKLMNOP", 3},
+        {"abcdefghijklmnopq", -1},
+        {"abcdefghijklmno", -1},
+        {"star", -1},
+        {"start ", -1},
+        {"", -1},
+        {"original", 4},
+        {"shutdown", 100},
+        {"ShutDown", 100},
+        {"nothing", -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(findHostEntry(&t.record, t.names, c.name), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(findHostEntry(&t.record, t.names, c.name), c.expected) << c.name;
 
     // A name that ends with NULs inside its 16 bytes ends there.
     std::memset(t.names + 4 * kHostEntryNameSize, 0, kHostEntryNameSize);
@@ -106,7 +118,7 @@ TEST_F(LoaderLink, PowerOffPollsTheKeyboardThenRunsTheApmSequence) {
     EXPECT_EQ(m.ending(), Ending::PowerOff);
     const std::vector<std::string> sequence = {
         "int 16h AH=01",
-        "int 15h AX=5300 BX=0000 CX=0000 -> CF=0 AX=0102 BX=504D",  // version 1.2
+        "int 15h AX=5300 BX=0000 CX=0000 -> CF=0 AX=0102 BX=504D", // version 1.2
         "int 15h AX=5301 BX=0000",
         "int 15h AX=530E BX=0000 CX=0102",
         "int 15h AX=5307 BX=0001 CX=0003",
@@ -121,7 +133,7 @@ TEST_F(LoaderLink, ApmRefusalsStopBeforePowerOff) {
         std::vector<std::string> expected;
     } cases[] = {
         {ApmMode::Absent, {"AX=5300"}},
-        {ApmMode::V10, {"AX=5300"}},  // version 1.00 is too old
+        {ApmMode::V10, {"AX=5300"}}, // version 1.00 is too old
         {ApmMode::RefuseConnect, {"AX=5300", "AX=5301"}},
     };
     for (const Case& c : cases) {
@@ -131,8 +143,7 @@ TEST_F(LoaderLink, ApmRefusalsStopBeforePowerOff) {
         trace_.clear();
         EXPECT_EQ(apm_power_off(), 0);
         EXPECT_EQ(m.ending(), Ending::None);
-        EXPECT_EQ(calls({"AX=5300", "AX=5301", "AX=530E", "AX=5307", "AX=5304"}), c.expected)
-            << int(c.mode);
+        EXPECT_EQ(calls({"AX=5300", "AX=5301", "AX=530E", "AX=5307", "AX=5304"}), c.expected) << int(c.mode);
     }
 }
 
@@ -143,7 +154,8 @@ TEST_F(LoaderLink, RestartSetsTheWarmBootFlagAndCallsTheResetVector) {
     uint16_t flag = 0;
     ASSERT_TRUE(m.read(kvhost::kWarmBootFlag, &flag, 2));
     EXPECT_EQ(flag, 0x1234);
-    const std::vector<std::string> sequence = {"int 16h AH=01", "poke16 0010:00000472 <- 1234", "far call F000:FFF0"};
+    const std::vector<std::string> sequence = {"int 16h AH=01", "poke16 0010:00000472 <- 1234",
+                                               "far call F000:FFF0"};
     EXPECT_EQ(calls(sequence), sequence);
 
     // A restart that does not happen comes back to the caller.
@@ -155,4 +167,4 @@ TEST_F(LoaderLink, RestartSetsTheWarmBootFlagAndCallsTheResetVector) {
     EXPECT_TRUE(traced("far call F000:FFF0 (restart, warm-boot flag 1234) -> returns"));
 }
 
-}  // namespace
+} // namespace

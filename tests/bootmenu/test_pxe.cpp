@@ -28,7 +28,8 @@ protected:
         s[16] = uint8_t(offset), s[17] = uint8_t(offset >> 8);
         s[18] = uint8_t(segment), s[19] = uint8_t(segment >> 8);
         uint8_t sum = 0;
-        for (uint32_t i = 0; i < length && i < sizeof s; ++i) sum = uint8_t(sum + s[i]);
+        for (uint32_t i = 0; i < length && i < sizeof s; ++i)
+            sum = uint8_t(sum + s[i]);
         s[5] = uint8_t(-sum + (valid ? 0 : 1));
         ASSERT_TRUE(machine_->write(address, s, sizeof s));
     }
@@ -39,7 +40,8 @@ protected:
         unsigned segment = 0, offset = 0;
         for (const auto& line : trace_) {
             const size_t at = line.find("TFTP_READ_FILE, block ");
-            if (at != std::string::npos) std::sscanf(line.c_str() + at + 22, "%x:%x", &segment, &offset);
+            if (at != std::string::npos)
+                std::sscanf(line.c_str() + at + 22, "%x:%x", &segment, &offset);
         }
         std::vector<uint8_t> block(158);
         EXPECT_NE(segment, 0u) << "no TFTP_READ_FILE call";
@@ -50,10 +52,10 @@ protected:
 
 TEST_F(Pxe, ScanSkipsInvalidStructuresAndTakesTheFirstValidOne) {
     install(MachineConfig());
-    plant(0x0FFFC, 0x58, 0x1111, 0x0001);  // below the scanned range
-    plant(0x10002, 0x58, 0x1111, 0x0002);  // not on a 4-byte step
-    plant(0x20000, 0, 0x1111, 0x0003);     // length 0
-    plant(0x30000, 0x58, 0x1111, 0x0004, false);  // bytes do not sum to 0
+    plant(0x0FFFC, 0x58, 0x1111, 0x0001);        // below the scanned range
+    plant(0x10002, 0x58, 0x1111, 0x0002);        // not on a 4-byte step
+    plant(0x20000, 0, 0x1111, 0x0003);           // length 0
+    plant(0x30000, 0x58, 0x1111, 0x0004, false); // bytes do not sum to 0
     plant(0x40000, 0x58, 0x1234, 0x5678);
     plant(0x50000, 0x58, 0x2222, 0x3333);
     const PxeAccess& a = access();
@@ -104,7 +106,7 @@ TEST_F(Pxe, CachedReplyIsFetchedOnceAndKept) {
 
 TEST_F(Pxe, FirmwareThatCannotBeCalledGivesNoReplyAndIsAskedAgain) {
     install(MachineConfig());
-    plant(0x40000, 0x58, 0x1234, 0x5678);  // valid, but no code there
+    plant(0x40000, 0x58, 0x1234, 0x5678); // valid, but no code there
     PxeAccess& a = access();
     ASSERT_TRUE(a.present());
     EXPECT_EQ(a.callPxeApi(kPxeGetCachedInfo, PxeFarPointer{0, 0x1000}), 1);
@@ -121,7 +123,7 @@ struct Packet {
     std::vector<uint8_t> bytes;
     explicit Packet(std::initializer_list<uint8_t> options) : bytes(kDhcpOptionsOffset, 0) {
         bytes.insert(bytes.end(), options);
-        bytes.resize(kPxeReplySize, 0xEE);  // beyond the valid bytes
+        bytes.resize(kPxeReplySize, 0xEE); // beyond the valid bytes
         valid = uint32_t(kDhcpOptionsOffset + options.size());
     }
     const uint8_t* data() const { return bytes.data(); }
@@ -136,17 +138,17 @@ TEST_F(Pxe, OptionWalkSkipsPadsStopsAtTheEndAndStaysInsideTheValidBytes) {
         int offset;
         uint8_t length;
     } cases[] = {
-        {53, 312, 0, 4, 1},  // after two pads
-        {54, 312, 0, 7, 4},
-        {60, 312, 0, -1, 0},  // after the end option
-        {54, 5, 0, -1, 0},    // its type byte lies beyond the count
-        {54, 6, 0, 7, 4},     // its type byte is the last counted one
-        {54, 312, 5, 7, 4},   // the walk starts at it
+        {53, 312, 0, 4, 1},                       // after two pads
+        {54, 312, 0, 7, 4},  {60, 312, 0, -1, 0}, // after the end option
+        {54, 5, 0, -1, 0},                        // its type byte lies beyond the count
+        {54, 6, 0, 7, 4},                         // its type byte is the last counted one
+        {54, 312, 5, 7, 4},                       // the walk starts at it
         {99, 312, 0, -1, 0},
     };
     for (const Case& c : cases) {
         uint8_t length = 0;
-        EXPECT_EQ(findDhcpOption(p.data(), p.valid, c.code, length, c.count, c.start), c.offset) << int(c.code);
+        EXPECT_EQ(findDhcpOption(p.data(), p.valid, c.code, length, c.count, c.start), c.offset)
+            << int(c.code);
         if (c.offset >= 0) {
             EXPECT_EQ(length, c.length) << int(c.code);
         }
@@ -161,7 +163,7 @@ TEST_F(Pxe, OptionWalkSkipsPadsStopsAtTheEndAndStaysInsideTheValidBytes) {
     const Packet noLength({53, 1, 5, 54});
     EXPECT_EQ(findDhcpOption(noLength.data(), noLength.valid, 54, length, 312, 0), -1);
     EXPECT_EQ(findDhcpOption(noLength.data(), noLength.valid, 99, length, 312, 0), -1);
-    EXPECT_EQ(findDhcpOption(noLength.data(), 100, 53, length, 312, 0), -1);  // shorter than the header
+    EXPECT_EQ(findDhcpOption(noLength.data(), 100, 53, length, 312, 0), -1); // shorter than the header
 }
 
 // A packet of a PXE client: option 60 (given text), option 43 (given bytes).
@@ -207,10 +209,10 @@ uint16_t stored16(uint8_t a, uint8_t b) {
 }
 
 TEST_F(Pxe, VendorSubOptionsNeedAPxeClientAndTheirExactLengths) {
-    const std::initializer_list<uint8_t> all = {1, 4, 239, 1, 2, 3, 2, 2, 0x06, 0xDE, 3, 2, 0x06, 0xDF,
-                                                4, 1, 7,   5, 1, 9, 255};
+    const std::initializer_list<uint8_t> all = {1, 4,    239,  1, 2, 3, 2, 2, 0x06, 0xDE, 3,
+                                                2, 0x06, 0xDF, 4, 1, 7, 5, 1, 9,    255};
     Vendor v = readVendor(vendorPacket("PXEClient", all));
-    EXPECT_EQ(v.multicast, stored32(239, 1, 2, 3));  // kept as stored
+    EXPECT_EQ(v.multicast, stored32(239, 1, 2, 3)); // kept as stored
     EXPECT_EQ(v.clientPort, stored16(0x06, 0xDE));
     EXPECT_EQ(v.serverPort, stored16(0x06, 0xDF));
     EXPECT_EQ(v.openTimeOut, 7);
@@ -260,16 +262,16 @@ TEST_F(Pxe, TftpBlockFromTheSettings) {
     special.attributes()["serverport"] = u"70000";
     special.attributes()["opentimeout"] = u"4";
     special.attributes()["reopendelay"] = u"2";
-    const PxeTftpSettings settings(special);  // server 0.0.0.0: the firmware sends nothing
+    const PxeTftpSettings settings(special); // server 0.0.0.0: the firmware sends nothing
     std::vector<char> buffer(64, char(0xCC));
     EXPECT_EQ(access().tftpReadFile("000C29ABCDEF.cfg", buffer.data(), 64, &settings), kPxeTftpFailed);
-    EXPECT_EQ(buffer, std::vector<char>(64, char(0xCC)));  // a failed read leaves the buffer alone
+    EXPECT_EQ(buffer, std::vector<char>(64, char(0xCC))); // a failed read leaves the buffer alone
 
     const std::vector<uint8_t> b = lastTftpBlock();
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 2)), "000C29ABCDEF.cfg");
     const std::vector<uint8_t> fields(b.begin() + 138, b.end());
-    EXPECT_EQ(fields, (std::vector<uint8_t>{0, 0, 0, 0, 10, 1, 2, 3, 239, 1, 2, 3,
-                                            0xDE, 0x06, 0x70, 0x11, 4, 0, 2, 0}));
+    EXPECT_EQ(fields, (std::vector<uint8_t>{0, 0, 0,    0,    10,   1,    2, 3, 239, 1,
+                                            2, 3, 0xDE, 0x06, 0x70, 0x11, 4, 0, 2,   0}));
     EXPECT_EQ(count("allocate"), count("free selector"));
 }
 
@@ -282,8 +284,9 @@ TEST_F(Pxe, TftpBlockFromTheReply) {
     char buffer[64];
     EXPECT_EQ(access().tftpReadFile("a.cfg", buffer, sizeof buffer, nullptr), kPxeTftpFailed);
     std::vector<uint8_t> b = lastTftpBlock();
-    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 138, b.end()),
-              (std::vector<uint8_t>{0, 0, 0, 0, 10, 0, 0, 254, 239, 0, 0, 1, 0x06, 0xDE, 0x06, 0xDF, 4, 0, 2, 0}));
+    EXPECT_EQ(
+        std::vector<uint8_t>(b.begin() + 138, b.end()),
+        (std::vector<uint8_t>{0, 0, 0, 0, 10, 0, 0, 254, 239, 0, 0, 1, 0x06, 0xDE, 0x06, 0xDF, 4, 0, 2, 0}));
 
     // Without "PXEClient" in the reply the vendor values are 0.
     config.pxeVendor = false;
@@ -320,4 +323,4 @@ TEST_F(Pxe, ModuleHasOneAccessObject) {
     EXPECT_TRUE(first->present());
 }
 
-}  // namespace
+} // namespace

@@ -23,21 +23,22 @@ TEST(PxeTftpSettings, DottedAddressesReadAsTheCLibraryReadsThem) {
     } cases[] = {
         {"10.0.0.1", {10, 0, 0, 1}},
         {"10.0.1", {0, 0, 0, 0}},
-        {"010.0.0.1", {8, 0, 0, 1}},  // octal
+        {"010.0.0.1", {8, 0, 0, 1}}, // octal
         {"0x0A.0X10.0.1", {10, 16, 0, 1}},
         {"192.168.1.254", {192, 168, 1, 254}},
-        {"256.257.-1.1", {0, 1, 255, 1}},  // low 8 bits
-        {"1.2.3.4.5", {1, 2, 3, 4}},       // what follows four numbers is not read
+        {"256.257.-1.1", {0, 1, 255, 1}}, // low 8 bits
+        {"1.2.3.4.5", {1, 2, 3, 4}},      // what follows four numbers is not read
         {"1.2.3.4xyz", {1, 2, 3, 4}},
-        {" 1. 2. 3. 4", {1, 2, 3, 4}},     // spaces before a number are skipped
+        {" 1. 2. 3. 4", {1, 2, 3, 4}}, // spaces before a number are skipped
         {"1 .2.3.4", {0, 0, 0, 0}},
         {"1..2.3", {0, 0, 0, 0}},
-        {"08.0.0.1", {0, 0, 0, 0}},        // "0" then "8": no dot
-        {"99999999999.0.0.1", {255, 0, 0, 1}},  // saturates as a 32-bit long
+        {"08.0.0.1", {0, 0, 0, 0}},            // "0" then "8": no dot
+        {"99999999999.0.0.1", {255, 0, 0, 1}}, // saturates as a 32-bit long
         {"", {0, 0, 0, 0}},
         {"server", {0, 0, 0, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(dotted(c.text), c.expected) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(dotted(c.text), c.expected) << c.text;
 }
 
 TEST(PxeTftpSettings, AttributesOfTheSpecialElement) {
@@ -53,10 +54,10 @@ TEST(PxeTftpSettings, AttributesOfTheSpecialElement) {
     EXPECT_EQ(bytes(s.server), (std::array<uint8_t, 4>{10, 0, 0, 1}));
     EXPECT_EQ(bytes(s.gateway), (std::array<uint8_t, 4>{0, 0, 0, 0}));
     EXPECT_EQ(bytes(s.multicast), (std::array<uint8_t, 4>{8, 0, 0, 1}));
-    EXPECT_EQ(s.clientPort, 4464);  // 70000, low 16 bits
+    EXPECT_EQ(s.clientPort, 4464); // 70000, low 16 bits
     EXPECT_EQ(s.serverPort, 69);
     EXPECT_EQ(s.openTimeOut, 0xFFFF);
-    EXPECT_EQ(s.reopenDelay, 0);  // absent
+    EXPECT_EQ(s.reopenDelay, 0); // absent
 
     const PxeTftpSettings none{xml_node("special")};
     EXPECT_EQ(none.server[0] | none.server[3] | none.gateway[0] | none.multicast[0], 0);
@@ -70,4 +71,4 @@ TEST(PxeConfig, FileNameIsTheHardwareAddressInUpperCaseHex) {
     EXPECT_EQ(pxeConfigFileName(ff), "FFFFFFFFFFFF.cfg");
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,8 @@ const char kConfig[] = "<config><default guid=\"{1}\" name=\"start\" timeout=\"5
 class PxeTftp : public kvtest::PxeTest {
 protected:
     void SetUp() override {
-        if (!kvtest::TftpServer::available()) GTEST_SKIP() << "tftpd-hpa is not installed";
+        if (!kvtest::TftpServer::available())
+            GTEST_SKIP() << "tftpd-hpa is not installed";
         server_.put("000C29ABCDEF.cfg", kConfig);
         ASSERT_TRUE(server_.start());
     }
@@ -104,8 +105,8 @@ TEST_F(PxeTftp, SettingsOfTheSpecialElementChooseTheServer) {
 
 TEST_F(PxeTftp, UnparsableAndEmptyFilesGiveNoConfiguration) {
     installServed();
-    for (const std::string& bad : {std::string("<config><default name=\"start\"></config>"), std::string("not markup"),
-                                   std::string("")}) {
+    for (const std::string& bad : {std::string("<config><default name=\"start\"></config>"),
+                                   std::string("not markup"), std::string("")}) {
         server_.put("000C29ABCDEF.cfg", bad);
         EXPECT_EQ(loadPxeMenuConfig(access(), nullptr), nullptr) << bad;
     }
@@ -141,7 +142,7 @@ TEST_F(PxeTftp, BinaryMarkupIsParsedOverTheBytesReceived) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(binary, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_NE(bytes.find('\0'), std::string::npos);  // the zero bytes do not end it
+    ASSERT_NE(bytes.find('\0'), std::string::npos); // the zero bytes do not end it
     std::unique_ptr<xml_node> config = loadPxeMenuConfig(access(), nullptr);
     ASSERT_NE(config, nullptr);
     ASSERT_NE(config->find_child("default"), nullptr);
@@ -154,4 +155,4 @@ TEST_F(PxeTftp, WithoutFirmwareOrReplyThereIsNoConfiguration) {
     EXPECT_EQ(count("tftp"), 0);
 }
 
-}  // namespace
+} // namespace

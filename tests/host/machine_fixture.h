@@ -13,24 +13,25 @@ namespace kvtest {
 
 class MachineTest : public ::testing::Test {
 protected:
-  void TearDown() override { kvhost::installMachine(nullptr); }
+    void TearDown() override { kvhost::installMachine(nullptr); }
 
-  kvhost::Machine& install(kvhost::MachineConfig config = kvhost::MachineConfig()) {
-    config.trace = [this](const std::string& line) { trace_.push_back(line); };
-    auto m = std::make_unique<kvhost::Machine>(std::move(config));
-    machine_ = m.get();
-    kvhost::installMachine(std::move(m));
-    return *machine_;
-  }
+    kvhost::Machine& install(kvhost::MachineConfig config = kvhost::MachineConfig()) {
+        config.trace = [this](const std::string& line) { trace_.push_back(line); };
+        auto m = std::make_unique<kvhost::Machine>(std::move(config));
+        machine_ = m.get();
+        kvhost::installMachine(std::move(m));
+        return *machine_;
+    }
 
-  bool traced(const std::string& text) const {
-    for (const auto& line : trace_)
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
+    bool traced(const std::string& text) const {
+        for (const auto& line : trace_)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
 
-  kvhost::Machine* machine_ = nullptr;
-  std::vector<std::string> trace_;
+    kvhost::Machine* machine_ = nullptr;
+    std::vector<std::string> trace_;
 };
 
-}  // namespace kvtest
+} // namespace kvtest

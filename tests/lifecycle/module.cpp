@@ -63,7 +63,7 @@ __attribute__((constructor(32767))) void EarlyUnitStart() {
     Ref<GC::Collector> c = GC::CurrentCollector();
     g_early[1] = c && c->HasThread();
     CollectorWaitForCollection(); // without a thread: at once
-    n = nullptr;                   // its record and memory go at once, on this thread
+    n = nullptr;                  // its record and memory go at once, on this thread
     g_early[2] = c && c->Tracker().GetCounts().releaseQueue == 0;
     g_early[3] = 1;
 }

@@ -10,9 +10,7 @@ namespace {
 
 using TS = ThreadScheduler;
 
-std::uint32_t ReturnsArgument(void* arg) {
-    return std::uint32_t(reinterpret_cast<std::uintptr_t>(arg));
-}
+std::uint32_t ReturnsArgument(void* arg) { return std::uint32_t(reinterpret_cast<std::uintptr_t>(arg)); }
 
 std::uint32_t WaitsForEvent(void* arg) {
     static_cast<Event*>(arg)->Wait();
@@ -44,7 +42,7 @@ TEST(ThreadScheduler, TimedWaitAndRefusedTermination) {
     EXPECT_FALSE(TS::WaitForThreadTermination(t, 20));
     std::uint32_t result = 0;
     EXPECT_FALSE(TS::GetThreadResult(t, result));
-    EXPECT_FALSE(TS::TerminateThread(t));  // never forced; the thread goes on
+    EXPECT_FALSE(TS::TerminateThread(t)); // never forced; the thread goes on
     go.Set();
     EXPECT_TRUE(TS::WaitForThreadTermination(t, 5000));
     EXPECT_TRUE(TS::GetThreadResult(t, result));
@@ -105,7 +103,7 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     Event e(false, false);
     EXPECT_FALSE(e.Wait(10));
     e.Set();
-    e.Set();                 // a set event stays set until one wait takes it
+    e.Set(); // a set event stays set until one wait takes it
     EXPECT_TRUE(e.Wait(0));
     EXPECT_FALSE(e.Wait(10));
 
@@ -113,14 +111,17 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
         waiters.emplace_back([&] {
-            if (e.Wait(3000)) ++woken;
+            if (e.Wait(3000))
+                ++woken;
         });
     for (int i = 0; i < 3; ++i) {
         e.Set();
-        while (woken.load() < i + 1) std::this_thread::yield();
+        while (woken.load() < i + 1)
+            std::this_thread::yield();
         EXPECT_EQ(woken.load(), i + 1);
     }
-    for (auto& t : waiters) t.join();
+    for (auto& t : waiters)
+        t.join();
     Event initiallySet(false, true);
     EXPECT_TRUE(initiallySet.Wait(0));
     EXPECT_FALSE(initiallySet.Wait(0));
@@ -142,7 +143,8 @@ TEST(Event, ManualResetStaysSetAndReleasesEveryone) {
             ++woken;
         });
     e.Set();
-    for (auto& t : waiters) t.join();
+    for (auto& t : waiters)
+        t.join();
     EXPECT_EQ(woken.load(), 4);
 }
 
@@ -164,7 +166,8 @@ TEST(Mutex, HolderMayLockAgain) {
     auto tryFromOther = [&] {
         std::thread([&] {
             got = m.TryLock();
-            if (got) m.Unlock();
+            if (got)
+                m.Unlock();
         }).join();
         return got.load();
     };
@@ -189,16 +192,18 @@ TEST(Semaphore, CountsWaitsAndReleases) {
     TS::Sleep(20);
     EXPECT_EQ(passed.load(), 0);
     s.Signal();
-    while (passed.load() < 1) std::this_thread::yield();
+    while (passed.load() < 1)
+        std::this_thread::yield();
     s.Signal(2);
-    for (auto& t : waiters) t.join();
+    for (auto& t : waiters)
+        t.join();
     EXPECT_EQ(passed.load(), 3);
-    s.Signal(0);  // nothing
+    s.Signal(0); // nothing
 }
 
 TEST(StaticMutexSignal, EachSetLetsExactlyOneWaitReturn) {
     StaticMutexSignal* sig = CreateStaticMutexSignal();
-    SetStaticMutexSignal(sig);  // set before anyone waits: the next wait returns
+    SetStaticMutexSignal(sig); // set before anyone waits: the next wait returns
     WaitStaticMutexSignal(sig);
     std::atomic<int> through{0};
     std::vector<std::thread> waiters;
@@ -208,13 +213,15 @@ TEST(StaticMutexSignal, EachSetLetsExactlyOneWaitReturn) {
             ++through;
         });
     SetStaticMutexSignal(sig);
-    while (through.load() < 1) IdleStaticMutexSignal();
+    while (through.load() < 1)
+        IdleStaticMutexSignal();
     TS::Sleep(20);
     EXPECT_EQ(through.load(), 1);
     SetStaticMutexSignal(sig);
-    for (auto& t : waiters) t.join();
+    for (auto& t : waiters)
+        t.join();
     EXPECT_EQ(through.load(), 2);
     DeleteStaticMutexSignal(sig);
 }
 
-}  // namespace
+} // namespace

@@ -20,19 +20,20 @@ public:
         FXuint type, id;
         FXObject* sender;
         void* data;
-        std::string text;  // the data as text, for commands from the bus
+        std::string text; // the data as text, for commands from the bus
     };
     std::vector<Call> calls;
     long answer = 1;
-    long onAny(FXObject* sender, FXSelector sel, void* data)
-    {
+    long onAny(FXObject* sender, FXSelector sel, void* data) {
         Call c{FXSELTYPE(sel), FXSELID(sel), sender, data, ""};
-        if (c.type == SEL_COMMAND && !sender && data) c.text = static_cast<const char*>(data);
+        if (c.type == SEL_COMMAND && !sender && data)
+            c.text = static_cast<const char*>(data);
         calls.push_back(c);
         return answer;
     }
 };
-FXDEFMAP(Target) TargetMap[] = {
+FXDEFMAP(Target)
+TargetMap[] = {
     FXMAPFUNCS(SEL_COMMAND, 1, 30000, Target::onAny),
     FXMAPFUNCS(SEL_UPDATE, 1, 30000, Target::onAny),
 };
@@ -42,13 +43,11 @@ class Recording : public Processor::VerbHandler {
 public:
     std::vector<std::string>* arguments;
     explicit Recording(std::vector<std::string>* a) : arguments(a) {}
-    uint32_t Execute(const std::string& argument) override
-    {
+    uint32_t Execute(const std::string& argument) override {
         arguments->push_back(argument);
         return 9;
     }
-    void Update(Processor::VerbControl* control) override
-    {
+    void Update(Processor::VerbControl* control) override {
         control->Check(false);
         control->SetText(FXWString(u"Re\u2382do"));
         control->Show(false);
@@ -63,8 +62,7 @@ protected:
     FXKVerbProcessorCore* core() { return verbs->getCore(); }
 };
 
-TEST_F(VerbBinding, DirectRouting)
-{
+TEST_F(VerbBinding, DirectRouting) {
     Target target;
     verbs->bindTarget("open", &target, 77);
     FXuint id = verbs->getVerbId("open");
@@ -84,7 +82,7 @@ TEST_F(VerbBinding, DirectRouting)
     EXPECT_EQ(core()->handle(&button, FXSEL(SEL_COMMAND, id), &data), 1);
     target.answer = 7;
     EXPECT_EQ(core()->handle(&button, FXSEL(SEL_UPDATE, id), &data), 7);
-    EXPECT_EQ(core()->handle(&button, FXSEL(SEL_COMMAND, id), &data), 1);  // any non-zero answer is 1
+    EXPECT_EQ(core()->handle(&button, FXSEL(SEL_COMMAND, id), &data), 1); // any non-zero answer is 1
     target.answer = 0;
     EXPECT_EQ(core()->handle(&button, FXSEL(SEL_COMMAND, id), &data), 0);
     ASSERT_EQ(target.calls.size(), 6u);
@@ -106,8 +104,7 @@ TEST_F(VerbBinding, DirectRouting)
     EXPECT_EQ(target.calls[0].data, static_cast<void*>(&control));
 }
 
-TEST_F(VerbBinding, IndirectRouting)
-{
+TEST_F(VerbBinding, IndirectRouting) {
     Target target;
     FXObject* current = nullptr;
     verbs->bindTargetIndirect("paste", &current, 12);
@@ -134,8 +131,7 @@ TEST_F(VerbBinding, IndirectRouting)
     EXPECT_EQ(target.calls[1].sender, nullptr);
 }
 
-TEST_F(VerbBinding, UnboundVerbsUpdateAndRunThroughTheirHandlers)
-{
+TEST_F(VerbBinding, UnboundVerbsUpdateAndRunThroughTheirHandlers) {
     // A verb with neither binding nor handler is disabled by the update pass.
     FXuint id = verbs->getVerbId("nothing");
     FXButton button(window, "b", nullptr, core(), id);
@@ -152,7 +148,7 @@ TEST_F(VerbBinding, UnboundVerbsUpdateAndRunThroughTheirHandlers)
     check.show();
     EXPECT_EQ(core()->handle(&check, FXSEL(SEL_UPDATE, checkId), nullptr), 1);
     EXPECT_EQ(check.getCheck(), FALSE);
-    EXPECT_STREQ(check.getText().text(), "Redo");  // the hot-key mark became the label's hot key
+    EXPECT_STREQ(check.getText().text(), "Redo"); // the hot-key mark became the label's hot key
     EXPECT_FALSE(check.shown());
     // A command from the widget runs the verb with an empty argument; none
     // without a sender.
@@ -167,15 +163,14 @@ TEST_F(VerbBinding, UnboundVerbsUpdateAndRunThroughTheirHandlers)
     EXPECT_EQ(verbs->toVerbName(FXWString(u"execute")), "execute");
 }
 
-TEST_F(VerbBinding, ControlsOfWindows)
-{
+TEST_F(VerbBinding, ControlsOfWindows) {
     FXCheckButton check(window, "c");
     FXKVerbControl c(&check);
     c.Check(true);
     EXPECT_EQ(check.getCheck(), TRUE);
     c.SetThirdState(true);
     EXPECT_EQ(check.getCheck(), MAYBE);
-    c.SetThirdState(false);  // stock widgets keep their state
+    c.SetThirdState(false); // stock widgets keep their state
     EXPECT_EQ(check.getCheck(), MAYBE);
     c.Check(false);
     EXPECT_EQ(check.getCheck(), FALSE);
@@ -193,26 +188,23 @@ TEST_F(VerbBinding, ControlsOfWindows)
     EXPECT_STREQ(button.getText().text(), "after");
     FXHorizontalFrame frame(window);
     FXKVerbControl(&frame).SetText(FXWString(u"ignored"));
-    FXKVerbControl(nullptr).Enable(true);  // no window: nothing
+    FXKVerbControl(nullptr).Enable(true); // no window: nothing
 }
 
 class Base : public FXKVerbHandler {
 public:
     std::vector<std::string> log;
-    FXint doExecute(void* data) override
-    {
+    FXint doExecute(void* data) override {
         log.push_back(data ? "data" : "null");
         return 4;
     }
-    void doUpdate(Processor::VerbControl* control, FXuval extra) override
-    {
+    void doUpdate(Processor::VerbControl* control, FXuval extra) override {
         log.push_back("update " + std::to_string(extra));
         enableControl(control, 1);
     }
 };
 
-TEST_F(VerbBinding, HandlerBase)
-{
+TEST_F(VerbBinding, HandlerBase) {
     auto* handler = new Base;
     verbs->setHandler("run", handler);
     EXPECT_EQ(verbs->Execute("run", "ignored"), 4u);
@@ -226,4 +218,4 @@ TEST_F(VerbBinding, HandlerBase)
     EXPECT_FALSE(button.isEnabled());
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ namespace {
 
 using namespace Common;
 
-StaticMutex g_mutex;  // constant-initialised
+StaticMutex g_mutex; // constant-initialised
 long g_counter = 0;
 
 TEST(SyncStress, StaticMutexUnderContention) {
@@ -29,7 +29,8 @@ TEST(SyncStress, StaticMutexUnderContention) {
                 }
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(g_counter, 8 * 8000);
 }
 
@@ -45,25 +46,28 @@ TEST(SyncStress, ReadWriteLockReadersNeverMeetAWriter) {
             for (int i = 0; i < 10000; ++i) {
                 if ((i + t) % 5 == 0) {
                     ReadWriteLock::WriteGuard w(lock);
-                    if (writers.fetch_add(1) != 0 || readers.load() != 0) ++broken;
+                    if (writers.fetch_add(1) != 0 || readers.load() != 0)
+                        ++broken;
                     ++value;
                     if (i % 3 == 0) {
-                        ReadWriteLock::ReadGuard alsoRead(lock);  // the writer may read
+                        ReadWriteLock::ReadGuard alsoRead(lock); // the writer may read
                     }
                     writers.fetch_sub(1);
                 } else {
                     ReadWriteLock::ReadGuard r(lock);
                     readers.fetch_add(1);
-                    if (writers.load() != 0) ++broken;
+                    if (writers.load() != 0)
+                        ++broken;
                     volatile long seen = value;
                     (void)seen;
                     readers.fetch_sub(1);
                 }
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(broken.load(), 0);
     EXPECT_EQ(value, 6 * 2000);
 }
 
-}  // namespace
+} // namespace

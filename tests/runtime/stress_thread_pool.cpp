@@ -33,35 +33,38 @@ TEST(ThreadPoolStress, StartWaitReleaseFromManyThreads) {
             std::mt19937 rng(t);
             std::vector<PoolTask*> pending;
             for (int i = 0; i < kTasks; ++i) {
-                PoolTask* task = PoolStartTask(Count, reinterpret_cast<void*>(std::uintptr_t(i)),
-                                               rng() % 4);
+                PoolTask* task = PoolStartTask(Count, reinterpret_cast<void*>(std::uintptr_t(i)), rng() % 4);
                 ASSERT_NE(task, nullptr);
                 switch (rng() % 3) {
-                    case 0:  // release at once, the task runs on
-                        PoolReleaseTask(task);
-                        break;
-                    case 1:  // wait, check, release
-                        PoolWaitTask(task);
-                        if (PoolTaskResult(task) != i) ++wrong;
-                        PoolReleaseTask(task);
-                        break;
-                    default:  // keep a few and release them later
-                        pending.push_back(task);
-                        if (pending.size() > 8) {
-                            for (PoolTask* p : pending) {
-                                PoolWaitTaskTimed(p, 1);
-                                PoolReleaseTask(p);
-                            }
-                            pending.clear();
+                case 0: // release at once, the task runs on
+                    PoolReleaseTask(task);
+                    break;
+                case 1: // wait, check, release
+                    PoolWaitTask(task);
+                    if (PoolTaskResult(task) != i)
+                        ++wrong;
+                    PoolReleaseTask(task);
+                    break;
+                default: // keep a few and release them later
+                    pending.push_back(task);
+                    if (pending.size() > 8) {
+                        for (PoolTask* p : pending) {
+                            PoolWaitTaskTimed(p, 1);
+                            PoolReleaseTask(p);
                         }
+                        pending.clear();
+                    }
                 }
             }
-            for (PoolTask* p : pending) PoolReleaseTask(p);
+            for (PoolTask* p : pending)
+                PoolReleaseTask(p);
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(wrong.load(), 0);
     // Released tasks may still be running; they all finish.
-    for (int i = 0; i < 1000 && g_ran.load() != kThreads * kTasks; ++i) Sleep(5);
+    for (int i = 0; i < 1000 && g_ran.load() != kThreads * kTasks; ++i)
+        Sleep(5);
     EXPECT_EQ(g_ran.load(), kThreads * kTasks);
 }
 
@@ -72,12 +75,14 @@ TEST(ThreadPoolStress, AccessorsDroppedWhileTasksRun) {
         threads.emplace_back([&] {
             for (int i = 0; i < 200; ++i) {
                 auto a = start_thread(Count, nullptr, 2);
-                if (i % 2) a->WaitTimed(1);
+                if (i % 2)
+                    a->WaitTimed(1);
             }
             ++done;
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(done.load(), 4);
 }
 
-}  // namespace
+} // namespace

@@ -26,7 +26,8 @@ struct Probe {
 std::uint32_t Fire(void* arg) {
     auto* p = static_cast<Probe*>(arg);
     p->fired.fetch_add(1);
-    if (p->stopped.load()) p->late->fetch_add(1);
+    if (p->stopped.load())
+        p->late->fetch_add(1);
     return 0;
 }
 
@@ -65,7 +66,8 @@ TEST(TimeoutMonitorStress, AddFireAndStopFromManyThreads) {
                 Timeout timer = add_timeout(Fire, probe.get(), rng() % 6, rng() % 3 == 0);
                 const bool stop = rng() % 2;
                 if (stop) {
-                    if (rng() % 2) Sleep(rng() % 3);
+                    if (rng() % 2)
+                        Sleep(rng() % 3);
                     stop_timeout(timer);
                     probe->stopped = true;
                 }
@@ -77,40 +79,47 @@ TEST(TimeoutMonitorStress, AddFireAndStopFromManyThreads) {
     Chain chain;
     chain.late = &late;
     Timeout chainStart = add_timeout(Extend, &chain, 0);
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
 
     // Every timer that was not stopped fires; none fires twice.
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kTimers; ++i) {
             Probe& p = *probes[t][i];
             if (!wasStopped[t][i])
-                for (int k = 0; k < 400 && p.fired.load() == 0; ++k) Sleep(5);
+                for (int k = 0; k < 400 && p.fired.load() == 0; ++k)
+                    Sleep(5);
             EXPECT_LE(p.fired.load(), 1);
             if (!wasStopped[t][i]) {
                 EXPECT_EQ(p.fired.load(), 1);
             }
         }
     EXPECT_EQ(late.load(), 0);
-    for (int k = 0; k < 400 && chain.links.load() < 51; ++k) Sleep(5);
+    for (int k = 0; k < 400 && chain.links.load() < 51; ++k)
+        Sleep(5);
     EXPECT_EQ(chain.links.load(), 51);
 
     // Stop everything (waits for running own-thread callbacks), then the
     // monitor and its worker go.
     for (auto& list : kept)
-        for (auto& timer : list) stop_timeout(timer);
+        for (auto& timer : list)
+            stop_timeout(timer);
     stop_timeout(chainStart);
     {
         std::lock_guard<std::mutex> lock(chain.mutex);
-        for (auto& timer : chain.made) stop_timeout(timer);
+        for (auto& timer : chain.made)
+            stop_timeout(timer);
     }
-    for (auto& list : kept) list.clear();
+    for (auto& list : kept)
+        list.clear();
     chainStart.reset();
     {
         std::lock_guard<std::mutex> lock(chain.mutex);
         chain.made.clear();
     }
-    for (int k = 0; k < 400 && TimeoutTesting::LiveWorkers() != 0; ++k) Sleep(5);
+    for (int k = 0; k < 400 && TimeoutTesting::LiveWorkers() != 0; ++k)
+        Sleep(5);
     EXPECT_EQ(TimeoutTesting::LiveWorkers(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -20,7 +20,8 @@ icu::UnicodeString TextOf(const Error& e) {
 
 std::size_t ChainLength(const Error& e) {
     std::size_t n = 0;
-    for (Error c = e; !c.ok(); c = c.GetCause()) ++n;
+    for (Error c = e; !c.ok(); c = c.GetCause())
+        ++n;
     return n;
 }
 
@@ -28,7 +29,8 @@ std::size_t ChainLength(const Error& e) {
 // end is caught by AddressSanitizer.
 Error ReadExact(const std::vector<std::uint8_t>& bytes, std::size_t length) {
     std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[length ? length : 1]);
-    if (length) std::memcpy(copy.get(), bytes.data(), length);
+    if (length)
+        std::memcpy(copy.get(), bytes.data(), length);
     return Common::read_serialized_error(copy.get(), length);
 }
 
@@ -47,7 +49,7 @@ TEST(Error, ConstructorsKeepCodeIdsAndText) {
     const Error wide(1, 2, 3, wideText);
     EXPECT_EQ(TextOf(wide), icu::UnicodeString(wideText));
     EXPECT_NE(static_cast<const void*>(wide.Block() + 1), nullptr);
-    EXPECT_EQ(wide.Block()->text, sizeof(Common::ErrorBlock));  // copied into the block
+    EXPECT_EQ(wide.Block()->text, sizeof(Common::ErrorBlock)); // copied into the block
 
     const Error nullText(1, 2, 3, static_cast<const char*>(nullptr));
     EXPECT_TRUE(TextOf(nullText).isEmpty());
@@ -78,9 +80,9 @@ TEST(Error, CopiesShareTheBlockAndTheLastOneFreesIt) {
     EXPECT_EQ(TextOf(second), icu::UnicodeString(u"shared"));
 
     Error third(9, 9, 9);
-    third = second;   // the old block of `third` goes, the shared one gains
+    third = second; // the old block of `third` goes, the shared one gains
     EXPECT_EQ(block->count.load(), 2);
-    third = third;    // self-assignment keeps it
+    third = third; // self-assignment keeps it
     EXPECT_EQ(block->count.load(), 2);
 }
 
@@ -188,7 +190,7 @@ TEST(SerializedError, VersionAndEmptyInput) {
     auto bytes = TwoRecords().Bytes();
     EXPECT_TRUE(Common::read_serialized_error(nullptr, 10).ok());
     EXPECT_TRUE(ReadExact(bytes, 0).ok());
-    EXPECT_TRUE(ReadExact(bytes, 1).ok());  // the version alone
+    EXPECT_TRUE(ReadExact(bytes, 1).ok()); // the version alone
     bytes[0] = 2;
     EXPECT_TRUE(ReadExact(bytes, bytes.size()).ok());
 }
@@ -215,10 +217,11 @@ TEST(SerializedError, MalformedRecordEndsTheChain) {
     SerializedErrorWriter w;
     w.AddError(0x40001, 1, 2, "ok");
     auto good = w.Bytes();
-    good.resize(good.size() - 4);  // drop the list's end
+    good.resize(good.size() - 4); // drop the list's end
     auto header = [](std::uint32_t code) {
         std::vector<std::uint8_t> r(12, 0);
-        for (int i = 0; i < 4; ++i) r[i] = std::uint8_t(code >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            r[i] = std::uint8_t(code >> (8 * i));
         return r;
     };
     auto text = [](std::vector<std::uint8_t> r, const std::string& s) {
@@ -260,7 +263,8 @@ TEST(SerializedError, RandomBytesNeverReadPastTheBuffer) {
     for (int round = 0; round < 2000; ++round) {
         std::vector<std::uint8_t> bytes = base;
         const int flips = 1 + int(rng() % 6);
-        for (int i = 0; i < flips; ++i) bytes[rng() % bytes.size()] = std::uint8_t(rng());
+        for (int i = 0; i < flips; ++i)
+            bytes[rng() % bytes.size()] = std::uint8_t(rng());
         bytes[0] = 1;
         const Error e = ReadExact(bytes, rng() % (bytes.size() + 1));
         for (Error c = e; !c.ok(); c = c.GetCause()) {
@@ -305,8 +309,8 @@ TEST(SerializedError, WriterDropsNamesTheReaderCannotKeep) {
 }
 
 TEST(ErrorInformation, AnswersItsTwoNarrowParameters) {
-    const Error e = Common::MakeErrorInformation(0xe514f17b, 0xd864380e, 0x10073,
-                                                 u"no name for 42", "42", "Type");
+    const Error e =
+        Common::MakeErrorInformation(0xe514f17b, 0xd864380e, 0x10073, u"no name for 42", "42", "Type");
     EXPECT_EQ(e.GetCode(), 0x10073u);
     EXPECT_EQ(TextOf(e), icu::UnicodeString(u"no name for 42"));
     EXPECT_STREQ(e.GetNarrowParameter("ErrorValue"), "42");
@@ -334,4 +338,4 @@ TEST(ProcessorError, IsThrownAndCaughtAsCommonError) {
     FAIL();
 }
 
-}  // namespace
+} // namespace

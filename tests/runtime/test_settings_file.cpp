@@ -19,7 +19,8 @@ namespace {
 // the test started in).
 class TestRegistry : public FXKRegistry {
 public:
-    explicit TestRegistry(const std::string& name) : FXKRegistry(FXWString(u"app"), FXWString(u"vendor")), name_(name) {}
+    explicit TestRegistry(const std::string& name)
+        : FXKRegistry(FXWString(u"app"), FXWString(u"vendor")), name_(name) {}
     FXWString fileName() const override { return FXWString::fromUTF8(name_.c_str()); }
     using FXKRegistry::closeFile;
     using FXKRegistry::openFileForRead;
@@ -40,26 +41,28 @@ private:
 class ShortFile : public OSFile {
 public:
     ShortFile(OSFile* real, long left) : real_(real), left_(left) {}
-    bool read(void*, uint32_t, uint32_t& done) override { done = 0; return false; }
-    bool write(const void* buffer, uint32_t count, uint32_t& done) override
-    {
+    bool read(void*, uint32_t, uint32_t& done) override {
+        done = 0;
+        return false;
+    }
+    bool write(const void* buffer, uint32_t count, uint32_t& done) override {
         uint32_t n = count;
-        if (left_ >= 0 && long(n) > left_) n = uint32_t(left_);
-        if (left_ >= 0) left_ -= long(n);
+        if (left_ >= 0 && long(n) > left_)
+            n = uint32_t(left_);
+        if (left_ >= 0)
+            left_ -= long(n);
         bool ok = real_->write(buffer, n, done);
         return ok && n == count;
     }
     int64_t seek(int64_t, OSFileOrigin) override { return -1; }
     int64_t size() override { return real_->size(); }
     uint32_t error() const override { return real_->error(); }
-    bool close() override
-    {
+    bool close() override {
         bool ok = real_->close();
         delete this;
         return ok;
     }
-    void discard() override
-    {
+    void discard() override {
         real_->discard();
         delete this;
     }
@@ -69,9 +72,9 @@ private:
     long left_;
 };
 
-TestRegistry::uni_file* TestRegistry::openFileForWrite(uni_file& file, const FXWString& name)
-{
-    if (!FXKRegistry::openFileForWrite(file, name)) return nullptr;
+TestRegistry::uni_file* TestRegistry::openFileForWrite(uni_file& file, const FXWString& name) {
+    if (!FXKRegistry::openFileForWrite(file, name))
+        return nullptr;
     file.out = new ShortFile(file.out, failAfter);
     return &file;
 }
@@ -80,12 +83,8 @@ class SettingsFile : public ::testing::Test {
 protected:
     std::string name = "kvsettings_" + std::to_string(getpid()) + ".ini";
     void TearDown() override { unlink(name.c_str()); }
-    void put(const std::string& bytes)
-    {
-        std::ofstream(name, std::ios::binary) << bytes;
-    }
-    std::string get()
-    {
+    void put(const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+    std::string get() {
         std::ifstream in(name, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -93,11 +92,12 @@ protected:
     }
 };
 
-TEST_F(SettingsFile, LineEndsLongLinesEmptyAndMissingFiles)
-{
-    const std::string body = "# comment\n[Shell]\nViewMode=3\n  LAYOUTMODE = 2  \n\n[Group Box]\nGroupState=\"a b \\\"c\\\"\"\n";
+TEST_F(SettingsFile, LineEndsLongLinesEmptyAndMissingFiles) {
+    const std::string body =
+        "# comment\n[Shell]\nViewMode=3\n  LAYOUTMODE = 2  \n\n[Group Box]\nGroupState=\"a b \\\"c\\\"\"\n";
     std::string crlf;
-    for (char c : body) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (char c : body)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     for (const std::string& text : {body, crlf}) {
         put(text);
         TestRegistry reg(name);
@@ -130,8 +130,7 @@ TEST_F(SettingsFile, LineEndsLongLinesEmptyAndMissingFiles)
     EXPECT_EQ(missing.openFileForRead(file, missing.fileName()), nullptr);
 }
 
-TEST_F(SettingsFile, ReadLineCutsLongLinesAndDropsCarriageReturns)
-{
+TEST_F(SettingsFile, ReadLineCutsLongLinesAndDropsCarriageReturns) {
     put("abcdefgh\r\nij\r\n\r\n");
     TestRegistry reg(name);
     TestRegistry::uni_file file;
@@ -153,8 +152,7 @@ TEST_F(SettingsFile, ReadLineCutsLongLinesAndDropsCarriageReturns)
     reg.closeFile(file, false);
 }
 
-TEST_F(SettingsFile, WritesCrLfLinesAndKeepsTheOldFileWhenAWriteFails)
-{
+TEST_F(SettingsFile, WritesCrLfLinesAndKeepsTheOldFileWhenAWriteFails) {
     TestRegistry reg(name);
     reg.writeIntEntry("Shell", "ViewMode", 4);
     reg.writeStringEntry("Shell", "Name", " spaced\tvalue ");
@@ -198,8 +196,7 @@ TEST_F(SettingsFile, WritesCrLfLinesAndKeepsTheOldFileWhenAWriteFails)
     EXPECT_NE(get().find("ViewMode=5\r\n"), std::string::npos);
 }
 
-TEST(SettingsFileName, ModulePathStemAndDiskName)
-{
+TEST(SettingsFileName, ModulePathStemAndDiskName) {
     FXKRegistry reg(FXWString(u"a"), FXWString(u"b"));
     FXWString file = reg.fileName();
     EXPECT_EQ(file.right(4), FXWString(u".ini"));
@@ -209,4 +206,4 @@ TEST(SettingsFileName, ModulePathStemAndDiskName)
     EXPECT_EQ(enquoteSettingsValue("plain"), "plain");
 }
 
-}  // namespace
+} // namespace

@@ -25,7 +25,7 @@ bool OtherThreadGets(Lock lock, Unlock unlock, std::uint32_t ms = 50) {
     });
     done.Wait(ms);
     const bool result = got.load();
-    t.join();  // the thread gets the lock at the latest when the caller lets go
+    t.join(); // the thread gets the lock at the latest when the caller lets go
     return result;
 }
 
@@ -64,7 +64,8 @@ void Contend(StaticMutex& m) {
                 --inside;
             }
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(total, 8000);
 }
 
@@ -140,7 +141,7 @@ TEST(ProcessorThread, NeverStarted) {
     EXPECT_FALSE(t->Wait());
     EXPECT_FALSE(t->Stop(10));
     EXPECT_EQ(t->GetId(), 0u);
-    t->SetPriority(3);  // nothing to set
+    t->SetPriority(3); // nothing to set
 }
 
 TEST(ProcessorThread, IdPriorityAndStop) {
@@ -149,13 +150,13 @@ TEST(ProcessorThread, IdPriorityAndStop) {
     EXPECT_TRUE(t->Start(WaitOnEvent, &go));
     const std::uint32_t id = t->GetId();
     EXPECT_NE(id, 0u);
-    t->SetPriority(5);  // not a level: 2
+    t->SetPriority(5); // not a level: 2
     EXPECT_EQ(ThreadScheduler::GetThreadPriority(id), 16);
     t->SetPriority(3);
     EXPECT_EQ(ThreadScheduler::GetThreadPriority(id), 30);
-    EXPECT_FALSE(t->Stop(10));  // did not end in time, not forced
+    EXPECT_FALSE(t->Stop(10)); // did not end in time, not forced
     go.Set();
-    EXPECT_FALSE(t->Stop(5000));  // ended in time
+    EXPECT_FALSE(t->Stop(5000)); // ended in time
     EXPECT_TRUE(t->Wait());
 
     std::atomic<std::uint32_t> seen{0};
@@ -172,13 +173,13 @@ TEST(ProcessorThread, DestructorWaitsUnlessNoWait) {
     }
     EXPECT_TRUE(marked.load());
 
-    static Event go(true, false);  // outlives the detached thread's wait
+    static Event go(true, false); // outlives the detached thread's wait
     {
         auto t = Processor::NewThread(true);
         t->Start(WaitOnEvent, &go);
-        EXPECT_FALSE(t->Stop(100000));  // returns at once: a no-wait object never waits
+        EXPECT_FALSE(t->Stop(100000)); // returns at once: a no-wait object never waits
     }
-    go.Set();  // the thread ends on its own
+    go.Set(); // the thread ends on its own
 }
 
 TEST(ReadWriteLock, ReadersShareAndWriterExcludes) {
@@ -188,8 +189,8 @@ TEST(ReadWriteLock, ReadersShareAndWriterExcludes) {
     l.UnlockRead();
 
     l.LockWrite();
-    l.LockWrite();   // the writer's recursion
-    l.LockRead();    // the writer may read
+    l.LockWrite(); // the writer's recursion
+    l.LockRead();  // the writer may read
     l.UnlockRead();
     std::atomic<bool> got{false};
     std::thread reader([&] {
@@ -211,7 +212,7 @@ TEST(ReadWriteLock, SoleReaderMayWriteOtherReaderMakesItWait) {
     Common::ReadWriteLock l;
     l.LockRead();
     l.LockRead();
-    l.LockWrite();  // only own read locks: granted
+    l.LockWrite(); // only own read locks: granted
     l.UnlockWrite();
 
     Event readerIn(true, false), readerGo(true, false);
@@ -233,7 +234,7 @@ TEST(ReadWriteLock, SoleReaderMayWriteOtherReaderMakesItWait) {
     readerGo.Set();
     other.join();
     Common::Sleep(30);
-    EXPECT_FALSE(wrote.load());  // this thread still reads
+    EXPECT_FALSE(wrote.load()); // this thread still reads
     l.UnlockRead();
     l.UnlockRead();
     writer.join();
@@ -250,7 +251,7 @@ TEST(ReadWriteLock, UnlockReadWithoutAReadLockChangesNothing) {
         l.UnlockRead();
     });
     in.Wait();
-    l.UnlockRead();  // this thread holds none
+    l.UnlockRead(); // this thread holds none
     std::atomic<bool> wrote{false};
     std::thread writer([&] {
         l.LockWrite();
@@ -288,11 +289,12 @@ TEST(ProtectedObject, GuardHoldsTheObjectsMutex) {
     } c;
     {
         Processor::ProtectedObject::Guard g(&c);
-        Processor::ProtectedObject::Guard again(&c);  // re-entrant
+        Processor::ProtectedObject::Guard again(&c); // re-entrant
         std::atomic<bool> got{true};
         std::thread([&] {
             got = c.GetMutex().TryLock();
-            if (got) c.GetMutex().Unlock();
+            if (got)
+                c.GetMutex().Unlock();
         }).join();
         EXPECT_FALSE(got.load());
     }
@@ -300,4 +302,4 @@ TEST(ProtectedObject, GuardHoldsTheObjectsMutex) {
     c.GetMutex().Unlock();
 }
 
-}  // namespace
+} // namespace

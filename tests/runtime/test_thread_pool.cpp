@@ -31,14 +31,13 @@ std::uint32_t ProbePriority(void* arg) {
     return 0;
 }
 
-std::uint32_t ReturnsArgument(void* arg) {
-    return std::uint32_t(reinterpret_cast<std::uintptr_t>(arg));
-}
+std::uint32_t ReturnsArgument(void* arg) { return std::uint32_t(reinterpret_cast<std::uintptr_t>(arg)); }
 
 // Waits until the task has ended and its worker let go of its own reference.
 void WaitUntilOnlyTheHandleHolds(PoolTask* t) {
     PoolWaitTask(t);
-    while (PoolTesting::TaskReferences(t) != 1) Sleep(1);
+    while (PoolTesting::TaskReferences(t) != 1)
+        Sleep(1);
 }
 
 TEST(ThreadPool, ResultIsMinusOneUntilTheTaskReturns) {
@@ -92,9 +91,10 @@ TEST(ThreadPool, HandleReleasedWhileRunningStillReturnsTheWorker) {
     const std::uint32_t before = PoolTesting::IdleWorkers();
     PoolTask* t = PoolStartTask(WaitOnEvent, &go, 2);
     const std::uint32_t during = PoolTesting::IdleWorkers();
-    PoolReleaseTask(t);  // the task runs on
+    PoolReleaseTask(t); // the task runs on
     go.Set();
-    for (int i = 0; i < 500 && PoolTesting::IdleWorkers() == during; ++i) Sleep(2);
+    for (int i = 0; i < 500 && PoolTesting::IdleWorkers() == during; ++i)
+        Sleep(2);
     EXPECT_EQ(PoolTesting::IdleWorkers(), during + 1);
     EXPECT_LE(during + 1, before + 1);
 }
@@ -104,10 +104,12 @@ TEST(ThreadPool, IdleWorkersBeyondTheCapAreDestroyed) {
     const std::uint32_t n = PoolTesting::IdleWorkers() + kPoolIdleCap + 2;
     Event go(true, false);
     std::vector<PoolTask*> tasks;
-    for (std::uint32_t i = 0; i < n; ++i) tasks.push_back(PoolStartTask(WaitOnEvent, &go, 2));
+    for (std::uint32_t i = 0; i < n; ++i)
+        tasks.push_back(PoolStartTask(WaitOnEvent, &go, 2));
     EXPECT_EQ(PoolTesting::IdleWorkers(), 0u);
     go.Set();
-    for (PoolTask* t : tasks) WaitUntilOnlyTheHandleHolds(t);
+    for (PoolTask* t : tasks)
+        WaitUntilOnlyTheHandleHolds(t);
     // Each worker released its own reference first: the handles decide.
     for (std::uint32_t i = 0; i < n; ++i) {
         PoolReleaseTask(tasks[i]);
@@ -120,7 +122,7 @@ TEST(StartThread, AccessorOverAPoolTask) {
     std::unique_ptr<ThreadAccessor> a = start_thread(WaitOnEvent, &go, 3);
     EXPECT_EQ(a->GetResult(), -1);
     EXPECT_EQ(a->GetPriority(), 3u);
-    a->SetPriority(0);  // does nothing
+    a->SetPriority(0); // does nothing
     EXPECT_EQ(a->GetPriority(), 3u);
     EXPECT_FALSE(a->Terminate());
     EXPECT_NE(a->GetHandle(), 0u);
@@ -138,11 +140,11 @@ TEST(ThreadPoolDeathTest, WorkerDroppingTheLastReferenceDoesNotWaitForItself) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            alarm(10);  // a deadlock ends the child by a signal
+            alarm(10); // a deadlock ends the child by a signal
             static Event go(true, false);
             PoolTask* idle = PoolStartTask(ReturnsArgument, nullptr, 2);
             WaitUntilOnlyTheHandleHolds(idle);
-            PoolReleaseTask(idle);  // an idle worker for the pool to destroy
+            PoolReleaseTask(idle); // an idle worker for the pool to destroy
             PoolTask* t = PoolStartTask(WaitOnEvent, &go, 2);
             PoolTask* other = PoolStartTask(WaitOnEvent, &go, 2);
             PoolReleaseTask(t);
@@ -150,11 +152,12 @@ TEST(ThreadPoolDeathTest, WorkerDroppingTheLastReferenceDoesNotWaitForItself) {
             PoolTesting::ReleaseProcessPool();
             const bool refused = PoolStartTask(ReturnsArgument, nullptr, 2) == nullptr;
             go.Set();
-            for (int i = 0; i < 1000 && PoolTesting::LivePools() != 0; ++i) Sleep(5);
-            Sleep(50);  // the worker's loop goes on after the pool is gone
+            for (int i = 0; i < 1000 && PoolTesting::LivePools() != 0; ++i)
+                Sleep(5);
+            Sleep(50); // the worker's loop goes on after the pool is gone
             std::_Exit(refused && PoolTesting::LivePools() == 0 ? 0 : 1);
         },
-        ::testing::ExitedWithCode(0), "^$");  // and nothing reported
+        ::testing::ExitedWithCode(0), "^$"); // and nothing reported
 }
 
-}  // namespace
+} // namespace

@@ -33,7 +33,8 @@ struct Log {
     // Waits until `n` callbacks ran (at most a few seconds).
     bool WaitFor(std::size_t n) {
         for (int i = 0; i < 500; ++i) {
-            if (Get().size() >= n) return true;
+            if (Get().size() >= n)
+                return true;
             fired.Wait(10);
         }
         return false;
@@ -53,7 +54,8 @@ std::uint32_t Record(void* arg) {
 
 // Waits until the monitor's worker has ended.
 bool NoWorkerLeft() {
-    for (int i = 0; i < 500 && TimeoutTesting::LiveWorkers() != 0; ++i) Sleep(5);
+    for (int i = 0; i < 500 && TimeoutTesting::LiveWorkers() != 0; ++i)
+        Sleep(5);
     return TimeoutTesting::LiveWorkers() == 0;
 }
 
@@ -109,7 +111,7 @@ TEST(TimeoutMonitor, ZeroTimerFiresAfterOverdueOnes) {
     blocker.entered.Wait();
     Timeout ta = add_timeout(Record, &a, 5);
     Timeout tb = add_timeout(Record, &b, 10);
-    Sleep(40);  // both overdue now
+    Sleep(40); // both overdue now
     Timeout tz = add_timeout(Record, &z, 0);
     blocker.release.Set();
     ASSERT_TRUE(log.WaitFor(4));
@@ -139,7 +141,7 @@ TEST(TimeoutMonitor, StoppedTimerNeverFiresAndTheMonitorGoes) {
 TEST(TimeoutMonitor, DroppedPointerStillFires) {
     Log log;
     Mark a{&log, 'a'};
-    add_timeout(Record, &a, 5);  // the list holds it until it fires
+    add_timeout(Record, &a, 5); // the list holds it until it fires
     ASSERT_TRUE(log.WaitFor(1));
 }
 
@@ -149,14 +151,14 @@ struct Reentrant {
     Mark inner;
     Timeout self;
     Timeout added;
-    Event ready{true, false};  // `self` is stored
+    Event ready{true, false}; // `self` is stored
 };
 
 std::uint32_t AddAndStopSelf(void* arg) {
     auto* r = static_cast<Reentrant*>(arg);
     r->ready.Wait();
     r->added = add_timeout(Record, &r->inner, 0);
-    stop_timeout(r->self);  // its own timer: no wait
+    stop_timeout(r->self); // its own timer: no wait
     r->log->Add('r');
     return 0;
 }
@@ -169,9 +171,9 @@ TEST(TimeoutMonitor, CallbackAddsAndStopsWithoutBlocking) {
         r.ready.Set();
         ASSERT_TRUE(log.WaitFor(2)) << own;
         std::string order = log.Get();
-        std::sort(order.begin(), order.end());  // an own-thread callback runs beside the worker
+        std::sort(order.begin(), order.end()); // an own-thread callback runs beside the worker
         EXPECT_EQ(order, "ir") << own;
-        stop_timeout(r.self);  // waits until the callback has returned
+        stop_timeout(r.self); // waits until the callback has returned
         r.added.reset();
         r.self.reset();
     }
@@ -224,15 +226,15 @@ TEST(TimeoutMonitor, OwnThreadRunsBesideTheWorker) {
     Timeout in = add_timeout(StoreThread, &inlineProbe, 0);
     EXPECT_TRUE(inlineProbe.done.Wait(3000));
     blocker.release.Set();
-    stop_timeout(own);  // returns once the callback has
+    stop_timeout(own); // returns once the callback has
 }
 
 // Comparisons are relative to each timer's start, so the clock's 32-bit wrap
 // does not fire a timer early or late.
 std::chrono::steady_clock::time_point g_real0;
 std::uint32_t NearWrap() {
-    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - g_real0);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - g_real0);
     return 0xFFFFFF80u + std::uint32_t(elapsed.count());
 }
 
@@ -241,12 +243,12 @@ TEST(TimeoutMonitor, ClockWrapIsAbsorbed) {
     TimeoutTesting::SetClock(NearWrap);
     Log log;
     Mark late{&log, 'l'}, early{&log, 'e'};
-    Timeout tl = add_timeout(Record, &late, 400);   // due after the wrap
-    Timeout te = add_timeout(Record, &early, 60);   // due before it
-    Sleep(200);  // past the wrap (0xFFFFFF80 + 128)
+    Timeout tl = add_timeout(Record, &late, 400); // due after the wrap
+    Timeout te = add_timeout(Record, &early, 60); // due before it
+    Sleep(200);                                   // past the wrap (0xFFFFFF80 + 128)
     const std::string before = log.Get();
     if (std::chrono::steady_clock::now() - g_real0 < std::chrono::milliseconds(390)) {
-        EXPECT_EQ(before, "e");  // the late one did not fire early
+        EXPECT_EQ(before, "e"); // the late one did not fire early
     }
     const bool both = log.WaitFor(2);
     TimeoutTesting::SetClock(nullptr);
@@ -254,4 +256,4 @@ TEST(TimeoutMonitor, ClockWrapIsAbsorbed) {
     EXPECT_EQ(log.Get(), "el");
 }
 
-}  // namespace
+} // namespace

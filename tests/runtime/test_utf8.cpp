@@ -51,4 +51,4 @@ TEST(Utf8ToUtf16, UnicodeStringOverload) {
     EXPECT_TRUE(out.isEmpty());
 }
 
-}  // namespace
+} // namespace

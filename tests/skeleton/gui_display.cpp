@@ -3,8 +3,7 @@
 #include <fox-1.6/fx.h>
 
 // GUI tests get the harness's Xvfb: one 800x600 screen of 24-bit colour.
-TEST(TestDisplay, XvfbScreenIs800x600x24)
-{
+TEST(TestDisplay, XvfbScreenIs800x600x24) {
     int argc = 1;
     char name[] = "gui_skeleton";
     char* argv[] = {name, nullptr};

@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 
 // Headless tests run with a private, empty HOME and without a display.
-TEST(TestEnvironment, HomeIsAFreshTemporaryDirectory)
-{
+TEST(TestEnvironment, HomeIsAFreshTemporaryDirectory) {
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
     EXPECT_NE(std::string(home).find("kv-test-home."), std::string::npos);
@@ -15,7 +14,4 @@ TEST(TestEnvironment, HomeIsAFreshTemporaryDirectory)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
 }
 
-TEST(TestEnvironment, HeadlessTestsHaveNoDisplay)
-{
-    EXPECT_EQ(std::getenv("DISPLAY"), nullptr);
-}
+TEST(TestEnvironment, HeadlessTestsHaveNoDisplay) { EXPECT_EQ(std::getenv("DISPLAY"), nullptr); }

@@ -11,11 +11,12 @@ using namespace FX;
 namespace {
 
 // A masked field shows exactly what a plain field with as many "*" shows.
-TEST(Mapping, MaskedTextFieldMasksItsText)
-{
+TEST(Mapping, MaskedTextFieldMasksItsText) {
     auto app = guitest::openApp();
-    FXMainWindow win(app.get(), "mask", nullptr, nullptr, DECOR_NONE, guitest::testX(300), guitest::testY(80), 300, 80);
-    FXVerticalFrame* box = new FXVerticalFrame(&win, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    FXMainWindow win(app.get(), "mask", nullptr, nullptr, DECOR_NONE, guitest::testX(300), guitest::testY(80),
+                     300, 80);
+    FXVerticalFrame* box =
+        new FXVerticalFrame(&win, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     const FXuint opts = FRAME_NONE | LAYOUT_FIX_WIDTH | LAYOUT_FIX_HEIGHT;
     FXTextField* masked = new FXTextField(box, 10, nullptr, 0, opts | TK_TEXTFIELD_MASKED, 0, 0, 200, 24);
     FXTextField* stars = new FXTextField(box, 10, nullptr, 0, opts, 0, 0, 200, 24);
@@ -26,14 +27,15 @@ TEST(Mapping, MaskedTextFieldMasksItsText)
     app->create();
     win.show(PLACEMENT_DEFAULT);
     guitest::settle(*app);
-    EXPECT_EQ(masked->getText(), FXString("secret"));  // the value stays the text
+    EXPECT_EQ(masked->getText(), FXString("secret")); // the value stays the text
     // Compared once all three fields show text on their background (a
     // window of another test may cover ours for a while).
     FXColor back = masked->getBackColor();
     auto ink = [back](const FXImage& i) {
         int n = 0;
         for (int y = 0; y < 24; ++y)
-            for (int x = 0; x < 200; ++x) n += i.getPixel(x, y) != back;
+            for (int x = 0; x < 200; ++x)
+                n += i.getPixel(x, y) != back;
         return i.getPixel(199, 0) == back ? n : 0;
     };
     int diffStars = -1, diffPlain = -1;
@@ -41,7 +43,8 @@ TEST(Mapping, MaskedTextFieldMasksItsText)
         auto a = guitest::grab(masked, 0, 0, 200, 24);
         auto b = guitest::grab(stars, 0, 0, 200, 24);
         auto c = guitest::grab(plain, 0, 0, 200, 24);
-        if (ink(*a) < 10 || ink(*b) < 10 || ink(*c) < 10) return false;
+        if (ink(*a) < 10 || ink(*b) < 10 || ink(*c) < 10)
+            return false;
         diffStars = diffPlain = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 200; ++x) {
@@ -59,18 +62,19 @@ class KeyProbe : public FXMainWindow {
     FXDECLARE(KeyProbe)
 public:
     KeyProbe(FXApp* app)
-        : FXMainWindow(app, "keys", nullptr, nullptr, DECOR_NONE, guitest::testX(100), guitest::testY(100), 100, 100) {}
-    long onKeyPress(FXObject*, FXSelector, void* ptr)
-    {
+        : FXMainWindow(app, "keys", nullptr, nullptr, DECOR_NONE, guitest::testX(100), guitest::testY(100),
+                       100, 100) {}
+    long onKeyPress(FXObject*, FXSelector, void* ptr) {
         const FXEvent* e = static_cast<const FXEvent*>(ptr);
-        if (e->code >= KEY_Shift_L && e->code <= KEY_Hyper_R) return 1;  // the modifier keys themselves
+        if (e->code >= KEY_Shift_L && e->code <= KEY_Hyper_R)
+            return 1; // the modifier keys themselves
         codes.push_back(e->code);
         states.push_back(e->state);
-        if (codes.size() >= expected) getApp()->stop();
+        if (codes.size() >= expected)
+            getApp()->stop();
         return 1;
     }
-    long onTimeout(FXObject*, FXSelector, void*)
-    {
+    long onTimeout(FXObject*, FXSelector, void*) {
         getApp()->stop();
         return 1;
     }
@@ -81,14 +85,14 @@ protected:
     KeyProbe() {}
 };
 
-FXDEFMAP(KeyProbe) KeyProbeMap[] = {
+FXDEFMAP(KeyProbe)
+KeyProbeMap[] = {
     FXMAPFUNC(SEL_KEYPRESS, 0, KeyProbe::onKeyPress),
     FXMAPFUNC(SEL_TIMEOUT, 1, KeyProbe::onTimeout),
 };
 FXIMPLEMENT(KeyProbe, FXMainWindow, KeyProbeMap, ARRAYNUMBER(KeyProbeMap))
 
-TEST(Mapping, ControlDeleteAndKeypadKeysArriveMapped)
-{
+TEST(Mapping, ControlDeleteAndKeypadKeysArriveMapped) {
     auto app = guitest::openApp();
     KeyProbe* win = new KeyProbe(app.get());
     app->create();
@@ -108,7 +112,7 @@ TEST(Mapping, ControlDeleteAndKeypadKeysArriveMapped)
         FXTimerHandle guard = addTimeout(app.get(), win, FXSEL(SEL_TIMEOUT, 1), 3000);
         app->run();
         removeTimeout(app.get(), guard);
-        guitest::settle(*app);  // keys of a late try arrive before the next one
+        guitest::settle(*app); // keys of a late try arrive before the next one
     }
     ASSERT_EQ(win->codes.size(), 4u);
     EXPECT_EQ(win->codes[0], FXuint(TK_KEY_Delete));
@@ -126,4 +130,4 @@ TEST(Mapping, ControlDeleteAndKeypadKeysArriveMapped)
     delete win;
 }
 
-}  // namespace
+} // namespace

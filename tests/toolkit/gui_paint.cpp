@@ -15,14 +15,13 @@ class PaintProbe : public FXFrame, public FXToolkitWindow {
 public:
     PaintProbe(FXComposite* parent, FXImage* slices, FXImage* translucent)
         : FXFrame(parent, FRAME_NONE | LAYOUT_EXPLICIT, 0, 0, 200, 150, 0, 0, 0, 0),
-          slices_(slices), translucent_(translucent)
-    {
+          slices_(slices),
+          translucent_(translucent) {
         setPaint24(this, true);
     }
     long onPaint(FXObject*, FXSelector, void* ptr) { return paintWindow(this, static_cast<FXEvent*>(ptr)); }
     void paint(FXKDC&, const FXKRect&) override { ++plainPaints; }
-    void paint24(FXKDC& dc, const FXKRect&) override
-    {
+    void paint24(FXKDC& dc, const FXKRect&) override {
         ++paints24;
         dc.setForeground(FXRGB(0, 0, 255));
         dc.fillRectangle(0, 0, 200, 150);
@@ -52,17 +51,18 @@ FXIMPLEMENT(PaintProbe, FXFrame, PaintProbeMap, ARRAYNUMBER(PaintProbeMap))
 
 FXColor slice(int col, int row) { return FXRGB(col * 100, row * 100, 50); }
 
-TEST(Painting, GradientNineSliceAndAlphaReadBack)
-{
+TEST(Painting, GradientNineSliceAndAlphaReadBack) {
     auto app = guitest::openApp();
     FXImage slices(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 9, 9);
     for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) slices.setPixel(x, y, slice(x / 3, y / 3));
+        for (int x = 0; x < 9; ++x)
+            slices.setPixel(x, y, slice(x / 3, y / 3));
     FXImage translucent(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 30, 20);
     for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 30; ++x) translucent.setPixel(x, y, FXRGBA(0, 255, 0, 128));
-    FXMainWindow win(app.get(), "paint", nullptr, nullptr, DECOR_NONE, guitest::testX(200), guitest::testY(150), 200,
-                     150);
+        for (int x = 0; x < 30; ++x)
+            translucent.setPixel(x, y, FXRGBA(0, 255, 0, 128));
+    FXMainWindow win(app.get(), "paint", nullptr, nullptr, DECOR_NONE, guitest::testX(200),
+                     guitest::testY(150), 200, 150);
     PaintProbe* probe = new PaintProbe(&win, &slices, &translucent);
     app->create();
     slices.create();
@@ -76,33 +76,42 @@ TEST(Painting, GradientNineSliceAndAlphaReadBack)
 
     // What the window must show; read back until it does (another test's
     // window may cover ours for a while), then checked in detail.
-    struct Probe { int x, y; FXColor colour; int tolerance; };
+    struct Probe {
+        int x, y;
+        FXColor colour;
+        int tolerance;
+    };
     std::vector<Probe> probes = {
-        {50, 0, FXRGB(0, 0, 0), 2}, {50, 50, FXRGB(255, 0, 0), 2}, {50, 25, FXRGB(128, 0, 0), 3},
-        {50, 51, FXRGB(0, 0, 255), 2},  // nothing below the gradient
-        {190, 40, FXRGB(0, 0, 255), 2}, // nothing beside the border
-        {30, 110, FXRGB(0, 128, 127), 3}, {19, 110, FXRGB(0, 0, 255), 2},  // green at 50% over blue
+        {50, 0, FXRGB(0, 0, 0), 2},       {50, 50, FXRGB(255, 0, 0), 2},
+        {50, 25, FXRGB(128, 0, 0), 3},    {50, 51, FXRGB(0, 0, 255), 2},  // nothing below the gradient
+        {190, 40, FXRGB(0, 0, 255), 2},                                   // nothing beside the border
+        {30, 110, FXRGB(0, 128, 127), 3}, {19, 110, FXRGB(0, 0, 255), 2}, // green at 50% over blue
     };
     // Nine-slice: corners, edges and middle in their places.
-    struct { int x, y, col, row; } slices9[] = {
-        {110, 10, 0, 0}, {189, 10, 2, 0}, {110, 69, 0, 2}, {189, 69, 2, 2},
-        {150, 10, 1, 0}, {150, 69, 1, 2}, {110, 40, 0, 1}, {189, 40, 2, 1}, {150, 40, 1, 1},
+    struct {
+        int x, y, col, row;
+    } slices9[] = {
+        {110, 10, 0, 0}, {189, 10, 2, 0}, {110, 69, 0, 2}, {189, 69, 2, 2}, {150, 10, 1, 0},
+        {150, 69, 1, 2}, {110, 40, 0, 1}, {189, 40, 2, 1}, {150, 40, 1, 1},
     };
-    for (auto& p : slices9) probes.push_back({p.x, p.y, slice(p.col, p.row), 2});
+    for (auto& p : slices9)
+        probes.push_back({p.x, p.y, slice(p.col, p.row), 2});
     auto shows = [&](const FXImage& i) {
         for (const Probe& p : probes)
-            if (guitest::channelDistance(i.getPixel(p.x, p.y), p.colour) > p.tolerance) return false;
+            if (guitest::channelDistance(i.getPixel(p.x, p.y), p.colour) > p.tolerance)
+                return false;
         return true;
     };
     auto shot = guitest::grabShown(probe, 0, 0, 200, 150, shows);
     for (const Probe& p : probes)
-        EXPECT_LE(guitest::channelDistance(shot->getPixel(p.x, p.y), p.colour), p.tolerance) << p.x << "," << p.y;
+        EXPECT_LE(guitest::channelDistance(shot->getPixel(p.x, p.y), p.colour), p.tolerance)
+            << p.x << "," << p.y;
     // The gradient's red grows monotonically.
-    for (int y = 1; y < 51; ++y) EXPECT_GE(FXREDVAL(shot->getPixel(10, y)), FXREDVAL(shot->getPixel(10, y - 1)));
+    for (int y = 1; y < 51; ++y)
+        EXPECT_GE(FXREDVAL(shot->getPixel(10, y)), FXREDVAL(shot->getPixel(10, y - 1)));
 }
 
-TEST(Painting, OffscreenImageWithTextAndBlendDrawnToAWindow)
-{
+TEST(Painting, OffscreenImageWithTextAndBlendDrawnToAWindow) {
     auto app = guitest::openApp();
     FXImage off(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 60, 30);
     off.create();
@@ -116,18 +125,20 @@ TEST(Painting, OffscreenImageWithTextAndBlendDrawnToAWindow)
         dc.setForeground(FXRGB(0, 0, 0));
         dc.drawText(2, 20, FXWString(u"W\u00C9W"));
         FXImage dot(app.get(), nullptr, IMAGE_KEEP | IMAGE_OWNED, 4, 4);
-        for (int i = 0; i < 16; ++i) dot.getData()[i] = FXRGBA(255, 0, 0, 64);
+        for (int i = 0; i < 16; ++i)
+            dot.getData()[i] = FXRGBA(255, 0, 0, 64);
         dc.drawImage(&dot, 50, 2);
     }
     // Text reached the pixels; the blend was exact.
     int dark = 0;
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 45; ++x) dark += FXREDVAL(off.getPixel(x, y)) < 100;
+        for (int x = 0; x < 45; ++x)
+            dark += FXREDVAL(off.getPixel(x, y)) < 100;
     EXPECT_GT(dark, 10);
     EXPECT_LE(guitest::channelDistance(off.getPixel(51, 3), FXRGB(255, 191, 191)), 2);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -138,19 +149,18 @@ class Pane : public FXComposite, public FXToolkitWindow {
     FXDECLARE(Pane)
 public:
     Pane(FXComposite* parent, FXint x, FXint y, FXint w, FXint h, FXColor colour)
-        : FXComposite(parent, LAYOUT_EXPLICIT, x, y, w, h), colour_(colour)
-    {
-        flags |= FLAG_SHOWN | FLAG_ENABLED;  // a bare composite starts hidden
+        : FXComposite(parent, LAYOUT_EXPLICIT, x, y, w, h), colour_(colour) {
+        flags |= FLAG_SHOWN | FLAG_ENABLED; // a bare composite starts hidden
     }
-    void layout() override
-    {
-        for (FXWindow* c = getFirst(); c; c = c->getNext()) c->position(c->getX(), c->getY(), c->getWidth(), c->getHeight());
+    void layout() override {
+        for (FXWindow* c = getFirst(); c; c = c->getNext())
+            c->position(c->getX(), c->getY(), c->getWidth(), c->getHeight());
         flags &= ~FLAG_DIRTY;
     }
     long onPaint(FXObject*, FXSelector, void* ptr) { return paintWindow(this, static_cast<FXEvent*>(ptr)); }
-    void paint(FXKDC& dc, const FXKRect& r) override
-    {
-        if (isTransparent(this)) return;  // what lies behind shows through
+    void paint(FXKDC& dc, const FXKRect& r) override {
+        if (isTransparent(this))
+            return; // what lies behind shows through
         dc.setForeground(colour_);
         dc.fillRectangle(r);
         // A mark at the pane's own (2, 2), to see coordinates.
@@ -170,11 +180,10 @@ private:
 FXDEFMAP(Pane) PaneMap[] = {FXMAPFUNC(SEL_PAINT, 0, Pane::onPaint)};
 FXIMPLEMENT(Pane, FXComposite, PaneMap, ARRAYNUMBER(PaneMap))
 
-TEST(Windows, TransparentChildShowsItsParentBehindIt)
-{
+TEST(Windows, TransparentChildShowsItsParentBehindIt) {
     auto app = guitest::openApp();
-    FXMainWindow win(app.get(), "transparent", nullptr, nullptr, DECOR_NONE, guitest::testX(200), guitest::testY(100),
-                     200, 100);
+    FXMainWindow win(app.get(), "transparent", nullptr, nullptr, DECOR_NONE, guitest::testX(200),
+                     guitest::testY(100), 200, 100);
     Pane* parent = new Pane(&win, 0, 0, 200, 100, FXRGB(200, 0, 0));
     Pane* clear = new Pane(parent, 10, 10, 50, 50, FXRGB(0, 200, 0));
     Pane* solid = new Pane(parent, 100, 10, 50, 50, FXRGB(0, 0, 200));
@@ -182,7 +191,7 @@ TEST(Windows, TransparentChildShowsItsParentBehindIt)
     setTransparent(clear);
     EXPECT_TRUE(isTransparent(clear));
     EXPECT_FALSE(isTransparent(solid));
-    EXPECT_EQ(getWindowFlags(clear) ^ before, FXuint(TK_FLAG_TRANSPARENT));  // stock flags untouched
+    EXPECT_EQ(getWindowFlags(clear) ^ before, FXuint(TK_FLAG_TRANSPARENT)); // stock flags untouched
     app->create();
     win.show(PLACEMENT_DEFAULT);
     guitest::settle(*app);
@@ -190,8 +199,12 @@ TEST(Windows, TransparentChildShowsItsParentBehindIt)
     // its own (2, 2) lies outside the child and is not drawn into it), the
     // solid one its own colour and mark. Read back until the windows show
     // (another test's window may cover ours for a while).
-    struct { Pane* pane; int x, y; FXColor colour; } probes[] = {
-        {parent, 5, 5, FXRGB(200, 0, 0)}, {clear, 25, 25, FXRGB(200, 0, 0)}, {clear, 2, 2, FXRGB(200, 0, 0)},
+    struct {
+        Pane* pane;
+        int x, y;
+        FXColor colour;
+    } probes[] = {
+        {parent, 5, 5, FXRGB(200, 0, 0)},  {clear, 25, 25, FXRGB(200, 0, 0)}, {clear, 2, 2, FXRGB(200, 0, 0)},
         {solid, 25, 25, FXRGB(0, 0, 200)}, {solid, 2, 2, FXRGB(255, 255, 0)},
     };
     std::vector<FXColor> seen;
@@ -204,11 +217,11 @@ TEST(Windows, TransparentChildShowsItsParentBehindIt)
         }
         return all;
     });
-    for (size_t i = 0; i < seen.size(); ++i) EXPECT_LE(guitest::channelDistance(seen[i], probes[i].colour), 2) << i;
+    for (size_t i = 0; i < seen.size(); ++i)
+        EXPECT_LE(guitest::channelDistance(seen[i], probes[i].colour), 2) << i;
 }
 
-TEST(Windows, RefreshPassHandsOnTheMaskOnce)
-{
+TEST(Windows, RefreshPassHandsOnTheMaskOnce) {
     auto app = guitest::openApp();
     FXMainWindow win(app.get(), "refresh", nullptr, nullptr, DECOR_NONE, 0, 0, 100, 100);
     Pane* a = new Pane(&win, 0, 0, 10, 10, 0);
@@ -217,9 +230,9 @@ TEST(Windows, RefreshPassHandsOnTheMaskOnce)
     requestRefresh(a, 0x11);
     requestRefresh(a, 0x20);
     requestRefresh(b, 0x1);
-    requestRefresh(&win, 0x1);  // a stock window takes no part
+    requestRefresh(&win, 0x1); // a stock window takes no part
     EXPECT_EQ(getPendingRefresh(a), 0x31u);
-    delete b;  // a destroyed window leaves the pass
+    delete b; // a destroyed window leaves the pass
     guitest::settle(*app);
     ASSERT_EQ(a->masks.size(), 1u);
     EXPECT_EQ(a->masks[0], 0x31u);
@@ -236,12 +249,11 @@ TEST(Windows, RefreshPassHandsOnTheMaskOnce)
     EXPECT_TRUE(IsUsingPaint24(app.get()));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST(Windows, WaitCursorNestingIsAnsweredAndTakenBack)
-{
+TEST(Windows, WaitCursorNestingIsAnsweredAndTakenBack) {
     auto app = guitest::openApp();
     app->create();
     app->beginWaitCursor();
@@ -251,10 +263,10 @@ TEST(Windows, WaitCursorNestingIsAnsweredAndTakenBack)
     EXPECT_EQ(endWaitCursor(app.get(), 1), 1);
     EXPECT_EQ(endWaitCursor(app.get(), 0), 2);
     EXPECT_EQ(getWaitCursorCount(app.get()), 0);
-    EXPECT_EQ(endWaitCursor(app.get(), 0), 0);  // nothing to end: no error
+    EXPECT_EQ(endWaitCursor(app.get(), 0), 0); // nothing to end: no error
     beginWaitCursor(app.get(), 2);
     EXPECT_EQ(getWaitCursorCount(app.get()), 2);
     endWaitCursor(app.get(), 0);
 }
 
-}  // namespace
+} // namespace

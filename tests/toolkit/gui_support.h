@@ -15,8 +15,7 @@
 
 namespace guitest {
 
-inline std::unique_ptr<FX::FXToolkitApp> openApp()
-{
+inline std::unique_ptr<FX::FXToolkitApp> openApp() {
     static int argc = 1;
     static char name[] = "gui_toolkit";
     static char* argv[] = {name, nullptr};
@@ -26,8 +25,7 @@ inline std::unique_ptr<FX::FXToolkitApp> openApp()
 }
 
 // Lets the window system map and paint everything pending.
-inline void settle(FX::FXApp& app)
-{
+inline void settle(FX::FXApp& app) {
     for (int i = 0; i < 5; ++i) {
         app.flush(true);
         app.runWhileEvents();
@@ -37,8 +35,8 @@ inline void settle(FX::FXApp& app)
 }
 
 // The pixels a window shows in a rectangle (owned by the caller).
-inline std::unique_ptr<FX::FXImage> grab(FX::FXWindow* window, FX::FXint x, FX::FXint y, FX::FXint w, FX::FXint h)
-{
+inline std::unique_ptr<FX::FXImage> grab(FX::FXWindow* window, FX::FXint x, FX::FXint y, FX::FXint w,
+                                         FX::FXint h) {
     std::unique_ptr<FX::FXImage> img(
         new FX::FXImage(window->getApp(), nullptr, FX::IMAGE_KEEP | FX::IMAGE_OWNED, w, h));
     img->create();
@@ -58,22 +56,22 @@ inline FX::FXint testX(FX::FXint width) { return FX::FXint((getpid() * 37) % (80
 inline FX::FXint testY(FX::FXint height) { return FX::FXint((getpid() * 53) % (600 - height)); }
 
 inline std::unique_ptr<FX::FXImage> grabShown(FX::FXWindow* window, FX::FXint x, FX::FXint y, FX::FXint w,
-                                              FX::FXint h, const std::function<bool(const FX::FXImage&)>& ready)
-{
+                                              FX::FXint h,
+                                              const std::function<bool(const FX::FXImage&)>& ready) {
     std::unique_ptr<FX::FXImage> img;
     for (int attempt = 0; attempt < 40; ++attempt) {
         window->getShell()->raise();
         window->update();
         settle(*window->getApp());
         img = grab(window, x, y, w, h);
-        if (ready(*img)) break;
+        if (ready(*img))
+            break;
         usleep(50000);
     }
     return img;
 }
 
-inline int channelDistance(FX::FXColor a, FX::FXColor b)
-{
+inline int channelDistance(FX::FXColor a, FX::FXColor b) {
     int d = 0;
     d = std::max(d, std::abs(int(FXREDVAL(a)) - int(FXREDVAL(b))));
     d = std::max(d, std::abs(int(FXGREENVAL(a)) - int(FXGREENVAL(b))));
@@ -81,4 +79,4 @@ inline int channelDistance(FX::FXColor a, FX::FXColor b)
     return d;
 }
 
-}  // namespace guitest
+} // namespace guitest

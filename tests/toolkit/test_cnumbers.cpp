@@ -15,8 +15,7 @@ struct UlCase {
 };
 
 // The 32-bit C library's strtoul, including its sign and overflow rules.
-TEST(CNumbers, Strtoul32BehavesAsThe32BitCLibrary)
-{
+TEST(CNumbers, Strtoul32BehavesAsThe32BitCLibrary) {
     const UlCase cases[] = {
         {"0", 10, 0, 1},
         {"42", 10, 42, 2},
@@ -35,11 +34,11 @@ TEST(CNumbers, Strtoul32BehavesAsThe32BitCLibrary)
         {"0X1f", 16, 31, 4},
         {"1f", 16, 31, 2},
         {"017", 0, 15, 3},
-        {"089", 0, 0, 1},   // octal stops at 8
-        {"0x", 0, 0, 1},    // the "0" only
+        {"089", 0, 0, 1}, // octal stops at 8
+        {"0x", 0, 0, 1},  // the "0" only
         {"0xg", 16, 0, 1},
         {"zz", 36, 1295, 2},
-        {"12", 1, 0, 0},    // invalid base
+        {"12", 1, 0, 0}, // invalid base
         {"12", 37, 0, 0},
     };
     for (const UlCase& c : cases) {
@@ -54,21 +53,28 @@ TEST(CNumbers, Strtoul32BehavesAsThe32BitCLibrary)
     }
 }
 
-TEST(CNumbers, CountedFormStopsAtTheLength)
-{
+TEST(CNumbers, CountedFormStopsAtTheLength) {
     size_t used = 0;
     EXPECT_EQ(strtoul32("12345", 3, &used, 10), 123u);
     EXPECT_EQ(used, 3u);
     EXPECT_EQ(strtoul32(static_cast<const char*>(nullptr), 0, &used, 10), 0u);
 }
 
-TEST(CNumbers, AtoiAndStrtolSaturateAt32Bits)
-{
-    struct { const char* text; int32_t value; } cases[] = {
-        {"-1", -1}, {"12abc", 12}, {"abc", 0}, {"  -0042", -42},
-        {"2147483647", 2147483647}, {"2147483648", 2147483647},
-        {"3000000000", 2147483647}, {"-2147483648", INT32_MIN},
-        {"-2147483649", INT32_MIN}, {"-99999999999999999999", INT32_MIN},
+TEST(CNumbers, AtoiAndStrtolSaturateAt32Bits) {
+    struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"-1", -1},
+        {"12abc", 12},
+        {"abc", 0},
+        {"  -0042", -42},
+        {"2147483647", 2147483647},
+        {"2147483648", 2147483647},
+        {"3000000000", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"-99999999999999999999", INT32_MIN},
     };
     for (auto& c : cases) {
         EXPECT_EQ(atoi32(c.text), c.value) << c.text;
@@ -78,4 +84,4 @@ TEST(CNumbers, AtoiAndStrtolSaturateAt32Bits)
     EXPECT_EQ(strtol32("-0x10", nullptr, 0), -16);
 }
 
-}  // namespace
+} // namespace

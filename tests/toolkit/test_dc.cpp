@@ -7,8 +7,7 @@ using namespace FX;
 
 namespace {
 
-TEST(RecordingDC, OriginMovesEveryOperation)
-{
+TEST(RecordingDC, OriginMovesEveryOperation) {
     FXKRecordingDC dc(100, 100);
     dc.setForeground(FXRGB(255, 0, 0));
     dc.translate(10, 20);
@@ -30,11 +29,10 @@ TEST(RecordingDC, OriginMovesEveryOperation)
     EXPECT_EQ(ops[3].x1, 1);
 }
 
-TEST(RecordingDC, ClipIsReadBackInLogicalCoordinatesAndNarrows)
-{
+TEST(RecordingDC, ClipIsReadBackInLogicalCoordinatesAndNarrows) {
     FXKRecordingDC dc(100, 50);
     EXPECT_FALSE(dc.hasClip());
-    EXPECT_TRUE(dc.getClipRegion() == FXKRegion(0, 0, 100, 50));  // the whole target
+    EXPECT_TRUE(dc.getClipRegion() == FXKRegion(0, 0, 100, 50)); // the whole target
     dc.setClipRectangle(FXKRect(10, 10, 30, 30));
     dc.translate(5, 5);
     EXPECT_TRUE(dc.getClipRegion() == FXKRegion(5, 5, 30, 30));
@@ -52,7 +50,8 @@ TEST(RecordingDC, ClipIsReadBackInLogicalCoordinatesAndNarrows)
     dc.setClipRegion(FXKRegion(0, 0, 20, 20) - FXKRegion(5, 5, 10, 10));
     dc.fillRegion(FXKRegion(0, 0, 20, 20));
     int64_t area = 0;
-    for (const auto& op : dc.ops()) area += int64_t(op.rect.w) * op.rect.h;
+    for (const auto& op : dc.ops())
+        area += int64_t(op.rect.w) * op.rect.h;
     EXPECT_EQ(area, 300);
     // Clip never reaches beyond the target; clearing gives the target back.
     dc.setClipRectangle(FXKRect(90, 40, 50, 50));
@@ -61,19 +60,18 @@ TEST(RecordingDC, ClipIsReadBackInLogicalCoordinatesAndNarrows)
     EXPECT_EQ(dc.getClipBounds(), FXKRect(0, 0, 100, 50));
 }
 
-TEST(RecordingDC, ImagesGradientsAndCapabilities)
-{
+TEST(RecordingDC, ImagesGradientsAndCapabilities) {
     FXApp app("dc", "test");
     FXImage img(&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 20, 10);
     FXKRecordingDC dc(50, 50, false);
     EXPECT_FALSE(dc.hasCapability(TK_DC_CAP_OFFSCREEN));
     EXPECT_TRUE(FXKRecordingDC(1, 1).hasCapability(TK_DC_CAP_BLEND));
-    dc.drawImagePart(&img, FXKRect(5, 5, 8, 8), 15, -2);  // source cut to the image
+    dc.drawImagePart(&img, FXKRect(5, 5, 8, 8), 15, -2); // source cut to the image
     ASSERT_EQ(dc.ops().size(), 1u);
     EXPECT_EQ(dc.ops()[0].rect, FXKRect(5, 7, 5, 6));
     EXPECT_EQ(dc.ops()[0].x1, 15);
     EXPECT_EQ(dc.ops()[0].y1, 0);
-    dc.drawImagePart(&img, FXKRect(5, 5, 8, 8), 25, 0);  // nothing of the source left
+    dc.drawImagePart(&img, FXKRect(5, 5, 8, 8), 25, 0); // nothing of the source left
     dc.drawImage(nullptr, 0, 0);
     EXPECT_EQ(dc.ops().size(), 1u);
     dc.setForeground(FXRGB(0, 0, 0));
@@ -91,15 +89,14 @@ protected:
     FXApp app{"dc", "test"};
     FXImage target{&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 40, 30};
     FXColor px(int x, int y) const { return target.getPixel(x, y); }
-    void clear(FXColor c)
-    {
+    void clear(FXColor c) {
         for (int y = 0; y < target.getHeight(); ++y)
-            for (int x = 0; x < target.getWidth(); ++x) target.setPixel(x, y, c);
+            for (int x = 0; x < target.getWidth(); ++x)
+                target.setPixel(x, y, c);
     }
 };
 
-TEST_F(ImageDCTest, FillsLinesAndRasterFunctions)
-{
+TEST_F(ImageDCTest, FillsLinesAndRasterFunctions) {
     clear(FXRGB(0, 0, 0));
     FXKImageDC dc(&target);
     EXPECT_TRUE(dc.hasCapability(TK_DC_CAP_BLEND));
@@ -111,10 +108,11 @@ TEST_F(ImageDCTest, FillsLinesAndRasterFunctions)
     EXPECT_EQ(px(6, 6), FXRGB(0, 0, 0));
     dc.setOrigin(0, 0);
     dc.setClipRectangle(FXKRect(0, 10, 40, 1));
-    dc.drawLine(0, 0, 39, 29);  // only its pixel in row 10 survives the clip
+    dc.drawLine(0, 0, 39, 29); // only its pixel in row 10 survives the clip
     int lit = 0;
     for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x) lit += px(x, y) == FXRGB(10, 20, 30) && !(x >= 2 && x < 6 && y >= 3 && y < 7);
+        for (int x = 0; x < 40; ++x)
+            lit += px(x, y) == FXRGB(10, 20, 30) && !(x >= 2 && x < 6 && y >= 3 && y < 7);
     EXPECT_GE(lit, 1);
     EXPECT_LE(lit, 2);
     dc.clearClip();
@@ -125,22 +123,21 @@ TEST_F(ImageDCTest, FillsLinesAndRasterFunctions)
     EXPECT_EQ(px(30, 0), FXRGB(0, 0, 0));
 }
 
-TEST_F(ImageDCTest, GradientEndsAtBothColours)
-{
+TEST_F(ImageDCTest, GradientEndsAtBothColours) {
     clear(FXRGB(0, 0, 0));
     FXKImageDC dc(&target);
     dc.gradientFill(FXKRect(0, 0, 40, 30), FXRGB(0, 0, 0), FXRGB(255, 0, 0), true);
     EXPECT_EQ(px(0, 0), FXRGB(0, 0, 0));
     EXPECT_EQ(px(0, 29), FXRGB(255, 0, 0));
     EXPECT_NEAR(int(FXREDVAL(px(5, 15))), 132, 2);
-    for (int y = 1; y < 30; ++y) EXPECT_GE(FXREDVAL(px(0, y)), FXREDVAL(px(0, y - 1)));
+    for (int y = 1; y < 30; ++y)
+        EXPECT_GE(FXREDVAL(px(0, y)), FXREDVAL(px(0, y - 1)));
     dc.gradientFill(FXKRect(0, 0, 40, 1), FXRGB(0, 0, 255), FXRGB(0, 255, 0), false);
     EXPECT_EQ(px(0, 0), FXRGB(0, 0, 255));
     EXPECT_EQ(px(39, 0), FXRGB(0, 255, 0));
 }
 
-TEST_F(ImageDCTest, AlphaIsBlendedExactly)
-{
+TEST_F(ImageDCTest, AlphaIsBlendedExactly) {
     clear(FXRGB(0, 0, 255));
     FXImage src(&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 2, 1);
     src.setPixel(0, 0, FXRGBA(255, 0, 0, 128));
@@ -149,37 +146,42 @@ TEST_F(ImageDCTest, AlphaIsBlendedExactly)
     dc.drawImage(&src, 0, 0);
     EXPECT_NEAR(int(FXREDVAL(px(0, 0))), 128, 1);
     EXPECT_NEAR(int(FXBLUEVAL(px(0, 0))), 127, 1);
-    EXPECT_EQ(px(1, 0), FXRGB(0, 0, 255));  // fully transparent: untouched
-    dc.drawImage(&src, 0, 1, 0x40);         // a constant opacity on top
+    EXPECT_EQ(px(1, 0), FXRGB(0, 0, 255)); // fully transparent: untouched
+    dc.drawImage(&src, 0, 1, 0x40);        // a constant opacity on top
     EXPECT_NEAR(int(FXREDVAL(px(0, 1))), 32, 1);
     dc.drawImage(&src, 0, 2, TK_BLEND_NONE);
     EXPECT_EQ(px(1, 2), FXRGBA(255, 0, 0, 0));
     EXPECT_EQ(blendPixel(FXRGB(1, 2, 3), FXRGBA(9, 9, 9, 255), 255), FXRGB(9, 9, 9));
 }
 
-TEST_F(ImageDCTest, NineSliceKeepsCornersAndTilesEdges)
-{
+TEST_F(ImageDCTest, NineSliceKeepsCornersAndTilesEdges) {
     // A 9 x 9 source: 3 x 3 corners, distinct colours per slice.
     FXImage src(&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 9, 9);
     auto slice = [](int col, int row) { return FXRGB(col * 100, row * 100, 50); };
     for (int y = 0; y < 9; ++y)
-        for (int x = 0; x < 9; ++x) src.setPixel(x, y, slice(x / 3, y / 3));
+        for (int x = 0; x < 9; ++x)
+            src.setPixel(x, y, slice(x / 3, y / 3));
     clear(FXRGB(1, 1, 1));
     FXKImageDC dc(&target);
     FXTheme::DrawBorder(dc, FXKRect(0, 0, 40, 30), &src, FXKRect(0, 0, 9, 9), TK_BORDER_ALL);
-    struct { int x, y, col, row; } probes[] = {
-        {0, 0, 0, 0}, {2, 2, 0, 0}, {39, 0, 2, 0}, {37, 29, 2, 2}, {0, 29, 0, 2},
-        {20, 0, 1, 0}, {20, 29, 1, 2}, {0, 15, 0, 1}, {39, 15, 2, 1}, {20, 15, 1, 1}, {3, 3, 1, 1},
+    struct {
+        int x, y, col, row;
+    } probes[] = {
+        {0, 0, 0, 0},   {2, 2, 0, 0},  {39, 0, 2, 0},  {37, 29, 2, 2}, {0, 29, 0, 2}, {20, 0, 1, 0},
+        {20, 29, 1, 2}, {0, 15, 0, 1}, {39, 15, 2, 1}, {20, 15, 1, 1}, {3, 3, 1, 1},
     };
-    for (auto& p : probes) EXPECT_EQ(px(p.x, p.y), slice(p.col, p.row)) << p.x << "," << p.y;
+    for (auto& p : probes)
+        EXPECT_EQ(px(p.x, p.y), slice(p.col, p.row)) << p.x << "," << p.y;
     // Without the centre flag the middle stays as it was.
     clear(FXRGB(1, 1, 1));
-    FXTheme::DrawBorder(dc, FXKRect(0, 0, 40, 30), &src, FXKRect(0, 0, 9, 9), TK_BORDER_ALL & ~TK_BORDER_CENTER);
+    FXTheme::DrawBorder(dc, FXKRect(0, 0, 40, 30), &src, FXKRect(0, 0, 9, 9),
+                        TK_BORDER_ALL & ~TK_BORDER_CENTER);
     EXPECT_EQ(px(20, 15), FXRGB(1, 1, 1));
     EXPECT_EQ(px(20, 0), slice(1, 0));
     // Without the left flag the middle reaches the left side.
     clear(FXRGB(1, 1, 1));
-    FXTheme::DrawBorder(dc, FXKRect(0, 0, 40, 30), &src, FXKRect(0, 0, 9, 9), TK_BORDER_ALL & ~TK_BORDER_LEFT);
+    FXTheme::DrawBorder(dc, FXKRect(0, 0, 40, 30), &src, FXKRect(0, 0, 9, 9),
+                        TK_BORDER_ALL & ~TK_BORDER_LEFT);
     EXPECT_EQ(px(0, 15), slice(1, 1));
     EXPECT_EQ(px(0, 0), slice(1, 0));
     // A target smaller than the corners: the corners shrink, nothing spills.
@@ -191,8 +193,7 @@ TEST_F(ImageDCTest, NineSliceKeepsCornersAndTilesEdges)
     EXPECT_EQ(px(10, 14), FXRGB(1, 1, 1));
 }
 
-TEST_F(ImageDCTest, TileRepeatsAndStaysInside)
-{
+TEST_F(ImageDCTest, TileRepeatsAndStaysInside) {
     FXImage src(&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 2, 1);
     src.setPixel(0, 0, FXRGB(255, 0, 0));
     src.setPixel(1, 0, FXRGB(0, 255, 0));
@@ -203,7 +204,7 @@ TEST_F(ImageDCTest, TileRepeatsAndStaysInside)
     EXPECT_EQ(px(2, 2), FXRGB(0, 255, 0));
     EXPECT_EQ(px(5, 1), FXRGB(255, 0, 0));
     EXPECT_EQ(px(6, 1), FXRGB(0, 0, 0));
-    EXPECT_FALSE(dc.hasClip());  // the clip is restored
+    EXPECT_FALSE(dc.hasClip()); // the clip is restored
 }
 
-}  // namespace
+} // namespace

@@ -8,40 +8,44 @@ using namespace FX;
 
 namespace {
 
-const char16_t kClef[] = u"a\U0001D11Eb";  // a, U+1D11E (a surrogate pair), b
+const char16_t kClef[] = u"a\U0001D11Eb"; // a, U+1D11E (a surrogate pair), b
 
-TEST(FXWString, Utf8RoundTripKeepsSurrogatePairsWhole)
-{
+TEST(FXWString, Utf8RoundTripKeepsSurrogatePairsWhole) {
     FXWString s(kClef);
     ASSERT_EQ(s.length(), 4);
     FXString u = s.toUTF8();
-    EXPECT_STREQ(u.text(), "a\xF0\x9D\x84\x9E" "b");
+    EXPECT_STREQ(u.text(), "a\xF0\x9D\x84\x9E"
+                           "b");
     EXPECT_EQ(FXWString::fromUTF8(u), s);
     EXPECT_EQ(s.codePointAt(1), FXwchar(0x1D11E));
     EXPECT_EQ(WideToChar(s), u);
     EXPECT_EQ(CharToWide(u), s);
 }
 
-TEST(FXWString, BrokenTextBecomesReplacementCharacters)
-{
+TEST(FXWString, BrokenTextBecomesReplacementCharacters) {
     // A lone lead surrogate and a lone trail surrogate.
     const char16_t lone[] = {u'x', 0xD834, u'y', 0xDD1E, 0};
     EXPECT_STREQ(FXWString(lone).toUTF8().text(), "x\xEF\xBF\xBDy\xEF\xBF\xBD");
     // Truncated, overlong and stray continuation bytes in UTF-8.
-    struct { const char* utf8; const char16_t* wide; } cases[] = {
+    struct {
+        const char* utf8;
+        const char16_t* wide;
+    } cases[] = {
         {"\xE2\x82", u"\uFFFD"},
-        {"\xE2\x82" "A", u"\uFFFDA"},
+        {"\xE2\x82"
+         "A",
+         u"\uFFFDA"},
         {"\xC0\xAF", u"\uFFFD\uFFFD"},
         {"\x80z", u"\uFFFDz"},
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"\xC3\xA9", u"\u00E9"},
     };
-    for (auto& c : cases) EXPECT_EQ(FXWString::fromUTF8(c.utf8), FXWString(c.wide)) << c.utf8;
+    for (auto& c : cases)
+        EXPECT_EQ(FXWString::fromUTF8(c.utf8), FXWString(c.wide)) << c.utf8;
 }
 
-TEST(FXWString, UnicodeStringConversions)
-{
+TEST(FXWString, UnicodeStringConversions) {
     FXWString s(kClef);
     icu::UnicodeString u = s;
     EXPECT_EQ(u.length(), 4);
@@ -54,14 +58,13 @@ TEST(FXWString, UnicodeStringConversions)
     EXPECT_TRUE(b.empty());
 }
 
-TEST(FXWString, GetAnsiHonoursTheLimitAndNeverSplitsACharacter)
-{
+TEST(FXWString, GetAnsiHonoursTheLimitAndNeverSplitsACharacter) {
     char buf[8];
     memset(buf, 'X', sizeof buf);
     FXWString s(u"abcdefghij");
     EXPECT_EQ(s.getANSI(buf, 5), 4);
     EXPECT_STREQ(buf, "abcd");
-    EXPECT_EQ(buf[5], 'X');  // nothing past the limit
+    EXPECT_EQ(buf[5], 'X'); // nothing past the limit
     EXPECT_EQ(s.getANSI(buf, 1), 0);
     EXPECT_STREQ(buf, "");
     EXPECT_EQ(s.getANSI(buf, 0), 0);
@@ -78,21 +81,20 @@ TEST(FXWString, GetAnsiHonoursTheLimitAndNeverSplitsACharacter)
 }
 
 // A stand-in codec as the runtime would install one: every byte doubles.
-void twiceToWide(const char* b, size_t n, std::u16string& out)
-{
+void twiceToWide(const char* b, size_t n, std::u16string& out) {
     out.clear();
-    for (size_t i = 0; i < n; ++i) out.append(2, char16_t(static_cast<unsigned char>(b[i])));
+    for (size_t i = 0; i < n; ++i)
+        out.append(2, char16_t(static_cast<unsigned char>(b[i])));
 }
-size_t twiceFromWide(const char16_t* t, size_t n, char* out, size_t cap)
-{
+size_t twiceFromWide(const char16_t* t, size_t n, char* out, size_t cap) {
     size_t w = 0;
-    for (size_t i = 0; i < n && w < cap; i += 2) out[w++] = char(t[i]);
+    for (size_t i = 0; i < n && w < cap; i += 2)
+        out[w++] = char(t[i]);
     return w;
 }
 size_t twiceMeasure(const char16_t*, size_t n) { return (n + 1) / 2; }
 
-TEST(FXWString, AnsiGoesThroughTheInstalledCodec)
-{
+TEST(FXWString, AnsiGoesThroughTheInstalledCodec) {
     static const FXAnsiCodec codec = {twiceToWide, twiceFromWide, twiceMeasure};
     setAnsiCodec(&codec);
     FXWString s;
@@ -107,12 +109,11 @@ TEST(FXWString, AnsiGoesThroughTheInstalledCodec)
     EXPECT_EQ(s, FXWString(u"ab"));
 }
 
-TEST(FXWString, PartsAndSearch)
-{
+TEST(FXWString, PartsAndSearch) {
     FXWString path(u"C:\\boot\\menu.v2.exe");
     EXPECT_EQ(path.before(u'.', -1), FXWString(u"C:\\boot\\menu.v2"));
     EXPECT_EQ(path.before(u'.'), FXWString(u"C:\\boot\\menu"));
-    EXPECT_EQ(path.before(u'.', 3), path);  // no third "."
+    EXPECT_EQ(path.before(u'.', 3), path); // no third "."
     EXPECT_EQ(path.before(u'.', 0), FXWString());
     EXPECT_EQ(path.after(u'\\', -1), FXWString(u"menu.v2.exe"));
     EXPECT_EQ(path.after(u'#'), FXWString());
@@ -124,7 +125,7 @@ TEST(FXWString, PartsAndSearch)
 
     FXWString s(u"hello");
     EXPECT_EQ(s.mid(1, 3), FXWString(u"ell"));
-    EXPECT_EQ(s.mid(-1, 3), FXWString(u"he"));  // a missing mark (-1) + 0
+    EXPECT_EQ(s.mid(-1, 3), FXWString(u"he")); // a missing mark (-1) + 0
     EXPECT_EQ(s.mid(3, 100), FXWString(u"lo"));
     EXPECT_EQ(s.mid(9, 2), FXWString());
     EXPECT_EQ(s.mid(2), FXWString(u"llo"));
@@ -141,8 +142,7 @@ TEST(FXWString, PartsAndSearch)
     EXPECT_EQ(parts.extractPart(4, u'\t'), FXWString());
 }
 
-TEST(FXWString, Changes)
-{
+TEST(FXWString, Changes) {
     FXWString s(u"a-b-c");
     s.substitute(u'-', u'+');
     EXPECT_EQ(s, FXWString(u"a+b+c"));
@@ -161,8 +161,7 @@ TEST(FXWString, Changes)
     EXPECT_EQ(c, FXWString(u"\U0001F600A\uFFFD"));
 }
 
-TEST(FXWString, CaseAndComparison)
-{
+TEST(FXWString, CaseAndComparison) {
     EXPECT_EQ(FXWString(u"\u00C9COLE Ab").toLower(), FXWString(u"\u00E9cole ab"));
     EXPECT_EQ(FXWString(u"stra\u00DFe").toUpper(), FXWString(u"STRASSE"));
     EXPECT_EQ(FXWString::caseCompare(FXWString(u"Hello"), FXWString(u"hELLO")), 0);
@@ -174,14 +173,24 @@ TEST(FXWString, CaseAndComparison)
     EXPECT_TRUE(FXWString() == nullptr);
 }
 
-TEST(FXWString, NumbersAsTextAndBack)
-{
-    struct { const char16_t* text; int base; FXuint value; } cases[] = {
-        {u"12px", 0, 12}, {u"0x10", 0, 16}, {u"010", 0, 8}, {u"", 0, 0}, {u"pt", 0, 0},
-        {u"-1", 10, 4294967295u}, {u"4294967296", 10, 4294967295u}, {u"ff", 16, 255},
+TEST(FXWString, NumbersAsTextAndBack) {
+    struct {
+        const char16_t* text;
+        int base;
+        FXuint value;
+    } cases[] = {
+        {u"12px", 0, 12},
+        {u"0x10", 0, 16},
+        {u"010", 0, 8},
+        {u"", 0, 0},
+        {u"pt", 0, 0},
+        {u"-1", 10, 4294967295u},
+        {u"4294967296", 10, 4294967295u},
+        {u"ff", 16, 255},
         {u" 7", 10, 7},
     };
-    for (auto& c : cases) EXPECT_EQ(FXWString(c.text).getUnsignedValue(c.base), c.value);
+    for (auto& c : cases)
+        EXPECT_EQ(FXWString(c.text).getUnsignedValue(c.base), c.value);
     EXPECT_EQ(FXWString(u"-12").getIntValue(), -12);
     EXPECT_DOUBLE_EQ(FXWString(u"2.5kb").getDoubleValue(), 2.5);
     EXPECT_EQ(FXWStringVal(FXuint(0x10ABCu), 16), FXWString(u"10ABC"));
@@ -191,8 +200,7 @@ TEST(FXWString, NumbersAsTextAndBack)
     EXPECT_EQ(FXWStringVal(1.5), FXWString(u"1.5"));
 }
 
-TEST(FXWString, NarrowBuffersAndExtract)
-{
+TEST(FXWString, NarrowBuffersAndExtract) {
     FXNarrowBuffer empty = WideToCharBuffer(FXWString());
     EXPECT_TRUE(empty.isShared());
     EXPECT_STREQ(empty.text(), "");
@@ -209,4 +217,4 @@ TEST(FXWString, NarrowBuffersAndExtract)
     EXPECT_STREQ(buf, "ic?n");
 }
 
-}  // namespace
+} // namespace

@@ -8,14 +8,19 @@ using namespace FX;
 
 namespace {
 
-const char* const kBuiltins[] = {"checkbox_res", "checkbox_v_res", "treeexpandcollapse_res", "toolbarbackground_res",
-                                 "fox_stop_ico_res", "fox_info_ico_res", "fox_attention_ico_res", "fox_help_ico_res"};
+const char* const kBuiltins[] = {"checkbox_res",          "checkbox_v_res",   "treeexpandcollapse_res",
+                                 "toolbarbackground_res", "fox_stop_ico_res", "fox_info_ico_res",
+                                 "fox_attention_ico_res", "fox_help_ico_res"};
 
-TEST(Images, BuiltinImagesDecodeAtTheirSizes)
-{
+TEST(Images, BuiltinImagesDecodeAtTheirSizes) {
     FXApp app("images", "test");
-    struct { const char* name; FXint w, h, iconH; } sizes[] = {
-        {"checkbox_res", 13, 156, 13}, {"treeexpandcollapse_res", 9, 27, 9}, {"toolbarbackground_res", 1, 32, 1},
+    struct {
+        const char* name;
+        FXint w, h, iconH;
+    } sizes[] = {
+        {"checkbox_res", 13, 156, 13},
+        {"treeexpandcollapse_res", 9, 27, 9},
+        {"toolbarbackground_res", 1, 32, 1},
         {"fox_stop_ico_res", 32, 32, 32},
     };
     for (const char* name : kBuiltins) {
@@ -48,14 +53,14 @@ TEST(Images, BuiltinImagesDecodeAtTheirSizes)
     delete img;
 }
 
-TEST(Images, TruncatedOrCorruptPngIsRefused)
-{
+TEST(Images, TruncatedOrCorruptPngIsRefused) {
     FXApp app("images", "test");
     const FXBuiltinImage* b = findBuiltinImage("fox_info_ico_res");
     std::vector<FXuchar> data(b->data, b->data + b->size);
     // Every truncation is refused, and nothing past the given size is read
     // (the sanitizer build checks the copies below).
-    for (size_t n : {size_t(0), size_t(7), size_t(8), size_t(20), size_t(33), data.size() / 2, data.size() - 1}) {
+    for (size_t n :
+         {size_t(0), size_t(7), size_t(8), size_t(20), size_t(33), data.size() / 2, data.size() - 1}) {
         std::vector<FXuchar> cut(data.begin(), data.begin() + long(n));
         EXPECT_FALSE(isCompletePNG(cut.data(), cut.size())) << n;
         EXPECT_EQ(makePNGImage(&app, cut.data(), cut.size(), 0), nullptr) << n;
@@ -75,8 +80,7 @@ TEST(Images, TruncatedOrCorruptPngIsRefused)
     EXPECT_EQ(makePNGImage(&app, nullptr, 10, 0), nullptr);
 }
 
-TEST(Images, OptionsStayWithTheImage)
-{
+TEST(Images, OptionsStayWithTheImage) {
     EXPECT_EQ(imageOptionsToFox(24, false) & IMAGE_KEEP, FXuint(IMAGE_KEEP));
     EXPECT_EQ(imageOptionsToFox(TK_IMAGE_OPAQUE, false) & IMAGE_OPAQUE, FXuint(IMAGE_OPAQUE));
     EXPECT_EQ(imageOptionsToFox(1040, true) & IMAGE_OPAQUE, 0u);
@@ -88,4 +92,4 @@ TEST(Images, OptionsStayWithTheImage)
     delete icon;
 }
 
-}  // namespace
+} // namespace

@@ -7,8 +7,7 @@ using namespace FX;
 
 namespace {
 
-TEST(FixedMeasure, CountsCharactersNotUnits)
-{
+TEST(FixedMeasure, CountsCharactersNotUnits) {
     FXFixedMeasure f(8, 16, 12);
     EXPECT_EQ(f.getTextWidth(FXWString(u"abc")), 24);
     EXPECT_EQ(f.getTextWidth(FXWString(u"a\U0001F600")), 16);
@@ -18,17 +17,20 @@ TEST(FixedMeasure, CountsCharactersNotUnits)
     EXPECT_EQ(f.getFontDescent(), 4);
 }
 
-TEST(CutStringToWidth, CutsWithEllipsisAtCharacterBoundaries)
-{
+TEST(CutStringToWidth, CutsWithEllipsisAtCharacterBoundaries) {
     FXFixedMeasure f(10, 16, 12);
-    struct { const char16_t* text; FXint width; const char16_t* result; } cases[] = {
+    struct {
+        const char16_t* text;
+        FXint width;
+        const char16_t* result;
+    } cases[] = {
         {u"hello", 50, u"hello"},
         {u"hello world", 80, u"hello..."},
         {u"hello world", 30, u"..."},
         {u"hello world", 29, u""},
         {u"ab\U0001F600cdefgh", 60, u"ab\U0001F600..."},
-        {u"ab\U0001F600cdefgh", 50, u"ab..."},  // the pair is not split
-        {u"abe\u0301fgXYZ", 60, u"abe\u0301..."},  // nor is "e" cut from its accent
+        {u"ab\U0001F600cdefgh", 50, u"ab..."},    // the pair is not split
+        {u"abe\u0301fgXYZ", 60, u"abe\u0301..."}, // nor is "e" cut from its accent
         {u"", 0, u""},
     };
     for (auto& c : cases)
@@ -36,8 +38,7 @@ TEST(CutStringToWidth, CutsWithEllipsisAtCharacterBoundaries)
             << FXWString(c.text).toStdUTF8() << " @" << c.width;
 }
 
-TEST(HotKeys, MarkedLabels)
-{
+TEST(HotKeys, MarkedLabels) {
     FXWString label(u"Propert\u2382ies");
     EXPECT_EQ(fxparsehotkey(label), MKUINT('i', ALTMASK));
     EXPECT_EQ(fxparsehotkey(FXWString(u"\u2382Knowledge Base")), MKUINT('k', ALTMASK));
@@ -52,12 +53,11 @@ TEST(HotKeys, MarkedLabels)
     EXPECT_EQ(findHotKeyOffset(FXWString(u"plain")), -1);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST(WordLayout, BreaksAtWordsLineFeedsAndInsideLongWords)
-{
+TEST(WordLayout, BreaksAtWordsLineFeedsAndInsideLongWords) {
     FXFixedMeasure f(10, 16, 12);
     FXWordLayout layout(nullptr, &f);
     layout.setText(FXWString(u"No items to display"));
@@ -79,7 +79,7 @@ TEST(WordLayout, BreaksAtWordsLineFeedsAndInsideLongWords)
         EXPECT_LE(f.getTextWidth(layout.getLine(i)), 45);
         EXPECT_FALSE(layout.getLine(i).empty());
     }
-    EXPECT_EQ(layout.getLine(2), FXWString(u"ij\U0001F600"));  // a break before and after the emoji
+    EXPECT_EQ(layout.getLine(2), FXWString(u"ij\U0001F600")); // a break before and after the emoji
     layout.setText(FXWString());
     layout.layout(50);
     EXPECT_EQ(layout.getLineCount(), 0);
@@ -94,8 +94,7 @@ TEST(WordLayout, BreaksAtWordsLineFeedsAndInsideLongWords)
     EXPECT_EQ(layout.getLine(1), FXWString(u"\U0001F600"));
 }
 
-TEST(WordLayout, DrawLabelDrawsLinesInsideTheRectangle)
-{
+TEST(WordLayout, DrawLabelDrawsLinesInsideTheRectangle) {
     FXFixedMeasure f(10, 16, 12);
     FXWordLayout layout(nullptr, &f);
     layout.setText(FXWString(u"No items to display"));
@@ -108,8 +107,7 @@ TEST(WordLayout, DrawLabelDrawsLinesInsideTheRectangle)
     EXPECT_FALSE(dc.hasClip());
 }
 
-TEST(Mapping, OriginalHotKeys)
-{
+TEST(Mapping, OriginalHotKeys) {
     EXPECT_EQ(hotKeyFromOriginal(0x18FF1C), MKUINT(KEY_Delete, CONTROLMASK | ALTMASK));
     EXPECT_EQ(hotKeyFromOriginal(0x08FFC1), MKUINT(KEY_F4, CONTROLMASK));
     FXAccelTable table;
@@ -120,4 +118,4 @@ TEST(Mapping, OriginalHotKeys)
     addAccelOriginal(nullptr, 0x18FF1C, &target, 0);
 }
 
-}  // namespace
+} // namespace

@@ -12,13 +12,14 @@ namespace {
 class AtomApp : public FXToolkitApp {
 public:
     AtomApp() : FXToolkitApp("atoms", "test") {}
-    bool getSystemDefaultColor(FXint n, FXColor& c) override
-    {
-        if (n == 26) { c = FXRGB(0x33, 0x77, 0xCC); return true; }
+    bool getSystemDefaultColor(FXint n, FXColor& c) override {
+        if (n == 26) {
+            c = FXRGB(0x33, 0x77, 0xCC);
+            return true;
+        }
         return FXToolkitApp::getSystemDefaultColor(n, c);
     }
-    bool getSystemDefaultFont(FXint n, FXFontDescW& d) override
-    {
+    bool getSystemDefaultFont(FXint n, FXFontDescW& d) override {
         if (n == 8 && FXToolkitApp::getSystemDefaultFont(TK_STOCK_FONT_NORMAL, d)) {
             d.size *= 2;
             return true;
@@ -27,14 +28,13 @@ public:
     }
 };
 
-TEST(ToolkitApp, StockAtomsByNameAndNumber)
-{
+TEST(ToolkitApp, StockAtomsByNameAndNumber) {
     AtomApp app;
     app.registerSystemAtom(TK_ATOM_FONT, 8, "helptitlefont");
     app.registerSystemAtom(TK_ATOM_COLOR, 26, "bannergradient1");
     EXPECT_EQ(app.registerStockFont("helptitlefont"), 8);
     EXPECT_EQ(app.registerStockColor("bannergradient1"), 26);
-    EXPECT_EQ(app.registerStockFont("bannergradient1"), -1);  // fonts and colours apart
+    EXPECT_EQ(app.registerStockFont("bannergradient1"), -1); // fonts and colours apart
     EXPECT_EQ(app.registerStockColor("nosuch"), -1);
     // Registering a number again renames it.
     app.registerSystemAtom(TK_ATOM_COLOR, 26, "bootmenu_back");
@@ -66,8 +66,7 @@ TEST(ToolkitApp, StockAtomsByNameAndNumber)
     EXPECT_EQ(app.getStockFont(9), nullptr);
 }
 
-TEST(ToolkitApp, FontDescriptionConvertsWeightsAndCutsTheFace)
-{
+TEST(ToolkitApp, FontDescriptionConvertsWeightsAndCutsTheFace) {
     FXFontDescW d;
     d.setFace(FXWString(u"DejaVu Sans"));
     d.size = 110;
@@ -77,7 +76,7 @@ TEST(ToolkitApp, FontDescriptionConvertsWeightsAndCutsTheFace)
     EXPECT_STREQ(f.face, "DejaVu Sans");
     EXPECT_EQ(f.weight, 90);
     EXPECT_EQ(f.slant, FXuint(FXFont::Italic));
-    d.weight = 1000;  // above 900: FOX's range ends at 90
+    d.weight = 1000; // above 900: FOX's range ends at 90
     EXPECT_EQ(d.toFXFontDesc().weight, 90);
     FXFontDescW back = FXFontDescW::fromFXFontDesc(f);
     EXPECT_EQ(back.weight, 900u);
@@ -93,18 +92,19 @@ TEST(ToolkitApp, FontDescriptionConvertsWeightsAndCutsTheFace)
     EXPECT_TRUE(a < b || b < a);
 }
 
-TEST(ToolkitApp, ExtrasAreRecorded)
-{
+TEST(ToolkitApp, ExtrasAreRecorded) {
     FXToolkitApp app("extras", "test");
     FXVideoInfo v;
-    v.width = 800; v.height = 600; v.bitsPerPixel = 24;
+    v.width = 800;
+    v.height = 600;
+    v.bitsPerPixel = 24;
     app.setDefaultVideoMode(v);
     EXPECT_EQ(app.getDefaultVideoMode().width, 800);
     app.GrEnableFreeType(true);
     EXPECT_TRUE(app.isFreeTypeEnabled());
     icu::BreakIterator* it = app.getLineBreakIterator();
     ASSERT_NE(it, nullptr);
-    EXPECT_EQ(app.getLineBreakIterator(), it);  // one per application
+    EXPECT_EQ(app.getLineBreakIterator(), it); // one per application
     EXPECT_EQ(FXToolkitApp::of(static_cast<FXApp*>(&app)), &app);
     FXApp plain("plain", "test");
     EXPECT_EQ(FXToolkitApp::of(&plain), nullptr);
@@ -116,8 +116,7 @@ TEST(ToolkitApp, ExtrasAreRecorded)
     EXPECT_EQ(app.getSuperModeDepth(), 0);
 }
 
-TEST(ToolkitApp, WindowSettingsOverTheRegistry)
-{
+TEST(ToolkitApp, WindowSettingsOverTheRegistry) {
     FXToolkitApp app("settings", "test");
     FXSettings memory;
     FXSettingsAdapter store(memory);
@@ -129,7 +128,7 @@ TEST(ToolkitApp, WindowSettingsOverTheRegistry)
     EXPECT_TRUE(s.writeStringEntry("ColOrd", FXWString(u"NAME,D\u00C9TAILS,")));
     EXPECT_EQ(s.readStringEntry("ColOrd", FXWString()), FXWString(u"NAME,D\u00C9TAILS,"));
     s.writeStringEntry("Bad", FXWString(u"x12"));
-    EXPECT_EQ(s.readIntEntry("Bad", 3), 3);  // not a number: the default
+    EXPECT_EQ(s.readIntEntry("Bad", 3), 3); // not a number: the default
     EXPECT_TRUE(s.deleteEntry("SortOrder"));
     EXPECT_EQ(s.readIntEntry("SortOrder", 4), 4);
     EXPECT_FALSE(FXWindowSettings(&store, "").isValid());
@@ -140,17 +139,19 @@ TEST(ToolkitApp, WindowSettingsOverTheRegistry)
     app.setSettingsStore(&store);
     EXPECT_EQ(app.getSettingsStore(), &store);
     app.setSettingsStore(nullptr);
-    EXPECT_NE(app.getSettingsStore(), nullptr);  // the registry again
+    EXPECT_NE(app.getSettingsStore(), nullptr); // the registry again
 }
 
-TEST(Mapping, OriginalKeysAndModifiersMapToStock)
-{
-    struct { FXuint original, stock; } keys[] = {
-        {0xFF1C, KEY_Delete}, {0x7F8D, KEY_KP_Enter}, {0x7F95, KEY_KP_Home}, {0x7F96, KEY_KP_Left},
-        {0x7F99, KEY_KP_Down}, {0x7F9C, KEY_KP_End}, {0x7F9E, KEY_KP_Insert}, {0x7F9F, KEY_KP_Delete},
-        {0xFF0D, KEY_Return}, {0xFFC8, KEY_F11}, {0xFFC1, KEY_F4}, {'a', 'a'},
+TEST(Mapping, OriginalKeysAndModifiersMapToStock) {
+    struct {
+        FXuint original, stock;
+    } keys[] = {
+        {0xFF1C, KEY_Delete},  {0x7F8D, KEY_KP_Enter}, {0x7F95, KEY_KP_Home},   {0x7F96, KEY_KP_Left},
+        {0x7F99, KEY_KP_Down}, {0x7F9C, KEY_KP_End},   {0x7F9E, KEY_KP_Insert}, {0x7F9F, KEY_KP_Delete},
+        {0xFF0D, KEY_Return},  {0xFFC8, KEY_F11},      {0xFFC1, KEY_F4},        {'a', 'a'},
     };
-    for (auto& k : keys) EXPECT_EQ(keyFromOriginal(k.original), k.stock) << std::hex << k.original;
+    for (auto& k : keys)
+        EXPECT_EQ(keyFromOriginal(k.original), k.stock) << std::hex << k.original;
     EXPECT_EQ(modifiersFromOriginal(0x08), FXuint(CONTROLMASK));
     EXPECT_EQ(modifiersFromOriginal(0x09), FXuint(CONTROLMASK | SHIFTMASK));
     EXPECT_EQ(modifiersFromOriginal(0x18), FXuint(CONTROLMASK | ALTMASK));
@@ -162,20 +163,19 @@ TEST(Mapping, OriginalKeysAndModifiersMapToStock)
     EXPECT_EQ(TK_FLAG_PRIVATE_MASK & 0x007FFFFFu, 0u);
 }
 
-TEST(Timers, HandleIsTheTargetAndSelectorPair)
-{
+TEST(Timers, HandleIsTheTargetAndSelectorPair) {
     FXToolkitApp app("timers", "test");
     FXObject target;
     FXTimerHandle h = addTimeout(&app, &target, FXSEL(SEL_TIMEOUT, 5), 10000);
     ASSERT_TRUE(h.valid());
     EXPECT_TRUE(hasTimeout(&app, h));
     FXTimerHandle again = addTimeout(&app, &target, FXSEL(SEL_TIMEOUT, 5), 500);
-    EXPECT_TRUE(again == h);  // the same pair is the same timer
+    EXPECT_TRUE(again == h); // the same pair is the same timer
     removeTimeout(&app, h);
     EXPECT_FALSE(h.valid());
     EXPECT_FALSE(hasTimeout(&app, again));
-    removeTimeout(&app, h);  // an invalid handle is harmless
+    removeTimeout(&app, h); // an invalid handle is harmless
     EXPECT_FALSE(addTimeout(&app, nullptr, 0, 10).valid());
 }
 
-}  // namespace
+} // namespace

@@ -16,8 +16,7 @@ public:
     int plain = 0, deep = 0;
 };
 
-TEST(Window, Paint24IsChosenByFlagAndDepth)
-{
+TEST(Window, Paint24IsChosenByFlagAndDepth) {
     FXToolkitApp app("window", "test");
     FXMainWindow win(&app, "w");
     Painter* p = new Painter(&win);
@@ -27,9 +26,11 @@ TEST(Window, Paint24IsChosenByFlagAndDepth)
     setPaint24(p);
     EXPECT_TRUE(usesPaint24(p));
     paintProc(p, dc, FXKRect(0, 0, 10, 10));
-    EXPECT_EQ(p->plain, 2);  // no 24-bit mode yet
+    EXPECT_EQ(p->plain, 2); // no 24-bit mode yet
     FXVideoInfo mode;
-    mode.width = 800; mode.height = 600; mode.bitsPerPixel = 24;
+    mode.width = 800;
+    mode.height = 600;
+    mode.bitsPerPixel = 24;
     app.setDefaultVideoMode(mode);
     paintProc(p, dc, FXKRect(0, 0, 10, 10));
     EXPECT_EQ(p->deep, 1);
@@ -47,8 +48,7 @@ TEST(Window, Paint24IsChosenByFlagAndDepth)
     EXPECT_EQ(getWindowFlags(p), before & ~FXuint(TK_FLAG_PRIVATE_MASK));
 }
 
-TEST(Window, SettingsSectionIsTheWindowsName)
-{
+TEST(Window, SettingsSectionIsTheWindowsName) {
     FXToolkitApp app("window", "test");
     FXSettings memory;
     FXSettingsAdapter store(memory);
@@ -66,12 +66,11 @@ TEST(Window, SettingsSectionIsTheWindowsName)
     EXPECT_FALSE(FXWindowSettings(static_cast<FXWindow*>(nullptr)).isValid());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST(Window, ToolkitWindowKeepsItsOwnSettingsName)
-{
+TEST(Window, ToolkitWindowKeepsItsOwnSettingsName) {
     FXToolkitApp app("window", "test");
     FXMainWindow win(&app, "w");
     Painter* p = new Painter(&win);
@@ -80,7 +79,7 @@ TEST(Window, ToolkitWindowKeepsItsOwnSettingsName)
     EXPECT_EQ(p->getSettingsName(), FXString("Pane1"));
     FXWindowSettings::setSettingsName(p, "");
     EXPECT_EQ(FXWindowSettings::getSettingsName(p), FXString("FXFrame"));
-    delete p;  // leaves nothing behind
+    delete p; // leaves nothing behind
 }
 
-}  // namespace
+} // namespace

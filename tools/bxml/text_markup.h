@@ -13,18 +13,18 @@
 namespace kvtool {
 
 struct MarkupRun {
-  std::u16string text;
-  bool fromCdata = false;   // some of the text came from a CDATA section
-  bool fromOther = false;   // some came from character data, references or folding
-  unsigned line = 0, column = 0;  // where the first CDATA section of the run starts
+    std::u16string text;
+    bool fromCdata = false;        // some of the text came from a CDATA section
+    bool fromOther = false;        // some came from character data, references or folding
+    unsigned line = 0, column = 0; // where the first CDATA section of the run starts
 };
 
 struct MarkupElement {
-  std::string name;
-  unsigned line = 0, column = 0;  // of the start tag
-  std::vector<std::pair<std::string, std::u16string>> attributes;  // document order
-  std::vector<MarkupRun> runs;  // one more than there are children
-  std::vector<std::unique_ptr<MarkupElement>> children;
+    std::string name;
+    unsigned line = 0, column = 0;                                  // of the start tag
+    std::vector<std::pair<std::string, std::u16string>> attributes; // document order
+    std::vector<MarkupRun> runs;                                    // one more than there are children
+    std::vector<std::unique_ptr<MarkupElement>> children;
 };
 
 // Deepest element nesting that the reader accepts: the runtime's readers
@@ -37,4 +37,4 @@ constexpr size_t kMaxMarkupDepth = 256;
 std::unique_ptr<MarkupElement> readTextMarkup(const std::vector<unsigned char>& bytes,
                                               const std::string& sourceName);
 
-}  // namespace kvtool
+} // namespace kvtool

@@ -12,8 +12,8 @@ namespace kvtool {
 // Bad input or a failed file operation. The message already names the place
 // ("messages.txt:12: duplicate id 57"); the tool prints it and exits 1.
 class Failure : public std::runtime_error {
- public:
-  explicit Failure(const std::string& message) : std::runtime_error(message) {}
+public:
+    explicit Failure(const std::string& message) : std::runtime_error(message) {}
 };
 
 // The whole content of a file; throws Failure when it cannot be read.
@@ -45,4 +45,4 @@ size_t decodeUtf8(const unsigned char* at, const unsigned char* end, uint32_t& c
 // and exit status 1.
 int runTool(const char* tool, int (*body)(int argc, char** argv), int argc, char** argv);
 
-}  // namespace kvtool
+} // namespace kvtool

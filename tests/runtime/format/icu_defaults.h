@@ -20,7 +20,7 @@ inline void PrintTo(const String& text, std::ostream* os) {
     text.toUTF8String(utf8);
     *os << '"' << utf8 << '"';
 }
-}  // namespace Processor
+} // namespace Processor
 
 class IcuDefaults {
 public:

@@ -28,13 +28,17 @@ TEST(FormatStress, ConcurrentFormattingAndPools) {
                 FormatMessage(out, String(u"{0} {1} {2,choice,0#zero|0<more}"), args, 3);
                 String expected = Variant(i).toString();
                 expected.append(u" files ").append(t == 0 ? u"zero" : u"more");
-                if (!(out == expected)) ++wrong;
+                if (!(out == expected))
+                    ++wrong;
                 Variant copy = args[1];
-                if (Variant(u" 0x1F ").toULong() != 31u) ++wrong;
-                if (FX::FXWString(u"\u20AC").getANSI() != "\x80") ++wrong;
+                if (Variant(u" 0x1F ").toULong() != 31u)
+                    ++wrong;
+                if (FX::FXWString(u"\u20AC").getANSI() != "\x80")
+                    ++wrong;
             }
         });
-    for (std::thread& th : threads) th.join();
+    for (std::thread& th : threads)
+        th.join();
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_LE(Variant::PooledStrings(), 10);
     ResetFormatContext();

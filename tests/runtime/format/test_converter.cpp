@@ -30,17 +30,18 @@ TextEncoderKey TestKey() {
     const char* alphabet = "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm0123456789-_";
     std::copy(alphabet, alphabet + 64, key.alphabet);
     key.header = 0x5A3C;
-    for (int i = 0; i < TextEncoderKey::kStreamLength; ++i) key.stream[i] = static_cast<uint16_t>(i * 7919 + 13);
+    for (int i = 0; i < TextEncoderKey::kStreamLength; ++i)
+        key.stream[i] = static_cast<uint16_t>(i * 7919 + 13);
     return key;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ConverterUTF8, EncodesStandardForms) {
     ConverterUTF8 c;
     EXPECT_EQ(Encode(c, u"A\u00E9"), "A\xC3\xA9");
     EXPECT_EQ(Encode(c, u"\u20AC"), "\xE2\x82\xAC");
-    EXPECT_EQ(Encode(c, u"\U0001F600"), "\xF0\x9F\x98\x80");  // a surrogate pair: one four-byte form
+    EXPECT_EQ(Encode(c, u"\U0001F600"), "\xF0\x9F\x98\x80"); // a surrogate pair: one four-byte form
     // A character is written only when all its bytes fit.
     EXPECT_EQ(Encode(c, u"a\u20AC", 3), "a");
     EXPECT_EQ(Encode(c, u"\U0001F600", 3), "");
@@ -48,12 +49,14 @@ TEST(ConverterUTF8, EncodesStandardForms) {
 }
 
 TEST(ConverterUTF8, LoneSurrogatesFollowTheErrorMode) {
-    const std::u16string text = u"a\xD800" u"b\xDC00";
+    const std::u16string text = u"a\xD800"
+                                u"b\xDC00";
     struct Case {
         int mode;
         std::string expected;
     } cases[] = {
-        {Converter::Substitute, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+        {Converter::Substitute, "a\xEF\xBF\xBD"
+                                "b\xEF\xBF\xBD"},
         {Converter::Skip, "ab"},
         {Converter::Stop, "a"},
     };
@@ -76,11 +79,15 @@ TEST(ConverterUTF8, DecodesAndRefusesIllFormedInput) {
         std::string bytes;
         std::u16string substituted, skipped, stopped;
     } cases[] = {
-        {"\xC0\xAF", u"\uFFFD\uFFFD", u"", u""},          // not "/"
-        {"x\xC0\x80y", u"x\uFFFD\uFFFDy", u"xy", u"x"},  // not NUL
+        {"\xC0\xAF", u"\uFFFD\uFFFD", u"", u""},        // not "/"
+        {"x\xC0\x80y", u"x\uFFFD\uFFFDy", u"xy", u"x"}, // not NUL
         {"\x80", u"\uFFFD", u"", u""},
         {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", u"", u""},
-        {"\xE2\x82" "A", u"\uFFFD" u"A", u"A", u""},
+        {"\xE2\x82"
+         "A",
+         u"\uFFFD"
+         u"A",
+         u"A", u""},
         {"ab\xE2\x82", u"ab\uFFFD", u"ab", u"ab"},
         {"\xF5\x80", u"\uFFFD\uFFFD", u"", u""},
         {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", u"", u""},
@@ -111,9 +118,13 @@ TEST(ConverterICU, DefaultConverterAndErrorModes) {
     EXPECT_EQ(Encode(*c, u"\u00E9"), "\xC3\xA9");
     EXPECT_EQ(Decode(*c, "\xE2\x82\xAC"), u"\u20AC");
     ASSERT_TRUE(c->SetErrorMode(Converter::Skip));
-    EXPECT_EQ(Encode(*c, u"a\xD800" u"b"), "ab");
+    EXPECT_EQ(Encode(*c, u"a\xD800"
+                         u"b"),
+              "ab");
     ASSERT_TRUE(c->SetErrorMode(Converter::Stop));
-    EXPECT_EQ(Encode(*c, u"a\xD800" u"b"), "");  // ICU reports the error: nothing counts
+    EXPECT_EQ(Encode(*c, u"a\xD800"
+                         u"b"),
+              ""); // ICU reports the error: nothing counts
     EXPECT_FALSE(c->SetErrorMode(7));
 }
 
@@ -135,7 +146,8 @@ TEST(ConverterICU, LocaleContextCodePage) {
         // U+0416 has no byte in windows-1252.
         const std::u16string text = u"a\u0416b";
         ASSERT_TRUE(c->SetErrorMode(Converter::Substitute));
-        EXPECT_EQ(Encode(*c, text), "a\x1A" "b");
+        EXPECT_EQ(Encode(*c, text), "a\x1A"
+                                    "b");
         ASSERT_TRUE(c->SetErrorMode(Converter::Skip));
         EXPECT_EQ(Encode(*c, text), "ab");
         ASSERT_TRUE(c->SetErrorMode(Converter::Stop));
@@ -144,7 +156,7 @@ TEST(ConverterICU, LocaleContextCodePage) {
 
         std::unique_ptr<Converter> utf8(CreateConverter(3));
         EXPECT_EQ(Encode(*utf8, u"\u20AC"), "\xE2\x82\xAC");
-    }  // the shared converters stay open
+    } // the shared converters stay open
     std::unique_ptr<Converter> again(CreateConverter(2));
     EXPECT_EQ(Encode(*again, u"\u00E9"), "\xE9");
     ResetFormatContext();
@@ -153,12 +165,14 @@ TEST(ConverterICU, LocaleContextCodePage) {
 TEST(ConverterEncode, RoundTripsEveryCodeUnit) {
     ConverterEncode c(TestKey());
     std::u16string all;
-    for (uint32_t u = 0; u < 0x10000; ++u) all.push_back(static_cast<char16_t>(u));
+    for (uint32_t u = 0; u < 0x10000; ++u)
+        all.push_back(static_cast<char16_t>(u));
     const int32_t n = static_cast<int32_t>(all.size());
     std::vector<char> bytes(c.MaxBytesForUnits(nullptr, n));
     ASSERT_EQ(bytes.size(), 3u * (n + 1));
     ASSERT_EQ(c.FromUnicode(bytes.data(), static_cast<int32_t>(bytes.size()), all.data(), n), 3 * (n + 1));
-    for (char b : bytes) ASSERT_NE(std::string(TestKey().alphabet, 64).find(b), std::string::npos);
+    for (char b : bytes)
+        ASSERT_NE(std::string(TestKey().alphabet, 64).find(b), std::string::npos);
     String out;
     ASSERT_EQ(c.ToString(out, bytes.data(), static_cast<int32_t>(bytes.size())), n);
     EXPECT_TRUE(out == String(all.data(), n));
@@ -173,9 +187,9 @@ TEST(ConverterEncode, RefusesTamperedText) {
     std::string header = good;
     header[0] = header[0] == 'Q' ? 'W' : 'Q';
     std::string foreign = good;
-    foreign[7] = '+';  // not in the alphabet
+    foreign[7] = '+'; // not in the alphabet
     std::string topBits = good;
-    topBits[6] = '_';  // index 63 in the 4-bit position of a group
+    topBits[6] = '_'; // index 63 in the 4-bit position of a group
     std::string cut = good.substr(0, 20);
     for (const std::string& bad : {header, foreign, topBits, cut, std::string("QW")}) {
         EXPECT_EQ(Decode(c, bad), u"");
@@ -196,8 +210,8 @@ TEST(ConverterEncode, KeyStreamPositionWrapsAfter2039) {
     std::string bytes = Encode(c, text, 3 * 2042);
     ASSERT_EQ(bytes.size(), 3u * 2042);
     EXPECT_EQ(bytes.substr(0, 3), group(key.header, 0));
-    EXPECT_EQ(bytes.substr(3, 3), group(u'a', 1));            // unit 0 at position 1
-    EXPECT_EQ(bytes.substr(3 * 2040, 3), group(u'a', 0));     // unit 2039 at position 2040: entry 0 again
+    EXPECT_EQ(bytes.substr(3, 3), group(u'a', 1));        // unit 0 at position 1
+    EXPECT_EQ(bytes.substr(3 * 2040, 3), group(u'a', 0)); // unit 2039 at position 2040: entry 0 again
     EXPECT_EQ(bytes.substr(3 * 2041, 3), group(u'a', 1));
     EXPECT_EQ(Decode(c, bytes, 4096), text);
 }
@@ -206,8 +220,8 @@ TEST(ConverterEncode, CapacityAndKeyFile) {
     ConverterEncode c(TestKey());
     char small[8];
     EXPECT_EQ(c.FromUnicode(small, 2, u"ab", 2), 0);
-    EXPECT_EQ(c.FromUnicode(small, 8, u"ab", 2), 6);  // header and one unit fit
-    EXPECT_FALSE(c.SetErrorMode(Converter::Substitute));  // no modes
+    EXPECT_EQ(c.FromUnicode(small, 8, u"ab", 2), 6);     // header and one unit fit
+    EXPECT_FALSE(c.SetErrorMode(Converter::Substitute)); // no modes
 
     std::vector<unsigned char> file(TextEncoderKey::kFileSize, 0);
     TextEncoderKey key = TestKey();
@@ -215,14 +229,15 @@ TEST(ConverterEncode, CapacityAndKeyFile) {
     TextEncoderKey read;
     EXPECT_TRUE(read.Read(file.data(), file.size()));
     EXPECT_FALSE(read.Read(file.data(), file.size() - 1));
-    file[5] = file[4];  // a repeated character
+    file[5] = file[4]; // a repeated character
     EXPECT_FALSE(read.Read(file.data(), file.size()));
-    file[5] = '/';      // not kept by invariant conversion
+    file[5] = '/'; // not kept by invariant conversion
     EXPECT_FALSE(read.Read(file.data(), file.size()));
 }
 
 TEST(Converters, FactoryKinds) {
-    for (int kind : {5, -1, 100}) EXPECT_EQ(CreateConverter(kind), nullptr);
+    for (int kind : {5, -1, 100})
+        EXPECT_EQ(CreateConverter(kind), nullptr);
     std::unique_ptr<Converter> utf8(CreateConverter(1));
     EXPECT_NE(dynamic_cast<ConverterUTF8*>(utf8.get()), nullptr);
     EXPECT_EQ(CreateBreakIterator(3), nullptr);
@@ -231,12 +246,13 @@ TEST(Converters, FactoryKinds) {
 TEST(BreakIterators, PathSeparators) {
     std::unique_ptr<BreakIterator> it(CreateBreakIterator(2));
     ASSERT_TRUE(it);
-    EXPECT_FALSE(it->IsValid());  // no text
+    EXPECT_FALSE(it->IsValid()); // no text
     it->SetText(String(u"a/b\\c"));
     EXPECT_TRUE(it->IsValid());
     EXPECT_EQ(it->Current(), 0u);
     std::vector<uint32_t> stops;
-    while (it->Next()) stops.push_back(it->Current());
+    while (it->Next())
+        stops.push_back(it->Current());
     EXPECT_EQ(stops, (std::vector<uint32_t>{1, 3, 5}));
     EXPECT_FALSE(it->IsValid());
     EXPECT_FALSE(it->Prev());
@@ -247,7 +263,8 @@ TEST_F(EnUsTest, BreakIteratorsOverWordsAndLines) {
     ASSERT_TRUE(words);
     words->SetText(String(u"one two, three"));
     std::vector<uint32_t> b{words->Current()};
-    while (words->Next() && words->IsValid()) b.push_back(words->Current());
+    while (words->Next() && words->IsValid())
+        b.push_back(words->Current());
     EXPECT_EQ(b, (std::vector<uint32_t>{0, 3, 4, 7, 8, 9, 14}));
     EXPECT_FALSE(words->IsValid());
     EXPECT_FALSE(words->Next());
@@ -257,9 +274,10 @@ TEST_F(EnUsTest, BreakIteratorsOverWordsAndLines) {
     {
         String text(u"one two-three");
         lines->SetText(text);
-    }  // the iterator keeps its own copy of the text
+    } // the iterator keeps its own copy of the text
     std::vector<uint32_t> l;
-    while (lines->Next() && lines->IsValid()) l.push_back(lines->Current());
+    while (lines->Next() && lines->IsValid())
+        l.push_back(lines->Current());
     EXPECT_EQ(l, (std::vector<uint32_t>{4, 8, 13}));
 }
 
@@ -291,7 +309,7 @@ TEST(StoredText, RoundTripThroughTheArchiveKey) {
     EXPECT_FALSE(DecodeStoredText(out, tampered));
     EXPECT_EQ(out, String(u"unchanged"));
     String foreign(encoded);
-    foreign.setCharAt(4, u'\u00E9');  // not an invariant character
+    foreign.setCharAt(4, u'\u00E9'); // not an invariant character
     EXPECT_FALSE(DecodeStoredText(out, foreign));
     EXPECT_FALSE(DecodeStoredText(out, String(encoded.tempSubString(0, encoded.length() - 1))));
 }

@@ -20,10 +20,10 @@ String Fmt(DateFormat& f, double ms) {
 
 class DateFormatTest : public EnUsTest {};
 
-}  // namespace
+} // namespace
 
 TEST_F(DateFormatTest, Styles) {
-    const double t = 1700000000000.0;  // 2023-11-14 22:13:20 UTC
+    const double t = 1700000000000.0; // 2023-11-14 22:13:20 UTC
     struct Case {
         DateFormatICU* (*make)(int);
         int style;
@@ -51,7 +51,7 @@ TEST_F(DateFormatTest, Styles) {
 TEST_F(DateFormatTest, FixedFormIsUtcInEveryZone) {
     std::unique_ptr<DateFormatICU> f(CreateDateTimeFormat(4));
     EXPECT_EQ(Fmt(*f, 0), String(u"1970-01-01 00:00:00 UNC"));
-    IcuDefaults::SetZone(u"Etc/GMT-1");  // one hour east of UTC, no daylight time
+    IcuDefaults::SetZone(u"Etc/GMT-1"); // one hour east of UTC, no daylight time
     std::unique_ptr<DateFormatICU> east(CreateDateTimeFormat(4));
     EXPECT_EQ(Fmt(*east, 0), String(u"1970-01-01 00:00:00 UNC"));
     std::unique_ptr<DateFormatICU> local(CreateTimeFormat(1));
@@ -94,7 +94,7 @@ TEST_F(DateFormatTest, DateOnlyAndTimeOnlyTexts) {
     EXPECT_EQ(c->get(UCAL_MINUTE, status), 4);
     EXPECT_EQ(c->get(UCAL_SECOND, status), 5);
     EXPECT_EQ(c->get(UCAL_MILLISECOND, status), 0);
-    EXPECT_EQ(c->get(UCAL_DAY_OF_YEAR, status), now->get(UCAL_DAY_OF_YEAR, status));  // today
+    EXPECT_EQ(c->get(UCAL_DAY_OF_YEAR, status), now->get(UCAL_DAY_OF_YEAR, status)); // today
 
     EXPECT_NE(dates->parse(String(u"not a date"), parsed), 0);
 }

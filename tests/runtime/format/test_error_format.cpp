@@ -17,7 +17,7 @@ String Message(const Common::Error& e) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(ErrorFormatTest, MessagesAndHeadlines) {
     Common::Error fileError(1, 2, 0x40011);
@@ -48,11 +48,14 @@ TEST_F(ErrorFormatTest, ErrorFieldStyles) {
     EXPECT_EQ(fmt(u"[{0,error,unknown}]"), String(u"[]"));
     EXPECT_EQ(fmt(u"{0,error,field,missing}"), String(u"0 (0x0)"));
     EXPECT_EQ(fmt(u"{0,error,full}"), fmt(u"{0}"));
-    EXPECT_THROW(fmt(u"{0,error,code}") + [] {
-        String out;
-        FormatMessageWithArg(out, String(u"{0,error,code}"), Variant(5));
-        return out;
-    }(), Variant::Error);
+    EXPECT_THROW(
+        fmt(u"{0,error,code}") +
+            [] {
+                String out;
+                FormatMessageWithArg(out, String(u"{0,error,code}"), Variant(5));
+                return out;
+            }(),
+        Variant::Error);
 }
 
 TEST_F(ErrorFormatTest, DumpsOfAChainWithParameters) {
@@ -74,10 +77,12 @@ TEST_F(ErrorFormatTest, DumpsOfAChainWithParameters) {
                                        u"\nInner & cause (0x10001)"
                                        u"\n    note = "
                                        u"\n    Tag = 0x200000001"));
-    EXPECT_EQ(ErrorDumpHtml(e), String(u"<p>Specified file does not exist. (0x40011)</p><p>"
-                                       u"\n    path = &#34;C:\\a&#60;b&#62;.txt&#34;,"
-                                       u"\n    size = 10 (0xA)</p><p>\n    Tag = 0xBB000000AA</p>"
-                                       u"\n<p>Inner &#38; cause (0x10001)</p><p>\n    note = </p><p>\n    Tag = 0x200000001</p>"));
+    EXPECT_EQ(
+        ErrorDumpHtml(e),
+        String(u"<p>Specified file does not exist. (0x40011)</p><p>"
+               u"\n    path = &#34;C:\\a&#60;b&#62;.txt&#34;,"
+               u"\n    size = 10 (0xA)</p><p>\n    Tag = 0xBB000000AA</p>"
+               u"\n<p>Inner &#38; cause (0x10001)</p><p>\n    note = </p><p>\n    Tag = 0x200000001</p>"));
     String html;
     ErrorFormatImpl().FormatHtml(html, e);
     EXPECT_TRUE(html.startsWith(String(u"<html><body><p>")));

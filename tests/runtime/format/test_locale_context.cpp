@@ -24,13 +24,13 @@ protected:
     IcuDefaults defaults_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LocaleContextTest, SetsTheDefaultLocaleAndCodePage) {
     SetFormatContext("de_DE", "iso-8859-1");
     EXPECT_STREQ(icu::Locale::getDefault().getName(), "de_DE");
     EXPECT_EQ(ConverterName(GetCodePageConverter()), "ISO-8859-1");
-    EXPECT_EQ(GetCodePageConverter(), GetCodePageConverter());  // opened once
+    EXPECT_EQ(GetCodePageConverter(), GetCodePageConverter()); // opened once
     EXPECT_EQ(ConverterName(GetUtf8Converter()), "UTF-8");
     // A null locale keeps ICU's default; a null code page takes message 567.
     SetFormatContext(nullptr, nullptr);
@@ -63,5 +63,5 @@ TEST_F(LocaleContextTest, ToolkitEightBitTextGoesThroughTheCodePage) {
     EXPECT_EQ(FXWString(u"a\u20ACb").getANSI(buffer, 3), 2);
     EXPECT_STREQ(buffer, "a\x80");
     ResetFormatContext();
-    EXPECT_EQ(FXWString(u"\u20AC\u00E9").getANSI(), "?\xE9");  // the Latin-1 fallback again
+    EXPECT_EQ(FXWString(u"\u20AC\u00E9").getANSI(), "?\xE9"); // the Latin-1 fallback again
 }

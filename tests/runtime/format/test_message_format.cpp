@@ -19,7 +19,7 @@ String Format(const char16_t* pattern, std::vector<Variant> args = {}) {
 
 class MessageFormatTest : public EnUsTest {};
 
-}  // namespace
+} // namespace
 
 TEST_F(MessageFormatTest, FieldsAndArguments) {
     struct Case {
@@ -31,7 +31,7 @@ TEST_F(MessageFormatTest, FieldsAndArguments) {
         {u"{0} of {1}", {Variant(1234), Variant(u"x")}, u"1,234 of x"},
         {u"{1}", {Variant(5)}, u"{1}"},
         {u"{-1}", {Variant(5)}, u"{-1}"},
-        {u"{ 0 }", {Variant(5)}, u"5"},   // atoi skips leading blanks
+        {u"{ 0 }", {Variant(5)}, u"5"}, // atoi skips leading blanks
         {u"x{0,nosuchkeyword}y", {Variant(5)}, u"xy"},
         {u"a}b,c", {}, u"a}b,c"},
         {u"\uF800{0}\uF800", {Variant(5)}, u"{0}"},
@@ -50,9 +50,10 @@ TEST_F(MessageFormatTest, FieldsAndArguments) {
         {u"{0,size}", {Variant(1536)}, u"1.5 KB"},
         {u"{0,size,MB}", {Variant(1048576.0)}, u"1 MB"},
         {u"{0,size}", {Variant(u"2 KB")}, u"2 KB"},
-        {u"open {0", {Variant(5)}, u"0"},   // an unterminated field: its current part only
+        {u"open {0", {Variant(5)}, u"0"}, // an unterminated field: its current part only
     };
-    for (const Case& k : cases) EXPECT_EQ(Format(k.pattern, k.args), String(k.expected)) << String(k.pattern).length();
+    for (const Case& k : cases)
+        EXPECT_EQ(Format(k.pattern, k.args), String(k.expected)) << String(k.pattern).length();
 }
 
 TEST_F(MessageFormatTest, FourthCommaIsDropped) {
@@ -66,7 +67,7 @@ TEST_F(MessageFormatTest, ChoiceAndConcord) {
     EXPECT_EQ(Format(choice, {Variant(0)}), String(u"none"));
     EXPECT_EQ(Format(choice, {Variant(3)}), String(u"some"));
     EXPECT_EQ(Format(choice, {Variant(-3)}), String(u""));
-    EXPECT_EQ(Format(choice, {Variant(u"")}), String(u"none"));   // a text: its length
+    EXPECT_EQ(Format(choice, {Variant(u"")}), String(u"none")); // a text: its length
     EXPECT_EQ(Format(choice, {Variant(u"ab")}), String(u"some"));
     EXPECT_EQ(Format(u"{0,choice,0#none|0<{0} items}", {Variant(5)}), String(u"5 items"));
     EXPECT_EQ(Format(u"{0,choice,1>low|1#one|1<high}", {Variant(0.5)}), String(u"low"));
@@ -78,7 +79,7 @@ TEST_F(MessageFormatTest, ChoiceAndConcord) {
     EXPECT_EQ(Format(concord, {Variant(1)}), String(u"one"));
     EXPECT_EQ(Format(concord, {Variant(2)}), String(u"many"));
     EXPECT_EQ(Format(u"{0,concord,0#file|1#files}", {Variant(0)}), String(u"files"));
-    EXPECT_EQ(Format(u"{0,concord,5#x|6#last}", {Variant(1)}), String(u"last"));  // fallback
+    EXPECT_EQ(Format(u"{0,concord,5#x|6#last}", {Variant(1)}), String(u"last")); // fallback
 }
 
 TEST(PluralCategory, Rules) {
@@ -91,7 +92,8 @@ TEST(PluralCategory, Rules) {
         double value;
         int32_t category;
     } three[] = {{1, 0}, {21, 0}, {-21, 0}, {22, 1}, {104, 1}, {11, 2}, {5, 2}, {0, 2}, {111, 2}, {1.5, 1}};
-    for (const Case& k : three) EXPECT_EQ(PluralCategory(k.value, 0), k.category) << k.value;
+    for (const Case& k : three)
+        EXPECT_EQ(PluralCategory(k.value, 0), k.category) << k.value;
     EXPECT_EQ(PluralCategory(1, 7), 0);
     EXPECT_EQ(PluralCategory(0, 7), 1);
 }
@@ -101,7 +103,7 @@ TEST_F(MessageFormatTest, Ellipsis) {
     EXPECT_EQ(Format(u"{0,ellipsis,3}", {text}), text.getString());
     EXPECT_EQ(Format(u"{0,ellipsis,100}", {text}), text.getString());
     String cut = Format(u"<{0,ellipsis,10}", {text});
-    EXPECT_EQ(cut, String(u"<The ..."));  // the last word boundary within 7 units
+    EXPECT_EQ(cut, String(u"<The ...")); // the last word boundary within 7 units
     EXPECT_LE(cut.length() - 1, 10);
     EXPECT_EQ(Format(u"{0,ellipsis,8}", {Variant(u"abcdefghijklmnop")}), String(u"abcde..."));
 }
@@ -109,8 +111,10 @@ TEST_F(MessageFormatTest, Ellipsis) {
 TEST_F(MessageFormatTest, PathEllipsis) {
     const char16_t* path = u"C:\\Program Files\\Vendor\\Product\\bin\\tool.exe";
     EXPECT_EQ(Format(u"{0,path_ellipsis,5}", {Variant(u"C:\\dir\\file")}), String(u"C:\\dir\\file"));
-    EXPECT_EQ(Format(u"{0,path_ellipsis,100}", {Variant(path)}), String(u"C:\\Program Files\\Vendor\\...\\bin\\tool.exe"));
-    EXPECT_EQ(Format(u"{0,path_ellipsis,33}", {Variant(path)}), String(u"C:\\Program Files\\...\\bin\\tool.exe"));
+    EXPECT_EQ(Format(u"{0,path_ellipsis,100}", {Variant(path)}),
+              String(u"C:\\Program Files\\Vendor\\...\\bin\\tool.exe"));
+    EXPECT_EQ(Format(u"{0,path_ellipsis,33}", {Variant(path)}),
+              String(u"C:\\Program Files\\...\\bin\\tool.exe"));
     EXPECT_EQ(Format(u"{0,path_ellipsis,24}", {Variant(path)}), String(u"C:\\...\\bin\\tool.exe"));
     EXPECT_EQ(Format(u"x{0,path_ellipsis,3}", {Variant(path)}), String(u"xC:\\...\\bin\\tool.exe"));
     EXPECT_EQ(Format(u"{0,path_ellipsis,9}", {Variant(u"a/b/c/d")}), String(u"a/b/.../d"));
@@ -118,12 +122,13 @@ TEST_F(MessageFormatTest, PathEllipsis) {
 }
 
 TEST_F(MessageFormatTest, Dates) {
-    Variant epochDay(Date(86400000.0));  // 1970-01-02 00:00 UTC
+    Variant epochDay(Date(86400000.0)); // 1970-01-02 00:00 UTC
     EXPECT_EQ(Format(u"{0,date}", {epochDay}), String(u"1/2/70"));
     EXPECT_EQ(Format(u"{0,date,long}", {epochDay}), String(u"January 2, 1970"));
     EXPECT_EQ(Format(u"{0,date,full} {0,date}", {epochDay}), String(u"Friday, January 2, 1970 1/2/70"));
     EXPECT_EQ(Format(u"{0,time}", {Variant(86400u + 3600u)}), String(u"1:00\u202FAM"));
-    EXPECT_EQ(Format(u"{0,date_time,medium}", {Variant(90000000.0)}), String(u"Jan 2, 1970, 1:00:00\u202FAM"));
+    EXPECT_EQ(Format(u"{0,date_time,medium}", {Variant(90000000.0)}),
+              String(u"Jan 2, 1970, 1:00:00\u202FAM"));
     EXPECT_EQ(Format(u"{0,date}", {Variant(u"as is")}), String(u"as is"));
     EXPECT_EQ(Format(u"{0,date}", {Variant(true)}), String(u"<invalid date>"));
     EXPECT_EQ(Format(u"{0}", {epochDay}), String(u"1/2/70, 12:00:00\u202FAM"));
@@ -131,13 +136,16 @@ TEST_F(MessageFormatTest, Dates) {
 
 TEST_F(MessageFormatTest, NestingIsBounded) {
     std::u16string deep;
-    for (int i = 0; i < 100000; ++i) deep += u"{0,choice,0#";
-    String out = Format(deep.c_str(), {Variant(0)});  // no crash, no unbounded recursion
+    for (int i = 0; i < 100000; ++i)
+        deep += u"{0,choice,0#";
+    String out = Format(deep.c_str(), {Variant(0)}); // no crash, no unbounded recursion
     SUCCEED() << out.length();
     std::u16string nested = u"{0,choice,0#";
-    for (int i = 0; i < 5; ++i) nested += u"{0,choice,0#";
+    for (int i = 0; i < 5; ++i)
+        nested += u"{0,choice,0#";
     nested += u"x";
-    for (int i = 0; i < 6; ++i) nested += u"}";
+    for (int i = 0; i < 6; ++i)
+        nested += u"}";
     EXPECT_EQ(Format(nested.c_str(), {Variant(0)}), String(u"x"));
 }
 
@@ -147,9 +155,11 @@ TEST_F(MessageFormatTest, SizeOfANonNumberThrows) {
 
 TEST_F(MessageFormatTest, ConvenienceFunctions) {
     using FX::FXWString;
-    EXPECT_EQ(FormatMessageWithInt(FXWString(u"Starting in {0} seconds"), 10), FXWString(u"Starting in 10 seconds"));
+    EXPECT_EQ(FormatMessageWithInt(FXWString(u"Starting in {0} seconds"), 10),
+              FXWString(u"Starting in 10 seconds"));
     Variant args[3] = {Variant(3), Variant(u"files"), Variant(1)};
-    EXPECT_EQ(FormatMessageFX(FXWString(u"{0} {1} {2,choice,0#|1#left}"), args, 3), FXWString(u"3 files left"));
+    EXPECT_EQ(FormatMessageFX(FXWString(u"{0} {1} {2,choice,0#|1#left}"), args, 3),
+              FXWString(u"3 files left"));
     String out;
     FormatMessageWithTwoArgs(out, String(u"{1}{0}"), Variant(u"a"), Variant(u"b"));
     EXPECT_EQ(out, String(u"ba"));

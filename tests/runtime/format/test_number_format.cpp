@@ -17,7 +17,7 @@ String Fmt(NumberFormat& f, const Variant& v, int minDigits = 0) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(NumberFormatHEX, Digits) {
     NumberFormatHEX hex(16), dec(10);
@@ -25,14 +25,14 @@ TEST(NumberFormatHEX, Digits) {
     EXPECT_EQ(Fmt(hex, Variant(-1)), String(u"FFFFFFFF"));
     EXPECT_EQ(Fmt(hex, Variant::Long64(-1)), String(u"FFFFFFFFFFFFFFFF"));
     EXPECT_EQ(Fmt(hex, Variant(0u)), String(u"0"));
-    EXPECT_EQ(Fmt(hex, Variant(1.5)), String());  // only integers are written
+    EXPECT_EQ(Fmt(hex, Variant(1.5)), String()); // only integers are written
     EXPECT_EQ(Fmt(dec, Variant::ULong64(UINT64_MAX)), String(u"18446744073709551615"));
     // Signed values keep their sign in radix 10.
     EXPECT_EQ(Fmt(dec, Variant::Long64(-1)), String(u"-1"));
     EXPECT_EQ(Fmt(dec, Variant::Long64(INT64_MIN)), String(u"-9223372036854775808"));
     EXPECT_EQ(Fmt(dec, Variant(-5), 3), String(u"-005"));
     char16_t small[3];
-    EXPECT_EQ(hex.FormatToBuffer(small, 3, Variant(0x1234u), 0), 3);  // cut at the capacity
+    EXPECT_EQ(hex.FormatToBuffer(small, 3, Variant(0x1234u), 0), 3); // cut at the capacity
 }
 
 TEST(NumberFormatHEX, Parse) {
@@ -42,8 +42,8 @@ TEST(NumberFormatHEX, Parse) {
         double value;
         int32_t consumed;
     } cases[] = {
-        {u"0x1f", 31, 4}, {u"0X", 0, 2}, {u"x1", 0, 0}, {u"-12", -12, 3}, {u"1-2", 1, 1},
-        {u"12.5", 12, 2}, {u"12:5", 12, 2}, {u"007", 7, 3}, {u"12a", 12, 2}, {u"", 0, 0},
+        {u"0x1f", 31, 4}, {u"0X", 0, 2},    {u"x1", 0, 0},  {u"-12", -12, 3}, {u"1-2", 1, 1},
+        {u"12.5", 12, 2}, {u"12:5", 12, 2}, {u"007", 7, 3}, {u"12a", 12, 2},  {u"", 0, 0},
     };
     for (const Case& k : cases) {
         int32_t consumed = -1;
@@ -59,7 +59,7 @@ TEST_F(EnUsTest, NumberFormatICU) {
     EXPECT_EQ(Fmt(*f, Variant(1234567)), String(u"1,234,567"));
     EXPECT_EQ(Fmt(*f, Variant(4000000000u)), String(u"4,000,000,000"));
     EXPECT_EQ(Fmt(*f, Variant(1.25)), String(u"1.25"));
-    EXPECT_EQ(Fmt(*f, Variant::Long64(-1)), String(u"-1"));  // 64-bit: plain digits
+    EXPECT_EQ(Fmt(*f, Variant::Long64(-1)), String(u"-1")); // 64-bit: plain digits
     EXPECT_EQ(Fmt(*f, Variant(true)), String());
     f->SetPrecision(1);
     EXPECT_EQ(Fmt(*f, Variant(1.25)), String(u"1.2"));
@@ -123,12 +123,9 @@ TEST(TimeSpanFormat, HoursMinutesSeconds) {
         bool withMs;
         const char16_t* text;
     } cases[] = {
-        {0, false, u"00:00:00"},
-        {1234, true, u"00:00:01.234"},
-        {3723004, false, u"01:02:03"},
-        {3723004, true, u"01:02:03.004"},
-        {360000000, false, u"100:00:00"},
-        {UINT32_MAX, false, u"1193:02:47"},
+        {0, false, u"00:00:00"},          {1234, true, u"00:00:01.234"},
+        {3723004, false, u"01:02:03"},    {3723004, true, u"01:02:03.004"},
+        {360000000, false, u"100:00:00"}, {UINT32_MAX, false, u"1193:02:47"},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(f->Format(out, k.ms, k.withMs), String(k.text).length());

@@ -15,16 +15,14 @@ struct parse_result {
     unsigned line, column;
 };
 
-inline parse_result parse(xml_document& doc, const std::string& text)
-{
+inline parse_result parse(xml_document& doc, const std::string& text) {
     buf_ifile<char> in(text.data(), static_cast<uint32_t>(text.size()), false);
     parse_result r{};
     r.ok = parse_xml(doc, in, r.line, r.column);
     return r;
 }
 
-inline std::string utf8(const std::u16string& s)
-{
+inline std::string utf8(const std::u16string& s) {
     std::string out;
     for (char16_t c : s) {
         if (c < 0x80) {
@@ -42,8 +40,7 @@ inline std::string utf8(const std::u16string& s)
 }
 
 // name{attr="value" ...}["run"child"run"...]
-inline std::string dump(const xml_node* n)
-{
+inline std::string dump(const xml_node* n) {
     if (!n)
         return "(null)";
     std::string s = n->name() + "{";

@@ -19,13 +19,11 @@ namespace resource_test {
 // A temporary directory removed with the object.
 class temp_dir {
 public:
-    temp_dir()
-    {
+    temp_dir() {
         char tmpl[] = "/tmp/kv_markup_XXXXXX";
         path_ = mkdtemp(tmpl) ? tmpl : "";
     }
-    ~temp_dir()
-    {
+    ~temp_dir() {
         if (!path_.empty())
             std::system(("rm -rf '" + path_ + "'").c_str());
     }
@@ -37,8 +35,8 @@ private:
 };
 
 // Writes a ZIP archive of (name, bytes) entries, stored without compression.
-inline bool write_zip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
-{
+inline bool write_zip(const std::string& path,
+                      const std::vector<std::pair<std::string, std::string>>& entries) {
     int error = 0;
     zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!z)
@@ -54,23 +52,23 @@ inline bool write_zip(const std::string& path, const std::vector<std::pair<std::
     return zip_close(z) == 0;
 }
 
-inline std::string read_file(const std::string& path)
-{
+inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void write_file(const std::string& path, const std::string& data)
-{
+inline void write_file(const std::string& path, const std::string& data) {
     std::ofstream(path, std::ios::binary) << data;
 }
 
 // The archive path of a host file as the resource library takes it.
-inline std::u16string archive_path(const std::string& path) { return std::u16string(path.begin(), path.end()); }
+inline std::u16string archive_path(const std::string& path) {
+    return std::u16string(path.begin(), path.end());
+}
 
 // A message file: count, data size, offsets, data.
-inline std::string message_file(uint32_t count, const std::vector<uint32_t>& offsets, const std::string& data)
-{
+inline std::string message_file(uint32_t count, const std::vector<uint32_t>& offsets,
+                                const std::string& data) {
     std::string f;
     auto le = [&f](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -83,8 +81,7 @@ inline std::string message_file(uint32_t count, const std::vector<uint32_t>& off
     return f + data;
 }
 
-inline std::string self_path()
-{
+inline std::string self_path() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, std::size_t(n)) : std::string();
@@ -94,9 +91,9 @@ inline std::string self_path()
 // its own (by the build's archive tool), with the arguments and the
 // environment variable KV_MARKUP_CHILD=child; answers the wait status, or a
 // negative number when the copy could not be made.
-inline int run_copy_with_archive(const temp_dir& dir, const std::vector<std::pair<std::string, std::string>>& entries,
-                                 const std::vector<std::string>& args, const char* child = "1")
-{
+inline int run_copy_with_archive(const temp_dir& dir,
+                                 const std::vector<std::pair<std::string, std::string>>& entries,
+                                 const std::vector<std::string>& args, const char* child = "1") {
     const std::string self = self_path();
     const std::string tool = self.substr(0, self.rfind('/')) + "/../tools/kv-archive";
     const std::string copy = dir.file("copy");

@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(ResourceStress, FirstUseFromManyThreads)
-{
+TEST(ResourceStress, FirstUseFromManyThreads) {
     constexpr int kThreads = 8;
     std::atomic<int> ready{0};
     std::vector<Common::ModuleResourceAccessor*> seen(kThreads);

@@ -9,8 +9,7 @@ namespace {
 
 const char kTen[] = "0123456789";
 
-TEST(BufFile, ReadsInPiecesUntilTheEnd)
-{
+TEST(BufFile, ReadsInPiecesUntilTheEnd) {
     buf_ifile<char> f(kTen, 10, true);
     char buf[4];
     uint32_t count = 99;
@@ -19,11 +18,10 @@ TEST(BufFile, ReadsInPiecesUntilTheEnd)
         f.read(buf, 4, count);
         EXPECT_EQ(count, e);
     }
-    EXPECT_TRUE(f.good());   // reading at the end stores no error by itself
+    EXPECT_TRUE(f.good()); // reading at the end stores no error by itself
 }
 
-TEST(BufFile, ReadExactShortReadStoresEndOfFileOnce)
-{
+TEST(BufFile, ReadExactShortReadStoresEndOfFileOnce) {
     buf_ifile<char> f(kTen, 10, false);
     f.seek_set(8);
     char buf[4] = {};
@@ -41,8 +39,7 @@ TEST(BufFile, ReadExactShortReadStoresEndOfFileOnce)
     EXPECT_EQ(text, icu::UnicodeString(u"The end of the file has been reached."));
 }
 
-TEST(BufFile, SeeksDoNotClamp)
-{
+TEST(BufFile, SeeksDoNotClamp) {
     buf_ifile<char> f(kTen, 10, false);
     EXPECT_EQ(f.seek_end(-3), 7);
     char c = 0;
@@ -59,8 +56,7 @@ TEST(BufFile, SeeksDoNotClamp)
     EXPECT_TRUE(f.good());
 }
 
-TEST(BufFile, SizeKeepsThePosition)
-{
+TEST(BufFile, SizeKeepsThePosition) {
     buf_ifile<char> f(kTen, 10, false);
     f.seek_set(5);
     EXPECT_EQ(f.size(), 10);
@@ -69,8 +65,7 @@ TEST(BufFile, SizeKeepsThePosition)
     EXPECT_EQ(f.seek_cur(0), 0);
 }
 
-TEST(BufFile, UnsupportedOperationsStoreTheFirstErrorOnly)
-{
+TEST(BufFile, UnsupportedOperationsStoreTheFirstErrorOnly) {
     struct Case {
         void (*call)(buf_ifile<char>&);
         uint32_t id1, id2;
@@ -98,8 +93,7 @@ TEST(BufFile, UnsupportedOperationsStoreTheFirstErrorOnly)
     EXPECT_EQ(f.error().GetCode(), 0x40002u);
 }
 
-TEST(BufFile, InPlaceFileSeesTheCallersBytesAtEachRead)
-{
+TEST(BufFile, InPlaceFileSeesTheCallersBytesAtEachRead) {
     char data[] = "abcd";
     buf_ifile<char> f(data, 4, false);
     buf_ifile<char> copy(data, 4, true);
@@ -113,8 +107,7 @@ TEST(BufFile, InPlaceFileSeesTheCallersBytesAtEachRead)
 }
 
 // One error holder whatever base the file is reached through.
-TEST(BufFile, OneErrorHolderThroughEveryBase)
-{
+TEST(BufFile, OneErrorHolderThroughEveryBase) {
     buf_ifile<char> f(kTen, 10, false);
     raccess_file& r = f;
     r.unsupported_range(0, 0);
@@ -122,7 +115,7 @@ TEST(BufFile, OneErrorHolderThroughEveryBase)
     sized_file& s = f;
     EXPECT_EQ(i.error().Block(), s.error().Block());
     EXPECT_EQ(static_cast<file_object&>(f).error().GetCode(), 0x4000eu);
-    EXPECT_EQ(s.size(), 10);   // through the shared base, the most-derived overrider
+    EXPECT_EQ(s.size(), 10); // through the shared base, the most-derived overrider
 }
 
 } // namespace

@@ -14,8 +14,7 @@ using namespace resource_test;
 
 namespace {
 
-std::string read_all(si_file& f)
-{
+std::string read_all(si_file& f) {
     std::string s;
     char buf[100];
     uint32_t n = 0;
@@ -28,8 +27,7 @@ std::string read_all(si_file& f)
 
 class ResourceArchive : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         zip = dir.file("res.zip");
         ASSERT_TRUE(write_zip(zip, {{"data.bin", "0123456789"},
                                     {"empty.bin", ""},
@@ -44,14 +42,12 @@ protected:
 
 // The hook opens entries of the test archive while a test runs.
 std::u16string g_archive;
-si_file* open_from_test_archive(const char* name)
-{
+si_file* open_from_test_archive(const char* name) {
     std::unique_ptr<si_file> f(new SIFileWrapper(name, SIFileWrapper::zip_archive, 0, g_archive.c_str()));
     return f->good() ? f.release() : nullptr;
 }
 
-TEST_F(ResourceArchive, LoadResourceFile)
-{
+TEST_F(ResourceArchive, LoadResourceFile) {
     const resource_open_function saved = resource_open_hook;
     g_archive = path;
     resource_open_hook = open_from_test_archive;
@@ -70,8 +66,7 @@ TEST_F(ResourceArchive, LoadResourceFile)
     resource_open_hook = saved;
 }
 
-TEST_F(ResourceArchive, WrapperOpenFailure)
-{
+TEST_F(ResourceArchive, WrapperOpenFailure) {
     SIFileWrapper f("missing.bin", SIFileWrapper::zip_archive, 0, path.c_str());
     ASSERT_EQ(f.error().GetCode(), 0x40011u);
     EXPECT_EQ(f.error().GetIds(), 0xb3e2bad8ull | (0x69d109caull << 32));
@@ -94,8 +89,7 @@ TEST_F(ResourceArchive, WrapperOpenFailure)
     EXPECT_EQ(good.error().GetIds(), 0xb3e2bae4ull | (0x69d109caull << 32));
 }
 
-TEST_F(ResourceArchive, WrapperReadsSizesAndRewinds)
-{
+TEST_F(ResourceArchive, WrapperReadsSizesAndRewinds) {
     SIFileWrapper f("data.bin", SIFileWrapper::module_file, 0, path.c_str());
     ASSERT_TRUE(f.good());
     EXPECT_EQ(f.mode(), SIFileWrapper::module_file);
@@ -109,8 +103,7 @@ TEST_F(ResourceArchive, WrapperReadsSizesAndRewinds)
 }
 
 // A damaged entry: the library's own account of the failure is kept.
-TEST_F(ResourceArchive, WrapperKeepsTheLibrarysError)
-{
+TEST_F(ResourceArchive, WrapperKeepsTheLibrarysError) {
     std::string bytes = read_file(zip);
     const std::size_t at = bytes.find(std::string(64, 'q'));
     ASSERT_NE(at, std::string::npos);
@@ -126,10 +119,9 @@ TEST_F(ResourceArchive, WrapperKeepsTheLibrarysError)
     EXPECT_STREQ(f.error().GetNarrowParameter("name"), "damaged.bin");
 }
 
-TEST_F(ResourceArchive, DynamicAccessor)
-{
+TEST_F(ResourceArchive, DynamicAccessor) {
     std::unique_ptr<Common::DynamicResourceAccessor> a(Common::CreateDynamicResourceAccessor(path.c_str()));
-    std::unique_ptr<si_file> f(a->open(nullptr));   // the default resource
+    std::unique_ptr<si_file> f(a->open(nullptr)); // the default resource
     ASSERT_TRUE(f);
     EXPECT_EQ(read_all(*f), "<r/>");
     f.reset(a->open(u"data.bin"));
@@ -144,15 +136,15 @@ TEST_F(ResourceArchive, DynamicAccessor)
 }
 
 // The module's own resources: the archive appended to this program.
-TEST(ModuleResources, AccessorHoldsTheBuiltInMenuDefinition)
-{
+TEST(ModuleResources, AccessorHoldsTheBuiltInMenuDefinition) {
     Common::ModuleResourceAccessor* a = Common::GetResourceAccessor();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(Common::GetResourceAccessor(), a);
     const xml_node* root = a->document.root();
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->name(), "resource");
-    const xml_node* s = xml_find_child_with_attribute(*root, "string", "name", FX::FXWString(u"KELVANE_INTERNAL"));
+    const xml_node* s =
+        xml_find_child_with_attribute(*root, "string", "name", FX::FXWString(u"KELVANE_INTERNAL"));
     EXPECT_NE(s, nullptr);
     EXPECT_NE(root->find_child("group"), nullptr);
     ASSERT_NE(a->accessor, nullptr);
@@ -162,8 +154,7 @@ TEST(ModuleResources, AccessorHoldsTheBuiltInMenuDefinition)
 
 // Without a readable "ob_boot_dynamic.xml" the module's accessor is null, on
 // every call. Checked in copies of this program that carry such archives.
-TEST(ModuleResources, AccessorIsNullWithoutTheMenuDefinition)
-{
+TEST(ModuleResources, AccessorIsNullWithoutTheMenuDefinition) {
     if (const char* child = std::getenv("KV_MARKUP_CHILD")) {
         if (std::string(child) != "no_menu")
             GTEST_SKIP();
@@ -178,7 +169,8 @@ TEST(ModuleResources, AccessorIsNullWithoutTheMenuDefinition)
     ASSERT_TRUE(table);
     const std::string msg(table.get(), size);
     const std::string filter = "--gtest_filter=ModuleResources.AccessorIsNullWithoutTheMenuDefinition";
-    for (const std::string& menu : {std::string(), std::string("BXML\x01\x01\x00\x05", 8), std::string("<1resource/>")}) {
+    for (const std::string& menu :
+         {std::string(), std::string("BXML\x01\x01\x00\x05", 8), std::string("<1resource/>")}) {
         std::vector<std::pair<std::string, std::string>> entries{{"ob_boot_dynamic.msg", msg}};
         if (!menu.empty())
             entries.emplace_back("ob_boot_dynamic.xml", menu);
@@ -187,15 +179,13 @@ TEST(ModuleResources, AccessorIsNullWithoutTheMenuDefinition)
     }
 }
 
-TEST(ModuleResources, NamedStrings)
-{
+TEST(ModuleResources, NamedStrings) {
     EXPECT_EQ(Common::GetResourceString("password"), nullptr);
     EXPECT_NE(Common::GetResourceString("KELVANE_INTERNAL"), nullptr);
     EXPECT_EQ(Common::GetResourceString(nullptr), nullptr);
 }
 
-TEST(ModuleResources, DefaultHookOpensTheModulesArchive)
-{
+TEST(ModuleResources, DefaultHookOpensTheModulesArchive) {
     uint32_t size = 0;
     std::unique_ptr<char[]> table(load_resource_file("ob_boot_dynamic.msg", &size));
     ASSERT_TRUE(table);
@@ -205,8 +195,7 @@ TEST(ModuleResources, DefaultHookOpensTheModulesArchive)
     EXPECT_EQ(open_module_resource("no_such_resource"), nullptr);
 }
 
-TEST(ErrorCodes, ClassAndValue)
-{
+TEST(ErrorCodes, ClassAndValue) {
     EXPECT_EQ(Common::MakeErrorCode(4, 17), 0x40011u);
     EXPECT_EQ(Common::ErrorCodeClass(0x40011), 4u);
 }

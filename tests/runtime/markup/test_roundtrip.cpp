@@ -18,22 +18,19 @@ using namespace resource_test;
 namespace {
 
 // This file lies at <source>/tests/runtime/markup/.
-std::string source_root()
-{
+std::string source_root() {
     std::string f = __FILE__;
     return f.substr(0, f.rfind("/tests/runtime/markup/"));
 }
 
-std::string tool_path(const std::string& tool)
-{
+std::string tool_path(const std::string& tool) {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string self(buf, n > 0 ? std::size_t(n) : 0);
     return self.substr(0, self.rfind('/')) + "/../tools/" + tool;
 }
 
-void markup_files(const std::string& dir, std::vector<std::string>& files)
-{
+void markup_files(const std::string& dir, std::vector<std::string>& files) {
     if (DIR* d = opendir(dir.c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
@@ -51,11 +48,10 @@ void markup_files(const std::string& dir, std::vector<std::string>& files)
 struct read_outcome {
     bool ok;
     std::string tree;
-    bool consumed;   // every byte of the input was read
+    bool consumed; // every byte of the input was read
 };
 
-read_outcome read_bytes(const std::string& bytes)
-{
+read_outcome read_bytes(const std::string& bytes) {
     buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
     xml_document doc;
     unsigned line, column;
@@ -66,8 +62,7 @@ read_outcome read_bytes(const std::string& bytes)
     return r;
 }
 
-TEST(MarkupRoundTrip, BinaryFormGivesTheTextReadersTree)
-{
+TEST(MarkupRoundTrip, BinaryFormGivesTheTextReadersTree) {
     std::vector<std::string> files;
     markup_files(source_root() + "/resources", files);
     const std::size_t resources = files.size();

@@ -9,15 +9,13 @@ namespace {
 // Builds binary markup by hand.
 struct bxml {
     std::string bytes;
-    explicit bxml(int version, bool magic = true)
-    {
+    explicit bxml(int version, bool magic = true) {
         if (magic)
             bytes = "BXML";
         bytes += char(version);
         bytes += char(1);
     }
-    bxml& varint(uint32_t v)
-    {
+    bxml& varint(uint32_t v) {
         do {
             unsigned char b = v & 0x7F;
             v >>= 7;
@@ -25,13 +23,11 @@ struct bxml {
         } while (v);
         return *this;
     }
-    bxml& raw(const std::string& s)
-    {
+    bxml& raw(const std::string& s) {
         bytes += s;
         return *this;
     }
-    bxml& byte(unsigned char b)
-    {
+    bxml& byte(unsigned char b) {
         bytes += char(b);
         return *this;
     }
@@ -44,8 +40,7 @@ struct outcome {
     std::string tree;
 };
 
-outcome read(const std::string& bytes)
-{
+outcome read(const std::string& bytes) {
     xml_document doc;
     buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
     unsigned line, column;
@@ -60,16 +55,14 @@ public:
     void endDocument() override { log += "d"; }
     void startElement(const std::string& n) override { log += "<" + n; }
     void endElement() override { log += ">"; }
-    void attribute(const std::string& n, const std::u16string& v) override
-    {
+    void attribute(const std::string& n, const std::u16string& v) override {
         log += " " + n + "=" + markup_test::utf8(v);
     }
     void text(const std::u16string& v) override { log += "'" + markup_test::utf8(v) + "'"; }
     void rawData(const std::string& b) override { log += "#" + std::to_string(b.size()); }
 };
 
-std::string events(const std::string& bytes, bool* ok = nullptr)
-{
+std::string events(const std::string& bytes, bool* ok = nullptr) {
     recorder r;
     buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
     const bool result = read_binary_xml(r, in);
@@ -79,8 +72,7 @@ std::string events(const std::string& bytes, bool* ok = nullptr)
 }
 
 // The beginning of the shipped resource, closed after its first child.
-std::string shipped_prefix()
-{
+std::string shipped_prefix() {
     bxml b(1);
     b.def(0, "resource").byte(0).varint(2).text("");
     b.def(1, "string").byte(1).def(2, "name").text("KELVANE_INTERNAL").varint(1).text("");
@@ -88,8 +80,7 @@ std::string shipped_prefix()
     return b.bytes;
 }
 
-TEST(XmlBinary, Version1ReadsTheShippedForm)
-{
+TEST(XmlBinary, Version1ReadsTheShippedForm) {
     const std::string bytes = shipped_prefix();
     EXPECT_EQ(bytes.substr(0, 17), std::string("BXML\x01\x01\x00\x08resource\x00", 17));
     const outcome o = read(bytes);
@@ -97,8 +88,7 @@ TEST(XmlBinary, Version1ReadsTheShippedForm)
     EXPECT_EQ(o.tree, "resource{}[\"\"string{name=\"KELVANE_INTERNAL\" }[\"\"]\" \"]");
 }
 
-TEST(XmlBinary, NamesAreInternedAndRunsLandInOrder)
-{
+TEST(XmlBinary, NamesAreInternedAndRunsLandInOrder) {
     bxml c(1);
     c.def(5, "a").byte(2).def(6, "k").text("first").varint(6).text("second").varint(3).text("r0");
     c.def(7, "c").byte(0).varint(1).text("").text("r1");
@@ -108,32 +98,40 @@ TEST(XmlBinary, NamesAreInternedAndRunsLandInOrder)
     EXPECT_EQ(o.tree, "a{k=\"first\" }[\"r0\"c{}[\"\"]\"r1\"c{}[\"only\"]\"r2\"]");
 }
 
-TEST(XmlBinary, VersionByte)
-{
+TEST(XmlBinary, VersionByte) {
     bool ok = true;
-    EXPECT_EQ(events(std::string("\x03\x01\x00\x01" "a\x00\x01\x00", 8), &ok), "");
+    EXPECT_EQ(events(std::string("\x03\x01\x00\x01"
+                                 "a\x00\x01\x00",
+                                 8),
+                     &ok),
+              "");
     EXPECT_FALSE(ok);
     EXPECT_EQ(events(std::string("\x00\x00", 2), &ok), "");
     EXPECT_FALSE(ok);
     // The reserved byte may hold anything.
-    EXPECT_EQ(events(std::string("\x01\xFF\x00\x01" "a\x00\x01\x00", 8), &ok), "D<a''>d");
+    EXPECT_EQ(events(std::string("\x01\xFF\x00\x01"
+                                 "a\x00\x01\x00",
+                                 8),
+                     &ok),
+              "D<a''>d");
     EXPECT_TRUE(ok);
 }
 
-TEST(XmlBinary, Varints)
-{
+TEST(XmlBinary, Varints) {
     recorder r;
-    const std::string bytes("\x80\x01" "\x81\x80\x80\x80\x80\x01" "\x7F", 9);
+    const std::string bytes("\x80\x01"
+                            "\x81\x80\x80\x80\x80\x01"
+                            "\x7F",
+                            9);
     buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
     xml_reader_binary_old reader(in, r);
     EXPECT_EQ(reader.read_varint(), 128u);
-    EXPECT_EQ(reader.read_varint(), 1u | (1u << 3));   // the sixth byte's shift wraps to 3
+    EXPECT_EQ(reader.read_varint(), 1u | (1u << 3)); // the sixth byte's shift wraps to 3
     EXPECT_EQ(reader.read_varint(), 127u);
     EXPECT_TRUE(in.good());
 }
 
-TEST(XmlBinary, Version2)
-{
+TEST(XmlBinary, Version2) {
     bool ok = false;
     // A root whose name identifier is 0: no element, and a good read.
     EXPECT_EQ(events(bxml(2, false).varint(0).bytes, &ok), "Dd");
@@ -143,11 +141,11 @@ TEST(XmlBinary, Version2)
     EXPECT_EQ(o.tree, "(null)");
 
     bxml b(2, false);
-    b.def(1, "root").def(2, "x").varint(2 << 1).raw("v1").def(3, "x2").varint(0).varint(0);   // attributes
-    b.varint(7).raw("RAW");                                       // raw content run: 3 bytes
-    b.def(4, "kid").varint(0).varint(6).raw("abc").varint(0);    // child with text "abc"
-    b.varint(6).raw("def");                                       // run after the child
-    b.varint(0);                                                  // end of children
+    b.def(1, "root").def(2, "x").varint(2 << 1).raw("v1").def(3, "x2").varint(0).varint(0); // attributes
+    b.varint(7).raw("RAW");                                   // raw content run: 3 bytes
+    b.def(4, "kid").varint(0).varint(6).raw("abc").varint(0); // child with text "abc"
+    b.varint(6).raw("def");                                   // run after the child
+    b.varint(0);                                              // end of children
     EXPECT_EQ(events(b.bytes, &ok), "D<root x=v1 x2=#3<kid'abc'>'def'>d");
     EXPECT_TRUE(ok);
     o = read("BXML" + b.bytes);
@@ -155,31 +153,28 @@ TEST(XmlBinary, Version2)
     EXPECT_EQ(o.tree, "root{x=\"v1\" x2=\"\" }[\"\"kid{}[\"abc\"]\"def\"]");
 }
 
-TEST(XmlBinary, RepeatedAttributeKeepsTheFirstValue)
-{
+TEST(XmlBinary, RepeatedAttributeKeepsTheFirstValue) {
     bxml b(1);
     b.def(1, "e").byte(2).def(2, "a").text("one").varint(2).text("two").varint(1).text("");
     EXPECT_EQ(read(b.bytes).tree, "e{a=\"one\" }[\"\"]");
 }
 
-TEST(XmlBinary, InvalidUtf8BecomesQuestionMarks)
-{
+TEST(XmlBinary, InvalidUtf8BecomesQuestionMarks) {
     bxml b(1);
-    b.def(1, "e").byte(0).varint(1).text("\xC3" "A");
+    b.def(1, "e").byte(0).varint(1).text("\xC3"
+                                         "A");
     const outcome o = read(b.bytes);
     EXPECT_TRUE(o.ok);
     EXPECT_EQ(o.tree, "e{}[\"?A\"]");
 }
 
-TEST(XmlBinary, UndefinedIdentifierIsReadAsADefinition)
-{
+TEST(XmlBinary, UndefinedIdentifierIsReadAsADefinition) {
     bxml b(1);
     b.def(9, "e").byte(0).varint(2).text("").def(3, "f").byte(0).varint(1).text("").text("");
     EXPECT_EQ(read(b.bytes).tree, "e{}[\"\"f{}[\"\"]\"\"]");
 }
 
-TEST(XmlBinary, EveryTruncationFailsCleanly)
-{
+TEST(XmlBinary, EveryTruncationFailsCleanly) {
     bxml b(1);
     b.def(1, "root").byte(1).def(2, "a").text("value").varint(3).text("t0");
     b.def(3, "c").byte(0).varint(1).text("inner").text("t1");
@@ -189,7 +184,8 @@ TEST(XmlBinary, EveryTruncationFailsCleanly)
         EXPECT_FALSE(read(b.bytes.substr(0, n)).ok) << n;
 
     bxml v2(2);
-    v2.def(1, "r").def(2, "a").varint(4).raw("xy").varint(0).varint(4).raw("ab").def(3, "k").varint(0).varint(0);
+    v2.def(1, "r").def(2, "a").varint(4).raw("xy").varint(0).varint(4).raw("ab").def(3, "k").varint(0).varint(
+        0);
     v2.varint(0).varint(0).varint(0);
     ASSERT_TRUE(read(v2.bytes).ok);
     for (std::size_t n = 4; n < v2.bytes.size(); ++n)
@@ -200,8 +196,7 @@ TEST(XmlBinary, EveryTruncationFailsCleanly)
 class stream_file : public i_file {
 public:
     explicit stream_file(const std::string& d) : data_(d) {}
-    void read(void* buffer, uint32_t n, uint32_t& count) override
-    {
+    void read(void* buffer, uint32_t n, uint32_t& count) override {
         count = std::min<uint32_t>(n, uint32_t(data_.size() - pos_));
         std::copy_n(data_.data() + pos_, count, static_cast<char*>(buffer));
         pos_ += count;
@@ -212,14 +207,13 @@ private:
     std::size_t pos_ = 0;
 };
 
-TEST(XmlBinary, HostileLengthsFailWithoutHugeAllocations)
-{
+TEST(XmlBinary, HostileLengthsFailWithoutHugeAllocations) {
     const std::string cases[] = {
-        bxml(1).def(1, "e").byte(0).varint(1).varint(0xFFFFFFF0u).bytes,   // a text
-        bxml(1).varint(1).varint(0xFFFFFFF0u).bytes,                        // a name
-        bxml(1).def(1, "e").byte(0).varint(0xFFFFFFFFu).text("").bytes,     // a run count
-        bxml(2).def(1, "e").varint(0).varint(0xFFFFFFFFu).bytes,            // a raw run
-        bxml(1).def(1, "e").byte(255).bytes,                                // an attribute count
+        bxml(1).def(1, "e").byte(0).varint(1).varint(0xFFFFFFF0u).bytes, // a text
+        bxml(1).varint(1).varint(0xFFFFFFF0u).bytes,                     // a name
+        bxml(1).def(1, "e").byte(0).varint(0xFFFFFFFFu).text("").bytes,  // a run count
+        bxml(2).def(1, "e").varint(0).varint(0xFFFFFFFFu).bytes,         // a raw run
+        bxml(1).def(1, "e").byte(255).bytes,                             // an attribute count
     };
     for (const std::string& c : cases) {
         EXPECT_FALSE(read(c).ok);
@@ -230,8 +224,7 @@ TEST(XmlBinary, HostileLengthsFailWithoutHugeAllocations)
     }
 }
 
-TEST(XmlBinary, NestingIsLimited)
-{
+TEST(XmlBinary, NestingIsLimited) {
     auto nested = [](unsigned depth) {
         bxml b(1);
         b.def(1, "e").byte(0).varint(2).text("");

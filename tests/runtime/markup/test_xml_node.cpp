@@ -7,15 +7,13 @@ using markup_test::parse;
 
 namespace {
 
-xml_document parsed(const std::string& text)
-{
+xml_document parsed(const std::string& text) {
     xml_document doc;
     EXPECT_TRUE(parse(doc, text).ok) << text;
     return doc;
 }
 
-TEST(XmlNode, TextRunsAroundChildren)
-{
+TEST(XmlNode, TextRunsAroundChildren) {
     xml_document doc = parsed("<a>x<b/>y<c/></a>");
     const xml_node* a = doc.root();
     ASSERT_EQ(a->children().size(), 2u);
@@ -26,8 +24,7 @@ TEST(XmlNode, TextRunsAroundChildren)
     EXPECT_EQ(xml_node_text(*a), FX::FXWString(u"xy"));
 }
 
-TEST(XmlNode, InsertChildPlacesChildAndRun)
-{
+TEST(XmlNode, InsertChildPlacesChildAndRun) {
     xml_node n("n");
     n.last_run() = u"r0";
     n.append_child(new xml_node("a"));
@@ -40,8 +37,7 @@ TEST(XmlNode, InsertChildPlacesChildAndRun)
     EXPECT_EQ(n.children()[0]->parent(), &n);
 }
 
-TEST(XmlNode, FlagsReadPiecesAtCommas)
-{
+TEST(XmlNode, FlagsReadPiecesAtCommas) {
     const xml_flag table[] = {{1, "default"}, {2, "title"}, {4, ",b"}, {8, "a"}, {0, nullptr}};
     struct Case {
         const char* value;
@@ -50,9 +46,9 @@ TEST(XmlNode, FlagsReadPiecesAtCommas)
     const Case cases[] = {
         {"default, title", 3},
         {"default,other", 1},
-        {",default", 0},       // the whole text is the first piece
-        {"a,,b", 8 | 4},       // looks up "a" and ",b"
-        {"  ti tle ", 2},      // spaces go from inside a piece too
+        {",default", 0},  // the whole text is the first piece
+        {"a,,b", 8 | 4},  // looks up "a" and ",b"
+        {"  ti tle ", 2}, // spaces go from inside a piece too
         {"", 0},
         {"unknown", 0},
     };
@@ -65,13 +61,12 @@ TEST(XmlNode, FlagsReadPiecesAtCommas)
         EXPECT_EQ(xml_attribute_flags(n, "f", table, 77), c.expected) << c.value;
     }
     xml_node n("n");
-    EXPECT_EQ(xml_attribute_flags(n, "f", table, 77), 77u);   // absent: the default
+    EXPECT_EQ(xml_attribute_flags(n, "f", table, 77), 77u); // absent: the default
     n.attributes()["f"] = u"default";
-    EXPECT_EQ(xml_attribute_flags(n, "f", nullptr, 77), 0u);  // no table
+    EXPECT_EQ(xml_attribute_flags(n, "f", nullptr, 77), 0u); // no table
 }
 
-TEST(XmlNode, NumbersReadAsThe32BitCLibrary)
-{
+TEST(XmlNode, NumbersReadAsThe32BitCLibrary) {
     xml_document doc = parsed("<n a='12abc' b='abc' c='-1' d=' 7' e='4294967296'/>");
     const xml_node* n = doc.root();
     EXPECT_EQ(n->get_attribute_uint("a", 5), 12u);
@@ -83,8 +78,7 @@ TEST(XmlNode, NumbersReadAsThe32BitCLibrary)
     EXPECT_EQ(xml_attribute_uint(*n, "missing", 6), 6u);
 }
 
-TEST(XmlNode, NarrowingTurnsWideCharactersIntoQuestionMarks)
-{
+TEST(XmlNode, NarrowingTurnsWideCharactersIntoQuestionMarks) {
     xml_node n("n");
     n.attributes()["v"] = u"a\u00e9\u012fb";
     EXPECT_EQ(n.get_attribute("v", "d"), "a\xe9?b");
@@ -95,8 +89,7 @@ TEST(XmlNode, NarrowingTurnsWideCharactersIntoQuestionMarks)
     EXPECT_EQ(xml_attribute_fxstring(n, "none", FX::FXWString(u"d")), FX::FXWString(u"d"));
 }
 
-TEST(XmlNode, FindChildWithAttributeMatchesExactly)
-{
+TEST(XmlNode, FindChildWithAttributeMatchesExactly) {
     xml_document doc = parsed("<m><item name='Start'/><group name='start'/><item name='start&#x20;'/>"
                               "<item name='start' id='4'/></m>");
     const xml_node* m = doc.root();
@@ -109,8 +102,7 @@ TEST(XmlNode, FindChildWithAttributeMatchesExactly)
     EXPECT_EQ(m->find_child("none"), nullptr);
 }
 
-TEST(XmlNode, DocumentCopiesAreDeepAndIndependent)
-{
+TEST(XmlNode, DocumentCopiesAreDeepAndIndependent) {
     auto* doc = new xml_document(parsed("<a x='1'>t<b><c/></b>u</a>"));
     xml_document copy(*doc);
     const std::string before = dump(doc->root());
@@ -133,8 +125,7 @@ TEST(XmlNode, DocumentCopiesAreDeepAndIndependent)
     EXPECT_EQ(copy.root(), nullptr);
 }
 
-TEST(XmlNode, AttributesIterateByName)
-{
+TEST(XmlNode, AttributesIterateByName) {
     xml_document doc = parsed("<i verb='v' name='n' help='h'/>");
     const xml_attribute_map& map = doc.root()->attributes();
     std::string order;
@@ -144,14 +135,13 @@ TEST(XmlNode, AttributesIterateByName)
     xml_attribute_iterator found = xml_find_attribute(map, "name");
     ASSERT_TRUE(found != map.end());
     const FX::FXWString& fx = found->to_fxstring();
-    EXPECT_EQ(&fx, &found->to_fxstring());   // made once, then kept
+    EXPECT_EQ(&fx, &found->to_fxstring()); // made once, then kept
     EXPECT_EQ(fx, FX::FXWString(u"n"));
     EXPECT_TRUE(xml_find_attribute(map, "Name") == map.end());
 }
 
 // A deep tree goes without recursion in its destructor.
-TEST(XmlNode, DeepTreeIsDeletedWithoutRecursion)
-{
+TEST(XmlNode, DeepTreeIsDeletedWithoutRecursion) {
     auto* root = new xml_node("r");
     xml_node* n = root;
     for (int i = 0; i < 200000; ++i) {

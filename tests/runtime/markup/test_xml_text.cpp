@@ -15,8 +15,7 @@ class trickle_file : public i_file {
 public:
     trickle_file(const std::string& data, uint32_t piece, bool fail_at_end = false)
         : data_(data), piece_(piece), fail_at_end_(fail_at_end) {}
-    void read(void* buffer, uint32_t n, uint32_t& count) override
-    {
+    void read(void* buffer, uint32_t n, uint32_t& count) override {
         requests.push_back(n);
         count = std::min<uint32_t>({n, piece_, uint32_t(data_.size() - pos_)});
         std::copy_n(data_.data() + pos_, count, static_cast<char*>(buffer));
@@ -33,15 +32,13 @@ private:
     bool fail_at_end_;
 };
 
-std::string tree(const std::string& text)
-{
+std::string tree(const std::string& text) {
     xml_document doc;
     const auto r = parse(doc, text);
     return r.ok ? dump(doc.root()) : "FAIL " + std::to_string(r.line) + ":" + std::to_string(r.column);
 }
 
-TEST(XmlText, WhitespaceFolding)
-{
+TEST(XmlText, WhitespaceFolding) {
     const struct {
         const char* in;
         const char* out;
@@ -64,8 +61,7 @@ TEST(XmlText, WhitespaceFolding)
         EXPECT_EQ(tree(c.in), c.out) << c.in;
 }
 
-TEST(XmlText, References)
-{
+TEST(XmlText, References) {
     const struct {
         const char* in;
         const char* out;
@@ -79,10 +75,24 @@ TEST(XmlText, References)
     for (const auto& c : cases)
         EXPECT_EQ(tree(c.in), c.out) << c.in;
     const char* refused[] = {
-        "<a>&#65534;</a>", "<a>&#xD800;</a>", "<a>&#xDFFF;</a>", "<a>&#X41;</a>", "<a>&#;</a>",
-        "<a>&#x;</a>", "<a>&#65</a>", "<a>&Amp;</a>", "<a>&nbsp;</a>", "<a>&amp</a>", "<a>&;</a>",
-        "<a>&#0;</a>", "<a>&#8;</a>", "<a>&#11;</a>", "<a>&#12;</a>", "<a>&#x1F;</a>", "<a>&#x0E;</a>",
-        "<a>&#4294967361;</a>",            // 2^32 + 65: no wrap to "A"
+        "<a>&#65534;</a>",
+        "<a>&#xD800;</a>",
+        "<a>&#xDFFF;</a>",
+        "<a>&#X41;</a>",
+        "<a>&#;</a>",
+        "<a>&#x;</a>",
+        "<a>&#65</a>",
+        "<a>&Amp;</a>",
+        "<a>&nbsp;</a>",
+        "<a>&amp</a>",
+        "<a>&;</a>",
+        "<a>&#0;</a>",
+        "<a>&#8;</a>",
+        "<a>&#11;</a>",
+        "<a>&#12;</a>",
+        "<a>&#x1F;</a>",
+        "<a>&#x0E;</a>",
+        "<a>&#4294967361;</a>", // 2^32 + 65: no wrap to "A"
         "<a>&#x100000041;</a>",
         "<a>&#99999999999999999999999999;</a>",
     };
@@ -90,17 +100,35 @@ TEST(XmlText, References)
         EXPECT_EQ(tree(in).substr(0, 4), "FAIL") << in;
 }
 
-TEST(XmlText, DocumentFraming)
-{
+TEST(XmlText, DocumentFraming) {
     EXPECT_EQ(tree("<?xml version='1.0'?>\n<!-- c -->\n\n<a/>\n<!-- after --> <?pi x?>\n"), "a{}[\"\"]");
     EXPECT_EQ(tree("<a/><!-- never closed"), "a{}[\"\"]");
     EXPECT_EQ(tree("<a><!-- a -- b --></a>"), "a{}[\"\"]");
     EXPECT_EQ(tree("\xEF\xBB\xBF<a/>"), "a{}[\"\"]");
     const char* failing[] = {
-        "", "   ", "text<a/>", "<a/>x", "<a/><b/>", "<a>", "<a></b>", "<a><b></a></b>", "<!DOCTYPE a><a/>",
-        "<a><!x></a>", "<a>< b/></a>", "<1a/>", "<a b></a>", "<a b='1' b='2'/>", "<a b=1/>", "<a b='1/>",
-        "<a b='<'/>", "<a></a  x>", "<a/ >", "<a>\x01</a>", "<a b='\x02'/>",
-        "<a><![CDATA[x</a>", "<a><!-- \x03 --></a>",
+        "",
+        "   ",
+        "text<a/>",
+        "<a/>x",
+        "<a/><b/>",
+        "<a>",
+        "<a></b>",
+        "<a><b></a></b>",
+        "<!DOCTYPE a><a/>",
+        "<a><!x></a>",
+        "<a>< b/></a>",
+        "<1a/>",
+        "<a b></a>",
+        "<a b='1' b='2'/>",
+        "<a b=1/>",
+        "<a b='1/>",
+        "<a b='<'/>",
+        "<a></a  x>",
+        "<a/ >",
+        "<a>\x01</a>",
+        "<a b='\x02'/>",
+        "<a><![CDATA[x</a>",
+        "<a><!-- \x03 --></a>",
     };
     for (const char* in : failing)
         EXPECT_EQ(tree(in).substr(0, 4), "FAIL") << in;
@@ -108,38 +136,33 @@ TEST(XmlText, DocumentFraming)
     EXPECT_EQ(tree("<a b = \t '1'\n c\t=\"2\" ></a >"), "a{b=\"1\" c=\"2\" }[\"\"]");
 }
 
-TEST(XmlText, Utf8Runs)
-{
-    EXPECT_EQ(tree("<a v='\xC3\xA9'>\xE2\x8E\x82\xEF\xBF\xBD\x7F</a>"), "a{v=\"\xC3\xA9\" }[\"\xE2\x8E\x82\xEF\xBF\xBD\x7F\"]");
+TEST(XmlText, Utf8Runs) {
+    EXPECT_EQ(tree("<a v='\xC3\xA9'>\xE2\x8E\x82\xEF\xBF\xBD\x7F</a>"),
+              "a{v=\"\xC3\xA9\" }[\"\xE2\x8E\x82\xEF\xBF\xBD\x7F\"]");
     const struct {
         const char* in;
         const char* where;
     } bad[] = {
-        {"<a>ab\xC3\x41</a>", "FAIL 1:7"},     // the continuation byte is the offending one
-        {"<a>\xFF</a>", "FAIL 1:4"},
-        {"<a>\xC0\xAF</a>", "FAIL 1:4"},       // overlong
-        {"<a>\xEF\xBF\xBE</a>", "FAIL 1:6"},   // U+FFFE
-        {"<a>\xEF\xBF\xBF</a>", "FAIL 1:6"},
-        {"<a>\xED\xA0\x80</a>", "FAIL 1:5"},   // a surrogate
-        {"<a>\xE0\x80\x80</a>", "FAIL 1:5"},
-        {"<a>\xF0\x9F\x98\x80</a>", "FAIL 1:4"},
+        {"<a>ab\xC3\x41</a>", "FAIL 1:7"}, // the continuation byte is the offending one
+        {"<a>\xFF</a>", "FAIL 1:4"},         {"<a>\xC0\xAF</a>", "FAIL 1:4"},     // overlong
+        {"<a>\xEF\xBF\xBE</a>", "FAIL 1:6"},                                      // U+FFFE
+        {"<a>\xEF\xBF\xBF</a>", "FAIL 1:6"}, {"<a>\xED\xA0\x80</a>", "FAIL 1:5"}, // a surrogate
+        {"<a>\xE0\x80\x80</a>", "FAIL 1:5"}, {"<a>\xF0\x9F\x98\x80</a>", "FAIL 1:4"},
         {"<a v='x\xC3'/>", "FAIL 1:9"},
     };
     for (const auto& c : bad)
         EXPECT_EQ(tree(c.in), c.where) << c.in;
 }
 
-TEST(XmlText, PositionsOfFailures)
-{
-    EXPECT_EQ(tree("<a>\n  <b></c>\n</a>"), "FAIL 2:6");      // the mismatched end tag
-    EXPECT_EQ(tree("<a>\nab\t</x></a>"), "FAIL 2:9");         // a tab at column 3 moves to 9
-    EXPECT_EQ(tree("\xEF\xBB\xBF<a></b>"), "FAIL 1:7");       // the mark counts three columns
-    EXPECT_EQ(tree("<a b='1'\n b='2'/>"), "FAIL 2:2");         // the repeated attribute
+TEST(XmlText, PositionsOfFailures) {
+    EXPECT_EQ(tree("<a>\n  <b></c>\n</a>"), "FAIL 2:6"); // the mismatched end tag
+    EXPECT_EQ(tree("<a>\nab\t</x></a>"), "FAIL 2:9");    // a tab at column 3 moves to 9
+    EXPECT_EQ(tree("\xEF\xBB\xBF<a></b>"), "FAIL 1:7");  // the mark counts three columns
+    EXPECT_EQ(tree("<a b='1'\n b='2'/>"), "FAIL 2:2");   // the repeated attribute
     EXPECT_EQ(tree("<a>\r\n<b>&bad;</b></a>"), "FAIL 2:4");
 }
 
-TEST(XmlText, NestingIsLimited)
-{
+TEST(XmlText, NestingIsLimited) {
     auto nested = [](unsigned depth) {
         std::string s;
         for (unsigned i = 0; i < depth; ++i)
@@ -153,8 +176,7 @@ TEST(XmlText, NestingIsLimited)
     EXPECT_EQ(tree(nested(100000)).substr(0, 4), "FAIL");
 }
 
-TEST(XmlText, BinaryMagicHandsOverAfterFourBytes)
-{
+TEST(XmlText, BinaryMagicHandsOverAfterFourBytes) {
     trickle_file in(std::string("BXML\x03\x01", 6), 1024);
     xml_document doc;
     unsigned line = 0, column = 0;
@@ -167,8 +189,7 @@ TEST(XmlText, BinaryMagicHandsOverAfterFourBytes)
     EXPECT_EQ(column, 1u);
 }
 
-TEST(XmlText, SmallReadsGiveTheSameTree)
-{
+TEST(XmlText, SmallReadsGiveTheSameTree) {
     std::string doc = "<?pi?><root a='" + std::string(3000, 'x') + "'>";
     for (int i = 0; i < 300; ++i)
         doc += "<item n='" + std::to_string(i) + "'>t\xC3\xA9\xE2\x8E\x82 &amp; <![CDATA[c]]></item>\n";
@@ -185,13 +206,12 @@ TEST(XmlText, SmallReadsGiveTheSameTree)
     }
 }
 
-TEST(XmlText, InputErrorFailsACompleteDocument)
-{
+TEST(XmlText, InputErrorFailsACompleteDocument) {
     trickle_file in("<a>ok</a>", 1024, true);
     xml_document doc;
     unsigned line, column;
     EXPECT_FALSE(parse_xml(doc, in, line, column));
-    ASSERT_NE(doc.root(), nullptr);   // what was built stays
+    ASSERT_NE(doc.root(), nullptr); // what was built stays
     EXPECT_EQ(doc.root()->runs()[0], u"ok");
 }
 

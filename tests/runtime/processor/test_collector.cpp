@@ -303,7 +303,7 @@ TEST(ObjectTracker, WeakLinksAreClearedWhenTheirTargetGoes) {
     FakeMember weak;
     weak.pointer = &count;
     GC::LinkRecord* l = tracker.AddWeak(nullptr, r, &weak, &FakeHandler);
-    EXPECT_EQ(weak.pointer, &count); // alive: attached
+    EXPECT_EQ(weak.pointer, &count);         // alive: attached
     EXPECT_FALSE(tracker.Release(r, false)); // count above zero: busy
     count = 0;
     EXPECT_TRUE(tracker.Release(r, false));
@@ -382,7 +382,8 @@ TEST(Collector, WorkerWakesEarlyAfter42Ticks) {
         for (int32_t i = 0; i < left; ++i)
             c->Tick();
         auto start = std::chrono::steady_clock::now();
-        while (c->WakeCount() == before && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
+        while (c->WakeCount() == before &&
+               std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300))
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         wokeEarly = c->WakeCount() != before;
     }

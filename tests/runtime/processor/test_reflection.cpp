@@ -66,7 +66,9 @@ private:
 class Element : public Interface {};
 
 // The value adds its own reference.
-InterfaceRef RefOf(Interface* i) { return InterfaceRef::Uncounted(i, InterfaceMetaClass<Interface>::Instance()); }
+InterfaceRef RefOf(Interface* i) {
+    return InterfaceRef::Uncounted(i, InterfaceMetaClass<Interface>::Instance());
+}
 
 String Render(const Variant& v) {
     String out;
@@ -74,7 +76,7 @@ String Render(const Variant& v) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Reflection, QueriesFollowTheBaseChain) {
     Ref<TestMethod> m = NewObject<TestMethod>();
@@ -84,7 +86,7 @@ TEST(Reflection, QueriesFollowTheBaseChain) {
         InterfaceRef r = m->QueryInterface(id);
         ASSERT_FALSE(r.Empty()) << std::hex << id;
         EXPECT_EQ(r.meta->GetInterfaceId(), id);
-        EXPECT_EQ(m->RefCount(), before + 1);  // exactly one reference per answer
+        EXPECT_EQ(m->RefCount(), before + 1); // exactly one reference per answer
         r.meta->Release(r.iface);
     }
     EXPECT_TRUE(m->QueryInterface(MemberList::InterfaceId).Empty());
@@ -110,8 +112,9 @@ TEST(Reflection, MetaClassesWalkTheBasesInOrder) {
     } visitor;
     Ref<TestMethod> m = NewObject<TestMethod>();
     InterfaceMetaClass<Method>::Instance()->VisitBases(static_cast<Method*>(m.Get()), visitor);
-    EXPECT_EQ(visitor.ids, (std::vector<uint32_t>{MethodInfo::InterfaceId, Member::InterfaceId,
-                                                  IfaceContainer::InterfaceId, ParametrizedMember::InterfaceId}));
+    EXPECT_EQ(visitor.ids,
+              (std::vector<uint32_t>{MethodInfo::InterfaceId, Member::InterfaceId,
+                                     IfaceContainer::InterfaceId, ParametrizedMember::InterfaceId}));
 }
 
 TEST(Reflection, RangeIterators) {

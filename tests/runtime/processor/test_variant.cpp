@@ -30,7 +30,7 @@ bool Contains(const String& text, const char16_t* part) { return text.indexOf(St
 
 class VariantTest : public EnUsTest {};
 
-}  // namespace
+} // namespace
 
 TEST_F(VariantTest, ConstructionTagsAndCopies) {
     EXPECT_EQ(Variant().getType(), Variant::TEmpty);
@@ -69,7 +69,7 @@ TEST_F(VariantTest, TypedAccessOfAnotherTagThrows) {
     EXPECT_EQ(Thrown([] { Variant().getString(); }).first, 0xf0002u);
     Variant v(3);
     EXPECT_THROW(v.getDouble(), Variant::Error);
-    EXPECT_EQ(v.getLong(), 3);  // unchanged
+    EXPECT_EQ(v.getLong(), 3); // unchanged
 }
 
 TEST_F(VariantTest, ToULong) {
@@ -114,7 +114,8 @@ TEST_F(VariantTest, ToStringAndToStdString) {
     EXPECT_EQ(Variant::Long64(-1).toString(), String(u"-1"));
     EXPECT_EQ(Variant::ULong64(UINT64_MAX).toString(), String(u"18446744073709551615"));
     EXPECT_EQ(Variant(std::string("ab")).toString(), String(u"ab"));
-    EXPECT_EQ(Variant(u"a\u0141b").toStdString(), std::string("a\x41" "b"));  // low bytes
+    EXPECT_EQ(Variant(u"a\u0141b").toStdString(), std::string("a\x41"
+                                                              "b")); // low bytes
     EXPECT_EQ(Variant(String(u"a\0b", 3)).toStdString(), "a");
     Common::Error error(1, 2, 0x40011);
     auto [code, text] = Thrown([&] { Variant(error).toString(); });
@@ -145,7 +146,8 @@ TEST_F(VariantTest, TypeNames) {
 
 TEST(VariantPool, KeepsAtMostTenStrings) {
     std::vector<Variant> values;
-    for (int i = 0; i < 25; ++i) values.emplace_back(u"pooled text");
+    for (int i = 0; i < 25; ++i)
+        values.emplace_back(u"pooled text");
     values.clear();
     EXPECT_EQ(Variant::PooledStrings(), 10);
     {
@@ -155,7 +157,8 @@ TEST(VariantPool, KeepsAtMostTenStrings) {
     }
     EXPECT_EQ(Variant::PooledStrings(), 10);
     std::vector<Variant> ids;
-    for (int i = 0; i < 12; ++i) ids.emplace_back(std::string("id"));
+    for (int i = 0; i < 12; ++i)
+        ids.emplace_back(std::string("id"));
     ids.clear();
     EXPECT_EQ(Variant::PooledIdentifiers(), 10);
 }
@@ -167,10 +170,14 @@ public:
     Variant ConvertTo(uint32_t target) override {
         ++calls;
         switch (target) {
-        case Variant::TULong: return Variant(42u);
-        case Variant::TString: return Variant(u"forty-two");
-        case Variant::TIdentifier: return Variant(std::string("id42"));
-        default: return Variant(true);  // the wrong tag for a double
+        case Variant::TULong:
+            return Variant(42u);
+        case Variant::TString:
+            return Variant(u"forty-two");
+        case Variant::TIdentifier:
+            return Variant(std::string("id42"));
+        default:
+            return Variant(true); // the wrong tag for a double
         }
     }
     int calls = 0;
@@ -178,7 +185,7 @@ public:
 
 class Plain : public Interface {};
 
-}  // namespace
+} // namespace
 
 TEST_F(VariantTest, InterfaceValues) {
     Ref<Convertible> c = NewObject<Convertible>();
@@ -191,14 +198,15 @@ TEST_F(VariantTest, InterfaceValues) {
         EXPECT_EQ(v.toULong(), 42u);
         EXPECT_EQ(v.toString(), String(u"forty-two"));
         EXPECT_EQ(v.toStdString(), "id42");
-        EXPECT_EQ(Thrown([&] { v.toDouble(); }).first, 0xf0002u);  // answered with another tag
+        EXPECT_EQ(Thrown([&] { v.toDouble(); }).first, 0xf0002u); // answered with another tag
         EXPECT_EQ(v.getInterface().Get(), static_cast<Interface*>(c.Get()));
     }
     EXPECT_EQ(c->RefCount(), count);
     EXPECT_EQ(c->calls, 4);
 
     // Asked through the Interface part, the object answers for the convertible.
-    Variant byBase(InterfaceRef::Uncounted(static_cast<Interface*>(c.Get()), InterfaceMetaClass<Interface>::Instance()));
+    Variant byBase(
+        InterfaceRef::Uncounted(static_cast<Interface*>(c.Get()), InterfaceMetaClass<Interface>::Instance()));
     EXPECT_EQ(byBase.toULong(), 42u);
 
     Ref<Plain> p = NewObject<Plain>();

@@ -32,15 +32,12 @@ public:
 class Handler : public VerbHandler {
 public:
     Handler(Log* log, std::string tag, uint32_t result, int* deleted = nullptr)
-        : log_(log), tag_(std::move(tag)), result_(result), deleted_(deleted)
-    {
+        : log_(log), tag_(std::move(tag)), result_(result), deleted_(deleted) {}
+    ~Handler() override {
+        if (deleted_)
+            ++*deleted_;
     }
-    ~Handler() override
-    {
-        if (deleted_) ++*deleted_;
-    }
-    uint32_t Execute(const std::string& argument) override
-    {
+    uint32_t Execute(const std::string& argument) override {
         log_->calls.push_back(tag_ + "(" + argument + ")");
         return result_;
     }
@@ -53,8 +50,7 @@ private:
     int* deleted_;
 };
 
-TEST(VerbProcessor, IdentifiersHandlersAndUpdates)
-{
+TEST(VerbProcessor, IdentifiersHandlersAndUpdates) {
     Ref<VerbProcessor> p = CreateVerbProcessor();
     EXPECT_EQ(p->GetVerbId("open"), 1u);
     EXPECT_EQ(p->GetVerbId("close"), 2u);
@@ -86,16 +82,15 @@ TEST(VerbProcessor, IdentifiersHandlersAndUpdates)
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(p->Execute("open", ""), 0u);
     p->SetHandler("close", new Handler(&log, "c", 1, &deleted));
-    p = nullptr;  // the processor deletes its handlers
+    p = nullptr; // the processor deletes its handlers
     EXPECT_EQ(deleted, 3);
 }
 
-TEST(VerbProcessor, Delegate)
-{
+TEST(VerbProcessor, Delegate) {
     Ref<VerbProcessor> outer = CreateVerbProcessor();
     Ref<VerbProcessor> inner = CreateVerbProcessor();
     Log log;
-    inner->GetVerbId("padding");  // the two processors number apart
+    inner->GetVerbId("padding"); // the two processors number apart
     inner->SetHandler("print", new Handler(&log, "inner", 5));
     outer->SetHandler("print", new Handler(&log, "outer", 6));
     outer->SetDelegate(inner);
@@ -117,8 +112,7 @@ TEST(VerbProcessor, Delegate)
     EXPECT_EQ(log.calls, (std::vector<std::string>{"inner(a)", "inner(b)", "outer(d)"}));
 }
 
-TEST(VerbProcessor, ReflectedVerbs)
-{
+TEST(VerbProcessor, ReflectedVerbs) {
     Ref<VerbProcessor> p = CreateVerbProcessor();
     Log log;
     p->SetHandler("zoom", new Handler(&log, "zoom", 11));
@@ -136,7 +130,8 @@ TEST(VerbProcessor, ReflectedVerbs)
     InterfaceIterator* it = list->CreateIterator();
     ASSERT_NE(it, nullptr);
     EXPECT_FALSE(it->Back());
-    for (; it->IsValid(); it->Next()) names.push_back(QueryAs<Member>(it->Current().Get())->GetName());
+    for (; it->IsValid(); it->Next())
+        names.push_back(QueryAs<Member>(it->Current().Get())->GetName());
     EXPECT_FALSE(it->Next());
     EXPECT_TRUE(it->Back());
     EXPECT_EQ(QueryAs<Member>(it->Current().Get())->GetName(), "zoom");
@@ -189,8 +184,7 @@ public:
     std::atomic<bool>* alive;
     explicit WaitingHandler(std::atomic<bool>* a) : alive(a) { *alive = true; }
     ~WaitingHandler() override { *alive = false; }
-    uint32_t Execute(const std::string&) override
-    {
+    uint32_t Execute(const std::string&) override {
         started.Set();
         go.Wait();
         return *alive ? 3 : 0;
@@ -198,8 +192,7 @@ public:
     void Update(VerbControl*) override {}
 };
 
-TEST(VerbProcessor, HandlersRunWithoutTheLock)
-{
+TEST(VerbProcessor, HandlersRunWithoutTheLock) {
     Ref<VerbProcessor> p = CreateVerbProcessor();
     std::atomic<bool> alive{false};
     auto* handler = new WaitingHandler(&alive);
@@ -222,4 +215,4 @@ TEST(VerbProcessor, HandlersRunWithoutTheLock)
     EXPECT_EQ(p->Execute("slow", ""), 4u);
 }
 
-}  // namespace
+} // namespace
