@@ -8,6 +8,9 @@
 // is alive for that collection. The collection never frees an object itself:
 // it clears member references through each member's handler, and the objects
 // go by their own counts.
+//
+// The lists are in gc_list.h; the mutator side is in gc_tracker.cpp, the
+// collection in gc_collection.cpp.
 #pragma once
 
 #include <atomic>
@@ -17,6 +20,7 @@
 #include <mutex>
 
 #include "runtime/common/sync.h"
+#include "runtime/processor/gc_list.h"
 
 namespace Processor {
 class RefObject;
@@ -65,11 +69,6 @@ constexpr uint32_t kMarkGroupMask = ~31u;
 constexpr uint32_t kLinkDeleted = 0x10000000u;
 constexpr uint32_t kLinkSequenceMask = 0x07ffffffu;
 
-struct ListNode {
-    ListNode* fwd = nullptr;
-    ListNode* back = nullptr; // null: in no list
-};
-
 struct LinkRecord;
 
 struct ObjectRecord : ListNode {
@@ -94,6 +93,11 @@ struct LinkRecord {
     uint32_t Kind() const noexcept { return kindWord.load(std::memory_order_relaxed) >> 29; }
     ObjectRecord* Target() const noexcept { return target.load(std::memory_order_acquire); }
 };
+
+// Shared by the mutator side and the collection.
+inline bool Alive(uint32_t state) noexcept { return (state & (kStateReleaseRequested | kStateFreed)) == 0; }
+inline int32_t CountOf(const ObjectRecord* r) noexcept { return r->count->load(std::memory_order_acquire); }
+inline ObjectRecord* AsRecord(ListNode* n) noexcept { return static_cast<ObjectRecord*>(n); }
 
 struct ReleaseItem {
     ReleaseItem* next = nullptr;

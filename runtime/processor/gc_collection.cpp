@@ -1,0 +1,533 @@
+// The collection: hand-over of new records and links, the release queue, the
+// mark, the sweep and the free phase. Runs under the collection lock, on the
+// collector's worker or a test stepping by hand.
+#include "runtime/processor/gc_tracker.h"
+
+#include "runtime/processor/ref_object.h"
+
+namespace Processor::GC {
+
+namespace {
+
+bool Untouched(uint32_t state) noexcept { return (state & 0x10ffffffu) == 0x10000000u; }
+bool Untouched(const ObjectRecord* r) noexcept { return Untouched(r->state.load(std::memory_order_acquire)); }
+bool Seen(const ObjectRecord* r) noexcept { return (r->mark & kMarkSeen) != 0; }
+bool Black(const ObjectRecord* r) noexcept { return (r->mark & kMarkBlack) != 0; }
+bool White(const ObjectRecord* r) noexcept { return (r->mark & kMarkBlack) == 0; }
+uint32_t Group(const ObjectRecord* r) noexcept { return r->mark & kMarkGroupMask; }
+void SetGroup(ObjectRecord* r, uint32_t group) noexcept { r->mark = (r->mark & ~kMarkGroupMask) | group; }
+void SetBlack(ObjectRecord* r) noexcept { r->mark |= kMarkBlack; }
+void LowerLevel(ObjectRecord* r, uint32_t level) noexcept {
+    if ((r->mark & kMarkLevelMask) > level)
+        r->mark = (r->mark & ~kMarkLevelMask) | level;
+}
+
+// Order of the dying list: higher mark words first, then higher counts, then
+// lower record addresses.
+bool DyingBefore(const ObjectRecord* a, const ObjectRecord* b) noexcept {
+    if (a->mark != b->mark)
+        return a->mark > b->mark;
+    int32_t ca = CountOf(a), cb = CountOf(b);
+    if (ca != cb)
+        return ca > cb;
+    return a < b;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Collector-side steps
+
+void ObjectTracker::FreeObject(ObjectRecord* r) {
+    Trace("FreeObject %p\n", static_cast<void*>(r));
+    r->state.fetch_or(kStateFreed, std::memory_order_acq_rel);
+    if (InList(r))
+        ListUnlink(r);
+    // Member links left here were deleted with the object's members.
+    for (LinkRecord* l = r->members; l;) {
+        LinkRecord* next = l->next;
+        if (l->kindWord.load(std::memory_order_acquire) & kLinkDeleted)
+            RecycleLink(l);
+        l = next;
+    }
+    r->members = nullptr;
+    RecycleRecord(r);
+}
+
+void ObjectTracker::RestoreObject(ObjectRecord* r) {
+    Trace("RestoreObject %p\n", static_cast<void*>(r));
+    r->state.fetch_and(~(kStateFreed | kStateDying), std::memory_order_acq_rel);
+    ListMoveToBack(m_tracked, r);
+}
+
+void ObjectTracker::HandOver() {
+    LinkRecord* links = m_newLinks.TakeAll();
+    ObjectRecord* records = m_newRecords.TakeAll();
+    for (ObjectRecord* r = records; r;) {
+        ObjectRecord* next = r->stackNext;
+        r->stackNext = nullptr;
+        Pin(r);
+        Trace("Handle object %p\n", static_cast<void*>(r));
+        ListPushBack(m_tracked, r);
+        Unpin(r);
+        r = next;
+    }
+    for (LinkRecord* l = links; l;) {
+        LinkRecord* next = l->next;
+        if (l->kindWord.load(std::memory_order_acquire) & kLinkDeleted) {
+            Trace("Free unh memeber %p\n", static_cast<void*>(l));
+            RecycleLink(l);
+        } else {
+            ObjectRecord* owner = l->owner;
+            ObjectRecord* target = l->Target();
+            Pin(owner);
+            if (target)
+                Pin(target);
+            Trace("Handle memeber %p, owner %p\n", static_cast<void*>(l), static_cast<void*>(owner));
+            l->next = owner->members;
+            owner->members = l;
+            if (target)
+                Unpin(target);
+            Unpin(owner);
+        }
+        l = next;
+    }
+}
+
+void ObjectTracker::FreeDeletedLinks(ObjectRecord* r) {
+    LinkRecord** p = &r->members;
+    bool head = true;
+    while (LinkRecord* l = *p) {
+        if (l->kindWord.load(std::memory_order_acquire) & kLinkDeleted) {
+            *p = l->next;
+            if (head)
+                Trace("free member %p for object %p\n", static_cast<void*>(l), static_cast<void*>(r));
+            else
+                Trace("free2 member %p for object %p\n", static_cast<void*>(l), static_cast<void*>(r));
+            RecycleLink(l);
+        } else {
+            p = &l->next;
+            head = false;
+        }
+    }
+}
+
+void ObjectTracker::ProcessReleaseQueue() {
+    ReleaseItem* items = m_releaseQueue.TakeAll();
+    HandOver();
+    // Back into the order in which the items were queued, sorted by kind.
+    ReleaseItem* ordered = nullptr;
+    while (items) {
+        ReleaseItem* next = items->next;
+        items->next = ordered;
+        ordered = items;
+        items = next;
+    }
+    ReleaseItem* kinds[3] = {nullptr, nullptr, nullptr};
+    ReleaseItem** tails[3] = {&kinds[0], &kinds[1], &kinds[2]};
+    for (ReleaseItem* item = ordered; item;) {
+        ReleaseItem* next = item->next;
+        item->next = nullptr;
+        uint32_t k = item->kind < 3 ? item->kind : 2;
+        *tails[k] = item;
+        tails[k] = &item->next;
+        item = next;
+    }
+    for (ReleaseItem* item = kinds[0]; item;) {
+        ReleaseItem* next = item->next;
+        auto* r = static_cast<ObjectRecord*>(item->pointer);
+        if (!(r->state.load(std::memory_order_acquire) & kStateWeakCleared)) {
+            std::lock_guard<std::mutex> lock(m_weakProcessingLock);
+            uint32_t state = r->state.load(std::memory_order_acquire);
+            if (!(state & kStateWeakCleared) && !Alive(state)) {
+                Trace("process weak object %p\n", static_cast<void*>(r));
+                bool hasWeak;
+                {
+                    std::lock_guard<std::mutex> weak(m_weakLock);
+                    hasWeak = r->weak != nullptr;
+                }
+                if (hasWeak)
+                    ClearWeakLinks(r);
+                r->state.fetch_or(kStateWeakCleared, std::memory_order_acq_rel);
+            }
+        }
+        RecycleItem(item);
+        item = next;
+    }
+    if (!kinds[1] && !kinds[2])
+        return;
+    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd)
+        FreeDeletedLinks(AsRecord(n));
+    for (ReleaseItem* item = kinds[1]; item;) {
+        ReleaseItem* next = item->next;
+        Trace("Delete object %p\n", item->pointer);
+        if (item->pointer)
+            FreeObject(static_cast<ObjectRecord*>(item->pointer));
+        RecycleItem(item);
+        item = next;
+    }
+    for (ReleaseItem* item = kinds[2]; item;) {
+        ReleaseItem* next = item->next;
+        ::operator delete(item->pointer);
+        RecycleItem(item);
+        item = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The collection
+
+bool ObjectTracker::CollectStep() {
+    std::lock_guard<std::mutex> lock(m_collectionLock);
+    if (!ListEmpty(m_dying))
+        FreeDying();
+    ProcessReleaseQueue();
+    Mark();
+    return Sweep();
+}
+
+void ObjectTracker::FinalCollect() {
+    std::lock_guard<std::mutex> lock(m_collectionLock);
+    if (!ListEmpty(m_dying))
+        FreeDying();
+    // Repeated while something was collected: destroying one group can leave
+    // another that only the first one held.
+    bool collected;
+    do {
+        ProcessReleaseQueue();
+        MarkWithCounts();
+        collected = Sweep();
+    } while (collected);
+}
+
+bool ObjectTracker::HasPendingWork() {
+    std::lock_guard<std::mutex> lock(m_collectionLock);
+    return !ListEmpty(m_dying) || !m_releaseQueue.Empty();
+}
+
+void ObjectTracker::SetCommitHook(CommitHook hook, void* context) noexcept {
+    std::lock_guard<std::mutex> lock(m_collectionLock);
+    m_commitHook = hook;
+    m_commitContext = context;
+}
+
+ObjectTracker::Counts ObjectTracker::GetCounts() {
+    std::lock_guard<std::mutex> lock(m_collectionLock);
+    Counts c{};
+    c.tracked = ListLength(m_tracked);
+    c.dying = ListLength(m_dying);
+    c.survivors = ListLength(m_survivors);
+    c.cachedRecords = m_recordCache.Size();
+    c.cachedLinks = m_linkCache.Size();
+    c.cachedItems = m_itemCache.Size();
+    c.releaseQueue = m_releaseQueue.Count();
+    return c;
+}
+
+void ObjectTracker::InitRoot(ObjectRecord* r, uint32_t group) noexcept {
+    r->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
+    r->mark = group | 23u; // seen, level 7, white
+    int32_t count = CountOf(r);
+    if (count == 0 || count != r->incoming.load(std::memory_order_acquire))
+        SetBlack(r);
+}
+
+void ObjectTracker::InitCounts(ObjectRecord* r) noexcept {
+    r->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
+    int32_t count = CountOf(r);
+    uint32_t outside = static_cast<uint32_t>(count - r->incoming.load(std::memory_order_acquire));
+    r->mark = (outside << 5) | 23u;
+    if (count == 0)
+        SetBlack(r);
+}
+
+void ObjectTracker::PropagateBlack(ObjectRecord* r) {
+    for (LinkRecord* l = r->members; l; l = l->next) {
+        ObjectRecord* t = l->Target();
+        if (!t || t == r)
+            continue;
+        if (!Seen(t)) {
+            t->mark = 31u; // seen, black, level 7
+        } else if (White(t)) {
+            SetBlack(t);
+            if (InList(t))
+                ListMoveToBack(m_tracked, t);
+        }
+    }
+}
+
+bool ObjectTracker::ScanNew(ObjectRecord* r) {
+    uint32_t group = Group(r);
+    bool found = false;
+    for (LinkRecord* l = r->members; l; l = l->next) {
+        ObjectRecord* t = l->Target();
+        if (!t)
+            continue;
+        if (Seen(t)) {
+            if (Black(t) || !Untouched(t))
+                continue;
+            found = true;
+            LowerLevel(t, l->Kind());
+            if (Group(t) == group)
+                continue;
+            // The groups merge: r and its earlier children join t's group.
+            group = Group(t);
+            SetGroup(r, group);
+            for (LinkRecord* e = r->members; e != l; e = e->next)
+                if (ObjectRecord* et = e->Target())
+                    SetGroup(et, group);
+            ScanFrom(r, l);
+            return true;
+        }
+        InitRoot(t, group);
+        if (l->Target() == t) {
+            LowerLevel(t, l->Kind());
+            found = true;
+        } else {
+            SetBlack(t);
+        }
+    }
+    if (!found)
+        SetBlack(r);
+    return false;
+}
+
+bool ObjectTracker::ScanFrom(ObjectRecord* r, LinkRecord* from) {
+    uint32_t group = Group(r);
+    bool found = false;
+    for (LinkRecord* l = from; l; l = l->next) {
+        ObjectRecord* t = l->Target();
+        if (!t)
+            continue;
+        if (!Seen(t)) {
+            found = true;
+            InitRoot(t, group);
+            if (l->Target() == t)
+                LowerLevel(t, l->Kind());
+            else
+                SetBlack(t);
+        } else if (White(t) && Untouched(t)) {
+            found = true;
+            LowerLevel(t, l->Kind());
+            // Groups only ever move to a lower number, so that two groups
+            // that meet cannot chase each other round a cycle.
+            if (Group(t) > group) {
+                SetGroup(t, group);
+                if (InList(t))
+                    ListMoveToBack(m_tracked, t);
+            }
+        }
+    }
+    return found;
+}
+
+void ObjectTracker::Mark() {
+    uint32_t group = 0;
+    // The record being looked at never moves during the mark; records moved
+    // to the back are met again.
+    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd) {
+        ObjectRecord* r = AsRecord(n);
+        bool fresh = false;
+        if (!Seen(r)) {
+            InitRoot(r, group);
+            fresh = true;
+        }
+        if (!Untouched(r))
+            SetBlack(r);
+        if (Black(r)) {
+            PropagateBlack(r);
+        } else if (fresh) {
+            // A root that kept its own group used the number up: the next
+            // root starts a new group, so that the dying list sorts into
+            // groups and the free phase finds each record's holders next to
+            // it. (A root that joined an older group leaves the number free.)
+            if (!ScanNew(r))
+                group = (group + 32u) & kMarkGroupMask;
+        } else if (!ScanFrom(r, r->members)) {
+            SetBlack(r);
+        }
+    }
+}
+
+void ObjectTracker::ScanWithCounts(ObjectRecord* r) {
+    bool found = false;
+    for (LinkRecord* l = r->members; l; l = l->next) {
+        ObjectRecord* t = l->Target();
+        if (!t)
+            continue;
+        bool wasSeen = Seen(t);
+        auto discount = [&] {
+            if (l->Kind() == kUncountedLink)
+                t->mark = (t->mark & ~kMarkLevelMask) - 32u;
+            else
+                LowerLevel(t, l->Kind());
+        };
+        if (!wasSeen) {
+            InitCounts(t);
+            discount();
+        }
+        if (!Untouched(t)) {
+            t->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
+            SetBlack(t);
+            if (wasSeen && t != r && InList(t))
+                ListMoveToBack(m_tracked, t);
+        } else if (White(t)) {
+            found = true;
+            if (wasSeen)
+                discount(); // once per link: a record seen first here was discounted above
+        }
+    }
+    if (!found)
+        SetBlack(r);
+}
+
+void ObjectTracker::MarkWithCounts() {
+    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd) {
+        ObjectRecord* r = AsRecord(n);
+        if (!Seen(r))
+            InitCounts(r);
+        if (!Untouched(r)) {
+            r->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
+            SetBlack(r);
+        }
+        if (White(r))
+            ScanWithCounts(r);
+        else
+            PropagateBlack(r);
+    }
+    // Records still referenced from outside become black, and so does
+    // everything they reach (records made black here are met again at the
+    // back and pass their colour on).
+    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd) {
+        ObjectRecord* r = AsRecord(n);
+        if (White(r) && (r->mark >> 5) != 0)
+            SetBlack(r);
+        if (!Black(r))
+            continue;
+        for (LinkRecord* l = r->members; l; l = l->next) {
+            ObjectRecord* t = l->Target();
+            if (t && t != r && Seen(t) && White(t)) {
+                SetBlack(t);
+                if (InList(t))
+                    ListMoveToBack(m_tracked, t);
+            }
+        }
+    }
+}
+
+bool ObjectTracker::Sweep() {
+    HandOver();
+    // Collect the dying.
+    for (ListNode* n = m_tracked.fwd; n != &m_tracked;) {
+        ObjectRecord* r = AsRecord(n);
+        r->mark &= ~kMarkSeen;
+        if (!Untouched(r)) {
+            SetBlack(r);
+            for (LinkRecord* l = r->members; l; l = l->next) {
+                ObjectRecord* t = l->Target();
+                if (t && White(t)) {
+                    SetBlack(t);
+                    t->state.fetch_and(~kStateScanned, std::memory_order_acq_rel);
+                    if (InList(t))
+                        RestoreObject(t);
+                }
+            }
+            n = r->fwd;
+        } else if (White(r)) {
+            n = r->fwd;
+            r->state.fetch_or(kStateDying, std::memory_order_acq_rel);
+            ListMoveToBack(m_dying, r);
+        } else {
+            n = r->fwd;
+        }
+    }
+    if (ListEmpty(m_dying))
+        return false;
+    // Records that point nowhere cannot be part of a cycle: they go by
+    // counting once their holders go.
+    for (bool restored = true; restored;) {
+        restored = false;
+        for (ListNode* n = m_dying.fwd; n != &m_dying;) {
+            ObjectRecord* r = AsRecord(n);
+            n = r->fwd;
+            bool hasTarget = false;
+            for (LinkRecord* l = r->members; l && !hasTarget; l = l->next)
+                hasTarget = l->Target() != nullptr;
+            if (!hasTarget) {
+                RestoreObject(r);
+                restored = true;
+            }
+        }
+    }
+    if (ListEmpty(m_dying))
+        return false;
+    if (m_commitHook)
+        m_commitHook(m_commitContext);
+    // Commit: final only for records that nobody touched meanwhile.
+    for (ListNode* n = m_dying.fwd; n != &m_dying; n = n->fwd) {
+        ObjectRecord* r = AsRecord(n);
+        uint32_t state = r->state.load(std::memory_order_acquire);
+        bool committed = false;
+        while (Untouched(state)) {
+            if (r->state.compare_exchange_weak(state, (state | kStateFreed) & ~kStateDying,
+                                               std::memory_order_acq_rel)) {
+                committed = true;
+                break;
+            }
+        }
+        if (!committed) {
+            while (!ListEmpty(m_dying))
+                RestoreObject(AsRecord(m_dying.fwd));
+            return true;
+        }
+    }
+    SortDying();
+    uint32_t saved = m_freeingThread.exchange(Common::CurrentThreadId(), std::memory_order_acq_rel);
+    FreeDying();
+    m_freeingThread.store(saved, std::memory_order_release);
+    if (saved == 0)
+        while (!ListEmpty(m_survivors))
+            RestoreObject(AsRecord(m_survivors.fwd));
+    ProcessReleaseQueue();
+    return true;
+}
+
+void ObjectTracker::SortDying() {
+    ListSort(m_dying, [](const ListNode* a, const ListNode* b) {
+        return DyingBefore(static_cast<const ObjectRecord*>(a), static_cast<const ObjectRecord*>(b));
+    });
+}
+
+void ObjectTracker::FreeDying() {
+    // Called with the collection lock held; it is let go around each handler
+    // call, so that destructors run without it. Nothing found in the lists is
+    // kept across such a call: the walk starts again at the front of the
+    // dying list each time.
+    while (!ListEmpty(m_dying)) {
+        ObjectRecord* r = AsRecord(m_dying.fwd);
+        bool cleared = false;
+        for (ListNode* n = m_dying.fwd; n != &m_dying && !cleared; n = n->fwd) {
+            ObjectRecord* o = AsRecord(n);
+            for (LinkRecord* l = o->members; l; l = l->next) {
+                if (l->Target() != r)
+                    continue;
+                // The owner stays alive while its member is cleared.
+                if (!o->object->TryAddRef())
+                    break;
+                RefObject* owner = o->object;
+                MemberHandler handler = l->handler;
+                void* member = l->member;
+                m_collectionLock.unlock();
+                handler(member, Clear, nullptr);
+                owner->Release();
+                m_collectionLock.lock();
+                cleared = true;
+                break;
+            }
+        }
+        if (!cleared)
+            ListMoveToBack(m_survivors, r);
+    }
+}
+
+} // namespace Processor::GC
