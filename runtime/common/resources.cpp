@@ -68,6 +68,7 @@ void SIFileWrapper::read(void* buffer, uint32_t n, uint32_t& count) {
     uint32_t done = 0;
     const bool ok = ReadResourceFileApi(handle_, buffer, n, &done);
     count = done <= n ? done : 0;
+    position_ += count;
     if (!ok)
         fail(0xb3e2bb08, 0x40001, 1082);
 }
@@ -80,6 +81,8 @@ void SIFileWrapper::unsupported() {
 int64_t SIFileWrapper::rewind() {
     if (good() && !RewindResourceFileApi(handle_))
         fail(0xb3e2baf7, 0x40005, 1090);
+    else
+        position_ = 0;
     return 0;
 }
 
@@ -90,6 +93,13 @@ int64_t SIFileWrapper::size() {
         size = 0;
     }
     return size > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(size);
+}
+
+int64_t SIFileWrapper::remaining() {
+    const int64_t total = size();
+    if (!good())
+        return -1;
+    return uint64_t(total) > position_ ? total - int64_t(position_) : 0;
 }
 
 // ---- the hook and the whole-resource loader ----------------------------------------

@@ -51,6 +51,8 @@ public:
     void unsupported() override;
     int64_t rewind() override;
     int64_t size() override;
+    // The entry's size less what was read since the open or the last rewind.
+    int64_t remaining() override;
 
     // How the resource was opened: the module's own file or a named archive.
     open_mode mode() const { return mode_; }
@@ -60,6 +62,7 @@ private:
 
     uint32_t handle_ = 0;
     open_mode mode_;
+    uint64_t position_ = 0; // bytes read since the open or the last rewind
 };
 
 namespace Common {

@@ -51,6 +51,12 @@ int64_t raccess_file::size() {
 
 void raccess_file::unsupported_range(int64_t, int64_t) { store(*this, kUnsupportedRange); }
 
+int64_t ri_file::remaining() {
+    const int64_t here = seek_cur(0);
+    const int64_t total = size();
+    return here >= 0 && total > here ? total - here : 0;
+}
+
 void ri_file::unsupported_read_range(int64_t, int64_t, uint8_t) { store(*this, kUnsupportedReadRange); }
 
 buf_ifile<char>::buf_ifile(const char* data, uint32_t size, bool copy)

@@ -52,6 +52,10 @@ class i_file : public virtual file_object {
 public:
     // Reads at most n bytes; count is the number delivered (0 when nothing).
     virtual void read(void* buffer, uint32_t n, uint32_t& count) = 0;
+    // The bytes that reads can still deliver from the current position, or -1
+    // when the file cannot tell (a stream). Readers of outside input check
+    // lengths against it.
+    virtual int64_t remaining() { return -1; }
     ~i_file() override;
 };
 
@@ -63,6 +67,8 @@ public:
 class ri_file : public si_file, public virtual raccess_file {
 public:
     ~ri_file() override;
+    // The size less the current position (0 past the end).
+    int64_t remaining() override;
     virtual void unsupported_read_range(int64_t a, int64_t b, uint8_t flag);
 };
 

@@ -15,22 +15,27 @@ namespace {
 
 constexpr uint32_t kPiece = 64 * 1024;
 
+// Name references repeat a remembered text without the input paying for
+// it again: all the repeated name bytes of a document together may come to
+// at most this many per byte of input read so far, plus a fixed allowance,
+// so that the tree stays in proportion to the input.
+constexpr uint64_t kReferenceBytesPerInputByte = 32;
+constexpr uint64_t kReferenceBytesAllowance = 1024 * 1024;
+
 } // namespace
 
 xml_reader_interface::~xml_reader_interface() = default;
 
 xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
-    : input_(input), handler_(handler), remaining_(-1) {
-    if (auto* r = dynamic_cast<raccess_file*>(&input)) {
-        const int64_t here = r->seek_cur(0);
-        const int64_t size = r->size();
-        remaining_ = here >= 0 && size > here ? size - here : 0;
-    }
+    : input_(input), handler_(handler), remaining_(input.remaining()) {
+    if (remaining_ < -1)
+        remaining_ = 0;
 }
 
 xml_reader_core::~xml_reader_core() = default;
 
 void xml_reader_core::consumed(uint64_t n) {
+    read_ += n;
     if (remaining_ >= 0)
         remaining_ = static_cast<uint64_t>(remaining_) > n ? remaining_ - static_cast<int64_t>(n) : 0;
 }
@@ -100,6 +105,11 @@ bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
         return false;
     auto it = strings_.find(id);
     if (it != strings_.end()) {
+        referenced_ += it->second.size();
+        if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * read_) {
+            fail();
+            return false;
+        }
         out = it->second;
         return true;
     }
@@ -123,6 +133,8 @@ bool xml_reader_binary_old::read_element() {
     handler_.startElement(name);
     unsigned char count = 0;
     read_exact(input_, &count, 1);
+    if (good())
+        consumed(1);
     for (unsigned i = 0; i < count && good(); ++i) {
         std::string attr;
         std::u16string value;
@@ -163,13 +175,11 @@ bool xml_reader_binary_new::read_content_run() {
 }
 
 bool xml_reader_binary_new::read_element() {
-    if (!enter())
-        return false;
+    // The name comes first: identifier 0 ends the parent's list of children
+    // and opens no level of its own.
     std::string name;
-    if (!read_string(name, true)) {
-        leave();
-        return false; // identifier 0: the list of children ends here
-    }
+    if (!read_string(name, true) || !enter())
+        return false;
     handler_.startElement(name);
     for (;;) {
         std::string attr;

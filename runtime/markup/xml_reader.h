@@ -127,7 +127,8 @@ public:
     virtual bool read_element() = 0;
 
     uint32_t read_varint();
-    // A name reference; false only for identifier 0 when zero_ends is set.
+    // A name reference; false for identifier 0 when zero_ends is set, and
+    // when the names repeated by references outgrow the input (the read fails).
     bool read_string(std::string& out, bool zero_ends);
     // length bytes, read in bounded pieces; false on a short read or when the
     // input cannot hold them.
@@ -141,15 +142,17 @@ protected:
     // Nesting guard: false (and the read fails) beyond kXmlMaxDepth.
     bool enter();
     void leave() { --depth_; }
+    // Counts n bytes read from the input.
+    void consumed(uint64_t n);
 
     i_file& input_;
     xml_reader_interface& handler_;
     std::map<uint32_t, std::string> strings_;
 
 private:
-    void consumed(uint64_t n);
-
-    int64_t remaining_; // bytes the input can still deliver, -1 when unknown
+    int64_t remaining_;       // bytes the input can still deliver, -1 when unknown
+    uint64_t read_ = 0;       // bytes of input read so far
+    uint64_t referenced_ = 0; // name bytes repeated by references so far
     unsigned depth_ = 0;
     bool failed_ = false;
 };

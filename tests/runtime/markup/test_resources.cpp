@@ -94,11 +94,14 @@ TEST_F(ResourceArchive, WrapperReadsSizesAndRewinds) {
     ASSERT_TRUE(f.good());
     EXPECT_EQ(f.mode(), SIFileWrapper::module_file);
     EXPECT_EQ(f.size(), 10);
+    EXPECT_EQ(f.remaining(), 10);
     EXPECT_EQ(read_all(f), "0123456789");
+    EXPECT_EQ(f.remaining(), 0);
     EXPECT_EQ(f.rewind(), 0);
     char buf[3];
     read_exact(f, buf, 3);
     EXPECT_EQ(std::string(buf, 3), "012");
+    EXPECT_EQ(f.remaining(), 7);
     EXPECT_TRUE(f.good());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "markup_test_util.h"
 
 using markup_test::dump;
@@ -236,6 +238,91 @@ TEST(XmlBinary, NestingIsLimited) {
     };
     EXPECT_TRUE(read(nested(kXmlMaxDepth)).ok);
     EXPECT_FALSE(read(nested(kXmlMaxDepth + 1)).ok);
+}
+
+// Both versions and the text reader take the same depths.
+TEST(XmlBinary, AllReadersAgreeOnTheNestingLimit) {
+    auto version1 = [](unsigned depth) {
+        bxml b(1);
+        for (unsigned i = 0; i < depth; ++i)
+            (i ? b.varint(1) : b.def(1, "e")).byte(0).varint(i + 1 < depth ? 2 : 1).text("");
+        for (unsigned i = 1; i < depth; ++i)
+            b.text("");
+        return b.bytes;
+    };
+    auto version2 = [](unsigned depth) {
+        bxml b(2);
+        for (unsigned i = 0; i < depth; ++i)
+            (i ? b.varint(1) : b.def(1, "e")).varint(0).varint(0); // no attributes, empty run
+        b.varint(0);                                               // the innermost has no children
+        for (unsigned i = 1; i < depth; ++i)
+            b.varint(0).varint(0); // the run after the child, the end of the children
+        return b.bytes;
+    };
+    auto text = [](unsigned depth) {
+        std::string s;
+        for (unsigned i = 0; i < depth; ++i)
+            s += "<e>";
+        for (unsigned i = 0; i < depth; ++i)
+            s += "</e>";
+        return s;
+    };
+    for (unsigned depth : {kXmlMaxDepth - 1, kXmlMaxDepth, kXmlMaxDepth + 1}) {
+        const bool expected = depth <= kXmlMaxDepth;
+        EXPECT_EQ(read(version1(depth)).ok, expected) << depth;
+        EXPECT_EQ(read(version2(depth)).ok, expected) << depth;
+        EXPECT_EQ(read(text(depth)).ok, expected) << depth;
+    }
+}
+
+// A long name repeated by one-byte references: the repeats are bounded by
+// the input, so a small file cannot make a huge tree.
+TEST(XmlBinary, NameReferencesStayInProportionToTheInput) {
+    auto document = [](std::size_t name_length, unsigned children) {
+        bxml b(2);
+        b.def(1, std::string(name_length, 'n')).varint(0).varint(0);
+        for (unsigned i = 0; i < children; ++i)
+            b.varint(1).varint(0).varint(0).varint(0).varint(0); // child, its run after
+        b.varint(0);
+        return b.bytes;
+    };
+    // What the boot server may send: 64 KiB that would repeat a 60,000-byte
+    // name a thousand times.
+    const std::string hostile = document(60000, 1000);
+    ASSERT_LE(hostile.size(), 65515u);
+    EXPECT_FALSE(read(hostile).ok);
+    // Real documents repeat short names many times.
+    EXPECT_TRUE(read(document(40, 20000)).ok);
+}
+
+// A stream that says how much it still holds without being random access:
+// a hostile length fails before anything is asked for beyond the input.
+class sized_stream : public si_file {
+public:
+    explicit sized_stream(const std::string& d) : data_(d) {}
+    void read(void* buffer, uint32_t n, uint32_t& count) override {
+        largest_request = std::max(largest_request, n);
+        count = std::min<uint32_t>(n, uint32_t(data_.size() - pos_));
+        std::copy_n(data_.data() + pos_, count, static_cast<char*>(buffer));
+        pos_ += count;
+    }
+    int64_t remaining() override { return int64_t(data_.size() - pos_); }
+    int64_t rewind() override { return int64_t(pos_ = 0); }
+    int64_t size() override { return int64_t(data_.size()); }
+    uint32_t largest_request = 0;
+
+private:
+    std::string data_;
+    std::size_t pos_ = 0;
+};
+
+TEST(XmlBinary, LengthsAreCheckedAgainstTheSizeAFileTells) {
+    const std::string c = bxml(1).def(1, "e").byte(0).varint(1).varint(0xFFFFFFF0u).bytes;
+    sized_stream s(c);
+    xml_document doc;
+    unsigned line, column;
+    EXPECT_FALSE(parse_xml(doc, s, line, column));
+    EXPECT_LE(s.largest_request, c.size());
 }
 
 } // namespace
