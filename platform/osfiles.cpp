@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -106,6 +107,8 @@ int openParentDirectory(int root, const std::vector<std::string>& parts) {
     return dir;
 }
 
+// A file opened for reading. Reads go through a buffer, so that callers
+// that take a byte at a time do not make a system call per byte.
 class ReadFile final : public OSFile {
 public:
     explicit ReadFile(int fd) : fd_(fd) {}
@@ -114,16 +117,30 @@ public:
         done = 0;
         char* out = static_cast<char*>(buffer);
         while (done < count) {
-            const ssize_t n = ::read(fd_, out + done, count - done);
-            if (n < 0) {
-                if (errno == EINTR)
+            if (next_ == end_) {
+                // Large reads bypass the buffer once it is drained.
+                const bool direct = count - done >= kBufferSize;
+                const ssize_t n =
+                    direct ? ::read(fd_, out + done, count - done) : ::read(fd_, buffer_, kBufferSize);
+                if (n < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    fail(kOSFileErrorRead);
+                    return false;
+                }
+                if (n == 0)
+                    break;
+                if (direct) {
+                    done += static_cast<uint32_t>(n);
                     continue;
-                fail(kOSFileErrorRead);
-                return false;
+                }
+                next_ = 0;
+                end_ = static_cast<uint32_t>(n);
             }
-            if (n == 0)
-                break;
-            done += static_cast<uint32_t>(n);
+            const uint32_t take = std::min(count - done, end_ - next_);
+            std::memcpy(out + done, buffer_ + next_, take);
+            next_ += take;
+            done += take;
         }
         return true;
     }
@@ -138,11 +155,16 @@ public:
         const int whence = origin == OSFileOrigin::Begin     ? SEEK_SET
                            : origin == OSFileOrigin::Current ? SEEK_CUR
                                                              : SEEK_END;
+        // The system's position is past the bytes still buffered.
+        const int64_t buffered = end_ - next_;
+        if (origin == OSFileOrigin::Current)
+            offset -= buffered;
         const off_t at = lseek(fd_, static_cast<off_t>(offset), whence);
         if (at < 0) {
             fail(kOSFileErrorSeek);
             return -1;
         }
+        next_ = end_ = 0;
         return at;
     }
 
@@ -169,8 +191,11 @@ private:
         if (error_ == 0)
             error_ = code;
     }
+    static constexpr uint32_t kBufferSize = 16 * 1024;
     int fd_;
     uint32_t error_ = 0;
+    uint32_t next_ = 0, end_ = 0; // the unread bytes of buffer_
+    char buffer_[kBufferSize];
 };
 
 // A created file: written under a temporary name in its directory and given

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "runtime/common/message_table.h"
@@ -68,6 +69,29 @@ bool needsQuotes(const char* text) {
     return false;
 }
 
+// A key is quoted like a value when it needs it, and also when the reader
+// would otherwise end it early or take its line for something else.
+bool keyNeedsQuotes(const char* key) {
+    if (*key == '\0' || *key == '#' || *key == ';' || *key == '[')
+        return true;
+    for (const char* p = key; *p; ++p)
+        if (*p == '=' || isBlank(*p))
+            return true;
+    return needsQuotes(key);
+}
+
+// The position just past the closing quote of the quoted text that starts
+// at `start`, or npos when it is not closed.
+size_t quotedEnd(const std::string& text, size_t start, size_t end) {
+    for (size_t i = start + 1; i < end; ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '"')
+            return i + 1;
+    }
+    return std::string::npos;
+}
+
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -131,6 +155,15 @@ std::string enquoteSettingsValue(const char* value) {
     }
     out += '"';
     return out;
+}
+
+std::string enquoteSettingsKey(const char* key) {
+    if (!key)
+        return std::string();
+    if (!keyNeedsQuotes(key))
+        return std::string(key);
+    std::string quoted = enquoteSettingsValue(key);
+    return quoted.empty() || quoted[0] != '"' ? "\"" + quoted + "\"" : quoted;
 }
 
 std::string dequoteSettingsValue(const std::string& text) {
@@ -236,6 +269,8 @@ bool FXKRegistry::readLine(char* buffer, FXint size, uni_file& file) {
         any = true;
         if (c == '\r')
             continue;
+        if (c == '\0')
+            break; // a damaged line: the piece ends here, short and without its line feed
         buffer[n++] = c;
         if (c == '\n')
             break;
@@ -286,19 +321,27 @@ bool FXKRegistry::parseFile(const FXWString& name, bool mark) {
         return false;
     char buffer[kLineBuffer];
     std::string line;
-    bool tooLong = false;
+    // A line that is too long or holds a NUL byte is dropped whole; the
+    // lines after it are read as usual.
+    bool dropped = false;
+    bool cut = false; // the last piece ended at a NUL byte (or at the end of the file)
     FXStringDict* group = nullptr;
     for (;;) {
         bool got = readLine(buffer, sizeof buffer, file);
         if (got) {
-            if (line.size() < kMaxLine)
-                line.append(buffer);
-            else
-                tooLong = true;
-            if (line.empty() || line.back() != '\n')
+            const size_t length = strlen(buffer);
+            const bool ended = length > 0 && buffer[length - 1] == '\n';
+            if (cut)
+                dropped = true; // more of the line came after a NUL byte
+            cut = !ended && length + 1 < sizeof buffer;
+            if (line.size() + length > kMaxLine)
+                dropped = true;
+            if (!dropped)
+                line.append(buffer, length);
+            if (!ended)
                 continue;
         }
-        if (!line.empty() && !tooLong) {
+        if (!line.empty() && !dropped) {
             size_t end = line.size();
             while (end > 0 && isBlank(line[end - 1]))
                 --end;
@@ -313,9 +356,18 @@ bool FXKRegistry::parseFile(const FXWString& name, bool mark) {
                                 : nullptr;
                 } else if (group) {
                     size_t k = p;
-                    while (k < end && line[k] != '=' && !isBlank(line[k]))
-                        ++k;
-                    std::string key = line.substr(p, k - p);
+                    std::string key;
+                    if (line[p] == '"') {
+                        k = quotedEnd(line, p, end);
+                        if (k != std::string::npos)
+                            key = dequoteSettingsValue(line.substr(p, k - p));
+                        else
+                            k = end;
+                    } else {
+                        while (k < end && line[k] != '=' && !isBlank(line[k]))
+                            ++k;
+                        key = line.substr(p, k - p);
+                    }
                     while (k < end && isBlank(line[k]))
                         ++k;
                     if (!key.empty() && k < end && line[k] == '=') {
@@ -329,7 +381,7 @@ bool FXKRegistry::parseFile(const FXWString& name, bool mark) {
             }
         }
         line.clear();
-        tooLong = false;
+        dropped = cut = false;
         if (!got)
             break;
     }
@@ -357,8 +409,8 @@ bool FXKRegistry::unparseFile(const FXWString& name) {
                 writeEmptyLine(file);
                 header = true;
             }
-            std::string line =
-                std::string(group->key(FXuint(e))) + "=" + enquoteSettingsValue(group->data(FXuint(e)));
+            std::string line = enquoteSettingsKey(group->key(FXuint(e))) + "=" +
+                               enquoteSettingsValue(group->data(FXuint(e)));
             writeToFile(line.c_str(), file);
             writeEmptyLine(file);
         }

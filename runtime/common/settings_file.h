@@ -5,8 +5,10 @@
 // file is in the toolkit's registry format ("[section]" lines, "key=value"
 // lines, values quoted with escapes where they need it), every line ended
 // with "\r\n" when written; carriage returns are dropped when reading, so
-// files with line feeds alone read the same. Lines of any length are read
-// whole.
+// files with line feeds alone read the same. Lines up to 64 KiB are read
+// whole; a longer line, or one holding a NUL byte, is dropped and the lines
+// after it are read as usual. Keys that hold "=" or blanks are quoted like
+// values, so every key reads back as written.
 //
 // The file is read and written through the boot disk's files (OSFiles). A
 // write goes to a new file that replaces the old one only when it was
@@ -64,7 +66,8 @@ protected:
     virtual uni_file* openFileForWrite(uni_file& file, const FXWString& name);
     // Reads one line into `buffer` of `size` bytes, NUL-terminated: up to and
     // including a line feed, at most size - 1 bytes, carriage returns
-    // dropped. True when at least one byte was read.
+    // dropped. A NUL byte of the file ends the piece (it is not kept). True
+    // when at least one byte was read.
     virtual bool readLine(char* buffer, FXint size, uni_file& file);
     // Ends the use of the file. A written file is kept with `keep` (it then
     // replaces the old file; a failure to keep it is stored in the handle),
@@ -87,6 +90,9 @@ FXWString settingsDiskName(const FXWString& path);
 // The registry format's value quoting (compatible with the toolkit's):
 // quotes and escapes a value that needs it, and reads one back.
 std::string enquoteSettingsValue(const char* value);
+// A key quoted the same way when it holds "=", blanks or bytes that need
+// escapes, or starts like a comment or a section; others stay as they are.
+std::string enquoteSettingsKey(const char* key);
 std::string dequoteSettingsValue(const std::string& text);
 
 } // namespace FX

@@ -134,6 +134,52 @@ TEST_F(OSFilesTest, ReadSeekAndSize) {
     EXPECT_EQ(get(disk_ + "/ten.bin"), "0123456789");
 }
 
+// The process's read system calls so far.
+static long readCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string field;
+    long value = -1;
+    while (io >> field >> value)
+        if (field == "syscr:")
+            return value;
+    return -1;
+}
+
+TEST_F(OSFilesTest, ReadsAreBufferedAndSeeksKeepTheirPlace) {
+    std::string data(200000, '\0');
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = char('a' + i * 7 % 26);
+    put(disk_ + "/big.ini", data);
+    OSFile* f = fs_->open("big.ini", 0);
+    ASSERT_NE(f, nullptr);
+    const long before = readCalls();
+    std::string got;
+    char c;
+    uint32_t done = 0;
+    while (f->read(&c, 1, done) && done == 1)
+        got += c;
+    const long calls = readCalls() - before;
+    EXPECT_EQ(got, data);
+    ASSERT_GE(before, 0);
+    EXPECT_LT(calls, 100); // not one call per byte
+
+    // The position seen by seeks counts what the caller took, not what was
+    // buffered; reads after a seek and reads larger than the buffer agree.
+    EXPECT_EQ(f->seek(10, OSFileOrigin::Begin), 10);
+    char buf[5];
+    EXPECT_TRUE(f->read(buf, 5, done));
+    EXPECT_EQ(std::string(buf, done), data.substr(10, 5));
+    EXPECT_EQ(f->seek(0, OSFileOrigin::Current), 15);
+    EXPECT_EQ(f->seek(-2, OSFileOrigin::Current), 13);
+    std::string large(100000, '\0');
+    EXPECT_TRUE(f->read(&large[0], uint32_t(large.size()), done));
+    EXPECT_EQ(done, large.size());
+    EXPECT_EQ(large, data.substr(13, large.size()));
+    EXPECT_EQ(f->seek(0, OSFileOrigin::Current), 100013);
+    EXPECT_EQ(f->error(), 0u);
+    f->discard();
+}
+
 TEST_F(OSFilesTest, CreatedFileTakesItsNameOnlyWhenClosed) {
     put(disk_ + "/Menu/SETTINGS.INI", "old");
     OSFile* f = fs_->create("\\menu\\settings.ini", 0, 0);

@@ -130,6 +130,55 @@ TEST_F(SettingsFile, LineEndsLongLinesEmptyAndMissingFiles) {
     EXPECT_EQ(missing.openFileForRead(file, missing.fileName()), nullptr);
 }
 
+// A line that is too long or holds a NUL byte is dropped alone: every
+// other line reads as usual, whatever the line's length relative to the
+// pieces readLine returns.
+TEST_F(SettingsFile, DamagedLinesAreDroppedAlone) {
+    const std::string nul(1, '\0');
+    const std::string cases[] = {
+        "bad=" + std::string(70000, 'x'),
+        "bad=" + std::string(65536, 'x'),
+        "bad=" + std::string(1995, 'x') + nul + "tail",
+        "bad=v" + nul,
+        nul + "bad=v",
+        "bad=" + std::string(3000, 'x') + nul + std::string(3000, 'y'),
+    };
+    for (const std::string& damaged : cases) {
+        put("[S]\r\nbefore=1\r\n" + damaged + "\r\nafter=2\nlast=3");
+        TestRegistry reg(name);
+        ASSERT_TRUE(reg.read());
+        EXPECT_EQ(reg.readIntEntry("S", "before", 0), 1) << damaged.size();
+        EXPECT_EQ(reg.readIntEntry("S", "after", 0), 2) << damaged.size();
+        EXPECT_EQ(reg.readIntEntry("S", "last", 0), 3) << damaged.size();
+        EXPECT_FALSE(reg.existingEntry("S", "bad")) << damaged.size();
+    }
+    // Just under the limit is still read whole.
+    const std::string value(65000, 'v');
+    put("[S]\nlong=" + value + "\nafter=2\n");
+    TestRegistry reg(name);
+    ASSERT_TRUE(reg.read());
+    EXPECT_EQ(std::string(reg.readStringEntry("S", "long", "")), value);
+    EXPECT_EQ(reg.readIntEntry("S", "after", 0), 2);
+}
+
+// Keys that the reader would end early or mistake come back as written.
+TEST_F(SettingsFile, KeysRoundTrip) {
+    const char* keys[] = {"k=x",   "a b", " lead",    "#hash",    ";semi",
+                          "[open", "\"q", "tab\tkey", "\xC3\xA9", "plain"};
+    {
+        TestRegistry reg(name);
+        for (const char* key : keys)
+            reg.writeStringEntry("S", key, key);
+        ASSERT_TRUE(reg.write());
+    }
+    EXPECT_NE(get().find("\r\nplain=plain\r\n"), std::string::npos); // plain keys stay plain
+    TestRegistry again(name);
+    ASSERT_TRUE(again.read());
+    for (const char* key : keys)
+        EXPECT_STREQ(again.readStringEntry("S", key, "(missing)"), key) << key;
+    EXPECT_FALSE(again.existingEntry("S", "k"));
+}
+
 TEST_F(SettingsFile, ReadLineCutsLongLinesAndDropsCarriageReturns) {
     put("abcdefgh\r\nij\r\n\r\n");
     TestRegistry reg(name);
