@@ -287,126 +287,126 @@ Ref<Collector> CurrentCollector() { return Take(g_strong); }
 // ---------------------------------------------------------------------------
 // The collector
 
-Collector::Collector() : m_wake(false, false), m_done(0) {}
+Collector::Collector() : wake_(false, false), done_(0) {}
 
 Collector::~Collector() {
-    m_mutex.Lock();
-    m_thread.reset();
+    mutex_.Lock();
+    thread_.reset();
     Collector* self = this;
     g_plain.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    m_mutex.Unlock();
+    mutex_.Unlock();
 }
 
 void Collector::Tick() noexcept {
-    if (m_countdown.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        m_wake.Set();
+    if (countdown_.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        wake_.Set();
 }
 
 void Collector::SignalWaiters() {
-    uint32_t waiters = m_waiters.exchange(0, std::memory_order_acq_rel);
+    uint32_t waiters = waiters_.exchange(0, std::memory_order_acq_rel);
     if (waiters)
-        m_done.Signal(waiters);
+        done_.Signal(waiters);
 }
 
 void Collector::RunSteps() {
     do {
-        while (m_tracker.CollectStep()) {
+        while (tracker_.CollectStep()) {
         }
-    } while (m_tracker.HasPendingWork());
+    } while (tracker_.HasPendingWork());
 }
 
 uint32_t Collector::Worker(void* argument) {
     auto* self = static_cast<Collector*>(argument);
-    self->m_mutex.Lock();
+    self->mutex_.Lock();
     for (;;) {
         self->RunSteps();
         self->SignalWaiters();
-        self->m_mutex.Unlock();
-        if (self->m_wake.Wait(1000))
-            self->m_wakes.fetch_add(1, std::memory_order_acq_rel);
-        self->m_countdown.store(42, std::memory_order_release);
-        self->m_mutex.Lock();
-        if (!self->m_running.load(std::memory_order_acquire))
+        self->mutex_.Unlock();
+        if (self->wake_.Wait(1000))
+            self->wakes_.fetch_add(1, std::memory_order_acq_rel);
+        self->countdown_.store(42, std::memory_order_release);
+        self->mutex_.Lock();
+        if (!self->running_.load(std::memory_order_acquire))
             break;
     }
     do
-        self->m_tracker.FinalCollect();
-    while (self->m_tracker.HasPendingWork());
+        self->tracker_.FinalCollect();
+    while (self->tracker_.HasPendingWork());
     self->SignalWaiters();
-    self->m_mutex.Unlock();
+    self->mutex_.Unlock();
     return 0;
 }
 
 void Collector::Start() {
-    m_mutex.Lock();
-    if (!m_running.load(std::memory_order_acquire)) {
-        m_running.store(true, std::memory_order_release);
-        m_wake.Reset();
+    mutex_.Lock();
+    if (!running_.load(std::memory_order_acquire)) {
+        running_.store(true, std::memory_order_release);
+        wake_.Reset();
         SignalWaiters();
         try {
-            m_thread = NewThread(false);
-            m_thread->Start(&Worker, this);
-            m_thread->SetPriority(Common::kPriorityLevelLow);
+            thread_ = NewThread(false);
+            thread_->Start(&Worker, this);
+            thread_->SetPriority(Common::kPriorityLevelLow);
         } catch (...) {
-            m_running.store(false, std::memory_order_release);
-            m_thread.reset();
-            m_mutex.Unlock();
+            running_.store(false, std::memory_order_release);
+            thread_.reset();
+            mutex_.Unlock();
             throw;
         }
     }
-    m_mutex.Unlock();
+    mutex_.Unlock();
 }
 
 void Collector::Stop() {
-    m_mutex.Lock();
-    if (m_running.load(std::memory_order_acquire)) {
-        m_running.store(false, std::memory_order_release);
-        m_wake.Set();
+    mutex_.Lock();
+    if (running_.load(std::memory_order_acquire)) {
+        running_.store(false, std::memory_order_release);
+        wake_.Set();
     }
-    m_mutex.Unlock();
-    if (m_thread && m_thread->GetId() != Common::CurrentThreadId())
-        m_thread->Wait();
+    mutex_.Unlock();
+    if (thread_ && thread_->GetId() != Common::CurrentThreadId())
+        thread_->Wait();
 }
 
 bool Collector::HasThread() {
-    m_mutex.Lock();
-    bool answer = m_thread && m_running.load(std::memory_order_acquire);
-    m_mutex.Unlock();
+    mutex_.Lock();
+    bool answer = thread_ && running_.load(std::memory_order_acquire);
+    mutex_.Unlock();
     return answer;
 }
 
 void Collector::WaitForCollection() {
-    m_mutex.Lock();
+    mutex_.Lock();
     uint32_t self = Common::CurrentThreadId();
-    if (m_running.load(std::memory_order_acquire)) {
-        if (m_holder.load(std::memory_order_acquire) == self) {
+    if (running_.load(std::memory_order_acquire)) {
+        if (holder_.load(std::memory_order_acquire) == self) {
             // The test mode's holder stands in for the worker.
             RunSteps();
-        } else if (m_thread && m_thread->GetId() != self) {
-            m_waiters.fetch_add(1, std::memory_order_acq_rel);
-            m_wake.Set();
-            m_mutex.Unlock();
-            m_done.Wait();
-            m_mutex.Lock();
+        } else if (thread_ && thread_->GetId() != self) {
+            waiters_.fetch_add(1, std::memory_order_acq_rel);
+            wake_.Set();
+            mutex_.Unlock();
+            done_.Wait();
+            mutex_.Lock();
         } else {
             // On the worker itself (a destructor run by a collection step).
-            while (m_tracker.CollectStep()) {
+            while (tracker_.CollectStep()) {
             }
         }
     }
-    m_mutex.Unlock();
+    mutex_.Unlock();
 }
 
-bool Collector::TakeWake(uint32_t milliseconds) { return m_wake.Wait(milliseconds); }
+bool Collector::TakeWake(uint32_t milliseconds) { return wake_.Wait(milliseconds); }
 
 void Collector::Hold() {
-    m_mutex.Lock();
-    m_holder.store(Common::CurrentThreadId(), std::memory_order_release);
+    mutex_.Lock();
+    holder_.store(Common::CurrentThreadId(), std::memory_order_release);
 }
 
 void Collector::Unhold() {
-    m_holder.store(0, std::memory_order_release);
-    m_mutex.Unlock();
+    holder_.store(0, std::memory_order_release);
+    mutex_.Unlock();
 }
 
 // ---------------------------------------------------------------------------
@@ -414,15 +414,15 @@ void Collector::Unhold() {
 
 CollectorTestMode::CollectorTestMode() {
     EnsureCollector();
-    m_collector = CurrentCollector();
-    if (!m_collector)
+    collector_ = CurrentCollector();
+    if (!collector_)
         throw std::runtime_error("no collector to hold");
-    m_collector->Hold();
+    collector_->Hold();
 }
 
-CollectorTestMode::~CollectorTestMode() { m_collector->Unhold(); }
+CollectorTestMode::~CollectorTestMode() { collector_->Unhold(); }
 
-bool CollectorTestMode::Step() { return m_collector->Tracker().CollectStep(); }
+bool CollectorTestMode::Step() { return collector_->Tracker().CollectStep(); }
 
 void CollectorTestMode::CollectAll() {
     do {
@@ -431,9 +431,9 @@ void CollectorTestMode::CollectAll() {
     } while (HasPendingWork());
 }
 
-void CollectorTestMode::FinalCollect() { m_collector->Tracker().FinalCollect(); }
+void CollectorTestMode::FinalCollect() { collector_->Tracker().FinalCollect(); }
 
-bool CollectorTestMode::HasPendingWork() { return m_collector->Tracker().HasPendingWork(); }
+bool CollectorTestMode::HasPendingWork() { return collector_->Tracker().HasPendingWork(); }
 
 } // namespace GC
 

@@ -72,42 +72,42 @@ public:
     void Start();
     void Stop();
     void WaitForCollection();
-    bool Running() const noexcept { return m_running.load(std::memory_order_acquire); }
+    bool Running() const noexcept { return running_.load(std::memory_order_acquire); }
     bool HasThread();
 
     // One tick of the release countdown: the 42nd after a wait wakes the worker.
     void Tick() noexcept;
 
-    ObjectTracker& Tracker() noexcept { return m_tracker; }
+    ObjectTracker& Tracker() noexcept { return tracker_; }
 
     // Forwarders to the tracker.
     LinkRecord* Add(ObjectRecord* owner, ObjectRecord* target, uint32_t kind, void* member,
                     MemberHandler handler) {
-        return m_tracker.Add(owner, target, kind, member, handler);
+        return tracker_.Add(owner, target, kind, member, handler);
     }
     LinkRecord* AddWeak(ObjectRecord* owner, ObjectRecord* target, void* member, MemberHandler handler) {
-        return m_tracker.AddWeak(owner, target, member, handler);
+        return tracker_.AddWeak(owner, target, member, handler);
     }
-    void DeleteMember(LinkRecord* link) { m_tracker.DeleteMember(link); }
+    void DeleteMember(LinkRecord* link) { tracker_.DeleteMember(link); }
     void Reset(LinkRecord* link, ObjectRecord* target, RepointBlock* block) {
-        m_tracker.Reset(link, target, block);
+        tracker_.Reset(link, target, block);
         Tick();
     }
     void ResetWeak(LinkRecord* link, ObjectRecord* target, RepointBlock* block) {
-        m_tracker.ResetWeak(link, target, block);
+        tracker_.ResetWeak(link, target, block);
         Tick();
     }
-    void Invoke(LinkRecord* link, void* argument) { m_tracker.Invoke(link, argument); }
+    void Invoke(LinkRecord* link, void* argument) { tracker_.Invoke(link, argument); }
     bool Release(ObjectRecord* record, bool final) {
-        bool answer = m_tracker.Release(record, final);
+        bool answer = tracker_.Release(record, final);
         Tick();
         return answer;
     }
     ObjectRecord* CreateObject(std::atomic<int32_t>* count, RefObject* object) {
-        return m_tracker.CreateObject(count, object);
+        return tracker_.CreateObject(count, object);
     }
     void QueueDelete(void* memory) {
-        m_tracker.QueueDelete(memory, Running());
+        tracker_.QueueDelete(memory, Running());
         Tick();
     }
 
@@ -116,9 +116,9 @@ public:
     // the steps inline.
     void Hold();
     void Unhold();
-    uint32_t HolderThread() const noexcept { return m_holder.load(std::memory_order_acquire); }
-    int32_t Countdown() const noexcept { return m_countdown.load(std::memory_order_acquire); }
-    uint32_t WakeCount() const noexcept { return m_wakes.load(std::memory_order_acquire); }
+    uint32_t HolderThread() const noexcept { return holder_.load(std::memory_order_acquire); }
+    int32_t Countdown() const noexcept { return countdown_.load(std::memory_order_acquire); }
+    uint32_t WakeCount() const noexcept { return wakes_.load(std::memory_order_acquire); }
     // Waits for the wake event as the worker does (for a collector whose
     // worker is not running).
     bool TakeWake(uint32_t milliseconds);
@@ -128,16 +128,16 @@ private:
     void RunSteps();
     void SignalWaiters();
 
-    ObjectTracker m_tracker;
-    std::atomic<bool> m_running{false};
-    std::atomic<uint32_t> m_waiters{0};
-    std::unique_ptr<Thread> m_thread;
-    Event m_wake;
-    Semaphore m_done;
-    ::Mutex m_mutex; // re-entrant: WaitForCollection on the worker's own thread locks it again
-    std::atomic<int32_t> m_countdown{42};
-    std::atomic<uint32_t> m_holder{0};
-    std::atomic<uint32_t> m_wakes{0};
+    ObjectTracker tracker_;
+    std::atomic<bool> running_{false};
+    std::atomic<uint32_t> waiters_{0};
+    std::unique_ptr<Thread> thread_;
+    Event wake_;
+    Semaphore done_;
+    ::Mutex mutex_; // re-entrant: WaitForCollection on the worker's own thread locks it again
+    std::atomic<int32_t> countdown_{42};
+    std::atomic<uint32_t> holder_{0};
+    std::atomic<uint32_t> wakes_{0};
 };
 
 // A counted reference to the process-wide collector, or null.
@@ -161,11 +161,11 @@ public:
     void CollectAll();
     void FinalCollect();
     bool HasPendingWork();
-    ObjectTracker& Tracker() { return m_collector->Tracker(); }
-    Collector& GetCollector() { return *m_collector; }
+    ObjectTracker& Tracker() { return collector_->Tracker(); }
+    Collector& GetCollector() { return *collector_; }
 
 private:
-    Ref<Collector> m_collector;
+    Ref<Collector> collector_;
 };
 
 // Handler and mapping for member references to T.
@@ -188,7 +188,7 @@ public:
         RefObject* counted = target ? GC::MemberTraits<T>::Counted(target) : nullptr;
         if (counted)
             counted->AddRef();
-        m_pointer.store(target, std::memory_order_release);
+        pointer_.store(target, std::memory_order_release);
         if (owner)
             AddMemberLink(this, owner, counted, &Handler, GC::kMemberLink);
         else
@@ -225,7 +225,7 @@ public:
     // A new strong reference to the current target (null when there is none).
     void Lock(Ref<T>& holder) {
         Ref<T> locked;
-        if (m_pointer.load(std::memory_order_acquire) && !InvokeMemberHandler(this, &locked))
+        if (pointer_.load(std::memory_order_acquire) && !InvokeMemberHandler(this, &locked))
             Handler(this, GC::Lock, &locked);
         holder = std::move(locked);
     }
@@ -236,7 +236,7 @@ public:
     }
 
     // The raw pointer; valid while the owner keeps the member.
-    T* Get() const noexcept { return m_pointer.load(std::memory_order_acquire); }
+    T* Get() const noexcept { return pointer_.load(std::memory_order_acquire); }
     T* operator->() const {
         T* p = Get();
         if (!p)
@@ -244,7 +244,7 @@ public:
         return p;
     }
     explicit operator bool() const noexcept { return Get() != nullptr; }
-    GC::LinkRecord* Link() const noexcept { return m_header.link; }
+    GC::LinkRecord* Link() const noexcept { return header_.link; }
 
 private:
     static void Handler(void* member, int operation, void* argument) {
@@ -253,11 +253,11 @@ private:
         case GC::Repoint:
             if (argument) {
                 auto* block = static_cast<GC::RepointBlock*>(argument);
-                T* old = self->m_pointer.load(std::memory_order_acquire);
+                T* old = self->pointer_.load(std::memory_order_acquire);
                 block->oldObject = old ? GC::MemberTraits<T>::Counted(old) : nullptr;
-                self->m_pointer.exchange(static_cast<T*>(block->newPointer), std::memory_order_acq_rel);
+                self->pointer_.exchange(static_cast<T*>(block->newPointer), std::memory_order_acq_rel);
             } else {
-                self->m_pointer.store(nullptr, std::memory_order_release);
+                self->pointer_.store(nullptr, std::memory_order_release);
             }
             break;
         case GC::Clear:
@@ -265,7 +265,7 @@ private:
             break;
         case GC::Lock: {
             auto* holder = static_cast<Ref<T>*>(argument);
-            *holder = self->m_pointer.load(std::memory_order_acquire);
+            *holder = self->pointer_.load(std::memory_order_acquire);
             break;
         }
         default:
@@ -273,8 +273,8 @@ private:
         }
     }
 
-    GC::MemberHeader m_header;
-    std::atomic<T*> m_pointer{nullptr};
+    GC::MemberHeader header_;
+    std::atomic<T*> pointer_{nullptr};
 };
 
 } // namespace Processor

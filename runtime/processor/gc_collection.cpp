@@ -57,18 +57,18 @@ void ObjectTracker::FreeObject(ObjectRecord* r) {
 void ObjectTracker::RestoreObject(ObjectRecord* r) {
     Trace("RestoreObject %p\n", static_cast<void*>(r));
     r->state.fetch_and(~(kStateFreed | kStateDying), std::memory_order_acq_rel);
-    ListMoveToBack(m_tracked, r);
+    ListMoveToBack(tracked_, r);
 }
 
 void ObjectTracker::HandOver() {
-    LinkRecord* links = m_newLinks.TakeAll();
-    ObjectRecord* records = m_newRecords.TakeAll();
+    LinkRecord* links = newLinks_.TakeAll();
+    ObjectRecord* records = newRecords_.TakeAll();
     for (ObjectRecord* r = records; r;) {
         ObjectRecord* next = r->stackNext;
         r->stackNext = nullptr;
         Pin(r);
         Trace("Handle object %p\n", static_cast<void*>(r));
-        ListPushBack(m_tracked, r);
+        ListPushBack(tracked_, r);
         Unpin(r);
         r = next;
     }
@@ -113,7 +113,7 @@ void ObjectTracker::FreeDeletedLinks(ObjectRecord* r) {
 }
 
 void ObjectTracker::ProcessReleaseQueue() {
-    ReleaseItem* items = m_releaseQueue.TakeAll();
+    ReleaseItem* items = releaseQueue_.TakeAll();
     HandOver();
     // Back into the order in which the items were queued, sorted by kind.
     ReleaseItem* ordered = nullptr;
@@ -137,13 +137,13 @@ void ObjectTracker::ProcessReleaseQueue() {
         ReleaseItem* next = item->next;
         auto* r = static_cast<ObjectRecord*>(item->pointer);
         if (!(r->state.load(std::memory_order_acquire) & kStateWeakCleared)) {
-            std::lock_guard<std::mutex> lock(m_weakProcessingLock);
+            std::lock_guard<std::mutex> lock(weakProcessingLock_);
             uint32_t state = r->state.load(std::memory_order_acquire);
             if (!(state & kStateWeakCleared) && !Alive(state)) {
                 Trace("process weak object %p\n", static_cast<void*>(r));
                 bool hasWeak;
                 {
-                    std::lock_guard<std::mutex> weak(m_weakLock);
+                    std::lock_guard<std::mutex> weak(weakLock_);
                     hasWeak = r->weak != nullptr;
                 }
                 if (hasWeak)
@@ -156,7 +156,7 @@ void ObjectTracker::ProcessReleaseQueue() {
     }
     if (!kinds[1] && !kinds[2])
         return;
-    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd)
+    for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd)
         FreeDeletedLinks(AsRecord(n));
     for (ReleaseItem* item = kinds[1]; item;) {
         ReleaseItem* next = item->next;
@@ -178,8 +178,8 @@ void ObjectTracker::ProcessReleaseQueue() {
 // The collection
 
 bool ObjectTracker::CollectStep() {
-    std::lock_guard<std::mutex> lock(m_collectionLock);
-    if (!ListEmpty(m_dying))
+    std::lock_guard<std::mutex> lock(collectionLock_);
+    if (!ListEmpty(dying_))
         FreeDying();
     ProcessReleaseQueue();
     Mark();
@@ -187,8 +187,8 @@ bool ObjectTracker::CollectStep() {
 }
 
 void ObjectTracker::FinalCollect() {
-    std::lock_guard<std::mutex> lock(m_collectionLock);
-    if (!ListEmpty(m_dying))
+    std::lock_guard<std::mutex> lock(collectionLock_);
+    if (!ListEmpty(dying_))
         FreeDying();
     // Repeated while something was collected: destroying one group can leave
     // another that only the first one held.
@@ -201,26 +201,26 @@ void ObjectTracker::FinalCollect() {
 }
 
 bool ObjectTracker::HasPendingWork() {
-    std::lock_guard<std::mutex> lock(m_collectionLock);
-    return !ListEmpty(m_dying) || !m_releaseQueue.Empty();
+    std::lock_guard<std::mutex> lock(collectionLock_);
+    return !ListEmpty(dying_) || !releaseQueue_.Empty();
 }
 
 void ObjectTracker::SetCommitHook(CommitHook hook, void* context) noexcept {
-    std::lock_guard<std::mutex> lock(m_collectionLock);
-    m_commitHook = hook;
-    m_commitContext = context;
+    std::lock_guard<std::mutex> lock(collectionLock_);
+    commitHook_ = hook;
+    commitContext_ = context;
 }
 
 ObjectTracker::Counts ObjectTracker::GetCounts() {
-    std::lock_guard<std::mutex> lock(m_collectionLock);
+    std::lock_guard<std::mutex> lock(collectionLock_);
     Counts c{};
-    c.tracked = ListLength(m_tracked);
-    c.dying = ListLength(m_dying);
-    c.survivors = ListLength(m_survivors);
-    c.cachedRecords = m_recordCache.Size();
-    c.cachedLinks = m_linkCache.Size();
-    c.cachedItems = m_itemCache.Size();
-    c.releaseQueue = m_releaseQueue.Count();
+    c.tracked = ListLength(tracked_);
+    c.dying = ListLength(dying_);
+    c.survivors = ListLength(survivors_);
+    c.cachedRecords = recordCache_.Size();
+    c.cachedLinks = linkCache_.Size();
+    c.cachedItems = itemCache_.Size();
+    c.releaseQueue = releaseQueue_.Count();
     return c;
 }
 
@@ -251,7 +251,7 @@ void ObjectTracker::PropagateBlack(ObjectRecord* r) {
         } else if (White(t)) {
             SetBlack(t);
             if (InList(t))
-                ListMoveToBack(m_tracked, t);
+                ListMoveToBack(tracked_, t);
         }
     }
 }
@@ -314,7 +314,7 @@ bool ObjectTracker::ScanFrom(ObjectRecord* r, LinkRecord* from) {
             if (Group(t) > group) {
                 SetGroup(t, group);
                 if (InList(t))
-                    ListMoveToBack(m_tracked, t);
+                    ListMoveToBack(tracked_, t);
             }
         }
     }
@@ -325,7 +325,7 @@ void ObjectTracker::Mark() {
     uint32_t group = 0;
     // The record being looked at never moves during the mark; records moved
     // to the back are met again.
-    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd) {
+    for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
         bool fresh = false;
         if (!Seen(r)) {
@@ -370,7 +370,7 @@ void ObjectTracker::ScanWithCounts(ObjectRecord* r) {
             t->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
             SetBlack(t);
             if (wasSeen && t != r && InList(t))
-                ListMoveToBack(m_tracked, t);
+                ListMoveToBack(tracked_, t);
         } else if (White(t)) {
             found = true;
             if (wasSeen)
@@ -382,7 +382,7 @@ void ObjectTracker::ScanWithCounts(ObjectRecord* r) {
 }
 
 void ObjectTracker::MarkWithCounts() {
-    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd) {
+    for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
         if (!Seen(r))
             InitCounts(r);
@@ -398,7 +398,7 @@ void ObjectTracker::MarkWithCounts() {
     // Records still referenced from outside become black, and so does
     // everything they reach (records made black here are met again at the
     // back and pass their colour on).
-    for (ListNode* n = m_tracked.fwd; n != &m_tracked; n = n->fwd) {
+    for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
         if (White(r) && (r->mark >> 5) != 0)
             SetBlack(r);
@@ -409,7 +409,7 @@ void ObjectTracker::MarkWithCounts() {
             if (t && t != r && Seen(t) && White(t)) {
                 SetBlack(t);
                 if (InList(t))
-                    ListMoveToBack(m_tracked, t);
+                    ListMoveToBack(tracked_, t);
             }
         }
     }
@@ -418,7 +418,7 @@ void ObjectTracker::MarkWithCounts() {
 bool ObjectTracker::Sweep() {
     HandOver();
     // Collect the dying.
-    for (ListNode* n = m_tracked.fwd; n != &m_tracked;) {
+    for (ListNode* n = tracked_.fwd; n != &tracked_;) {
         ObjectRecord* r = AsRecord(n);
         r->mark &= ~kMarkSeen;
         if (!Untouched(r)) {
@@ -436,18 +436,18 @@ bool ObjectTracker::Sweep() {
         } else if (White(r)) {
             n = r->fwd;
             r->state.fetch_or(kStateDying, std::memory_order_acq_rel);
-            ListMoveToBack(m_dying, r);
+            ListMoveToBack(dying_, r);
         } else {
             n = r->fwd;
         }
     }
-    if (ListEmpty(m_dying))
+    if (ListEmpty(dying_))
         return false;
     // Records that point nowhere cannot be part of a cycle: they go by
     // counting once their holders go.
     for (bool restored = true; restored;) {
         restored = false;
-        for (ListNode* n = m_dying.fwd; n != &m_dying;) {
+        for (ListNode* n = dying_.fwd; n != &dying_;) {
             ObjectRecord* r = AsRecord(n);
             n = r->fwd;
             bool hasTarget = false;
@@ -459,12 +459,12 @@ bool ObjectTracker::Sweep() {
             }
         }
     }
-    if (ListEmpty(m_dying))
+    if (ListEmpty(dying_))
         return false;
-    if (m_commitHook)
-        m_commitHook(m_commitContext);
+    if (commitHook_)
+        commitHook_(commitContext_);
     // Commit: final only for records that nobody touched meanwhile.
-    for (ListNode* n = m_dying.fwd; n != &m_dying; n = n->fwd) {
+    for (ListNode* n = dying_.fwd; n != &dying_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
         uint32_t state = r->state.load(std::memory_order_acquire);
         bool committed = false;
@@ -476,24 +476,24 @@ bool ObjectTracker::Sweep() {
             }
         }
         if (!committed) {
-            while (!ListEmpty(m_dying))
-                RestoreObject(AsRecord(m_dying.fwd));
+            while (!ListEmpty(dying_))
+                RestoreObject(AsRecord(dying_.fwd));
             return true;
         }
     }
     SortDying();
-    uint32_t saved = m_freeingThread.exchange(Common::CurrentThreadId(), std::memory_order_acq_rel);
+    uint32_t saved = freeingThread_.exchange(Common::CurrentThreadId(), std::memory_order_acq_rel);
     FreeDying();
-    m_freeingThread.store(saved, std::memory_order_release);
+    freeingThread_.store(saved, std::memory_order_release);
     if (saved == 0)
-        while (!ListEmpty(m_survivors))
-            RestoreObject(AsRecord(m_survivors.fwd));
+        while (!ListEmpty(survivors_))
+            RestoreObject(AsRecord(survivors_.fwd));
     ProcessReleaseQueue();
     return true;
 }
 
 void ObjectTracker::SortDying() {
-    ListSort(m_dying, [](const ListNode* a, const ListNode* b) {
+    ListSort(dying_, [](const ListNode* a, const ListNode* b) {
         return DyingBefore(static_cast<const ObjectRecord*>(a), static_cast<const ObjectRecord*>(b));
     });
 }
@@ -503,10 +503,10 @@ void ObjectTracker::FreeDying() {
     // call, so that destructors run without it. Nothing found in the lists is
     // kept across such a call: the walk starts again at the front of the
     // dying list each time.
-    while (!ListEmpty(m_dying)) {
-        ObjectRecord* r = AsRecord(m_dying.fwd);
+    while (!ListEmpty(dying_)) {
+        ObjectRecord* r = AsRecord(dying_.fwd);
         bool cleared = false;
-        for (ListNode* n = m_dying.fwd; n != &m_dying && !cleared; n = n->fwd) {
+        for (ListNode* n = dying_.fwd; n != &dying_ && !cleared; n = n->fwd) {
             ObjectRecord* o = AsRecord(n);
             for (LinkRecord* l = o->members; l; l = l->next) {
                 if (l->Target() != r)
@@ -517,16 +517,16 @@ void ObjectTracker::FreeDying() {
                 RefObject* owner = o->object;
                 MemberHandler handler = l->handler;
                 void* member = l->member;
-                m_collectionLock.unlock();
+                collectionLock_.unlock();
                 handler(member, Clear, nullptr);
                 owner->Release();
-                m_collectionLock.lock();
+                collectionLock_.lock();
                 cleared = true;
                 break;
             }
         }
         if (!cleared)
-            ListMoveToBack(m_survivors, r);
+            ListMoveToBack(survivors_, r);
     }
 }
 

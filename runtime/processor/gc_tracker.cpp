@@ -43,9 +43,9 @@ void Trace(const char* format, ...) noexcept {
 // Construction, caches
 
 ObjectTracker::ObjectTracker() {
-    ListInit(m_tracked);
-    ListInit(m_dying);
-    ListInit(m_survivors);
+    ListInit(tracked_);
+    ListInit(dying_);
+    ListInit(survivors_);
 }
 
 ObjectTracker::~ObjectTracker() {
@@ -68,17 +68,17 @@ ObjectTracker::~ObjectTracker() {
             delete r;
         }
     };
-    freeRecords(m_tracked);
-    freeRecords(m_dying);
-    freeRecords(m_survivors);
-    for (ObjectRecord* r = m_newRecords.TakeAll(); r;) {
+    freeRecords(tracked_);
+    freeRecords(dying_);
+    freeRecords(survivors_);
+    for (ObjectRecord* r = newRecords_.TakeAll(); r;) {
         ObjectRecord* next = r->stackNext;
         freeLinks(r->weak);
         delete r;
         r = next;
     }
-    freeLinks(m_newLinks.TakeAll());
-    for (ReleaseItem* item = m_releaseQueue.TakeAll(); item;) {
+    freeLinks(newLinks_.TakeAll());
+    for (ReleaseItem* item = releaseQueue_.TakeAll(); item;) {
         ReleaseItem* next = item->next;
         if (item->kind == 2)
             ::operator delete(item->pointer);
@@ -98,24 +98,24 @@ bool ObjectTracker::TryPin(ObjectRecord* r) noexcept {
 }
 
 LinkRecord* ObjectTracker::NewLink() {
-    LinkRecord* l = m_linkCache.Take();
+    LinkRecord* l = linkCache_.Take();
     return l ? l : new LinkRecord;
 }
 
 void ObjectTracker::PushRelease(uint32_t kind, void* pointer) {
-    ReleaseItem* item = m_itemCache.Take();
+    ReleaseItem* item = itemCache_.Take();
     if (!item)
         item = new ReleaseItem;
     item->kind = kind;
     item->pointer = pointer;
-    m_releaseQueue.Push(item);
+    releaseQueue_.Push(item);
 }
 
 // ---------------------------------------------------------------------------
 // Mutator operations
 
 ObjectRecord* ObjectTracker::CreateObject(std::atomic<int32_t>* count, RefObject* object) {
-    ObjectRecord* r = m_recordCache.Take();
+    ObjectRecord* r = recordCache_.Take();
     if (r) {
         r->state.store(0, std::memory_order_relaxed);
         r->mark = 0;
@@ -130,7 +130,7 @@ ObjectRecord* ObjectTracker::CreateObject(std::atomic<int32_t>* count, RefObject
     r->weak = nullptr;
     r->count = count;
     r->object = object;
-    m_newRecords.Push(r);
+    newRecords_.Push(r);
     return r;
 }
 
@@ -155,7 +155,7 @@ LinkRecord* ObjectTracker::Add(ObjectRecord* owner, ObjectRecord* target, uint32
             target->incoming.fetch_add(1, std::memory_order_acq_rel);
             Unpin(target);
         }
-        m_newLinks.Push(l);
+        newLinks_.Push(l);
     }
     Trace("Add(%p, %p)->%p\n", static_cast<void*>(owner), static_cast<void*>(target), static_cast<void*>(l));
     return l;
@@ -188,7 +188,7 @@ LinkRecord* ObjectTracker::AddWeak(ObjectRecord* owner, ObjectRecord* target, vo
     LinkRecord* l = NewLink();
     InitLink(l, owner, target, kWeakLink, member, handler);
     {
-        std::lock_guard<std::mutex> lock(m_weakLock);
+        std::lock_guard<std::mutex> lock(weakLock_);
         AttachWeak(l, target);
     }
     Trace("AddWeak(%p, %p)->%p\n", static_cast<void*>(owner), static_cast<void*>(target),
@@ -205,7 +205,7 @@ void ObjectTracker::DeleteMember(LinkRecord* l) {
     if (l->Kind() == kWeakLink) {
         // Its member re-pointed it to null before; a link still attached is
         // taken off its target's weak list so that nothing refers to it.
-        std::lock_guard<std::mutex> lock(m_weakLock);
+        std::lock_guard<std::mutex> lock(weakLock_);
         if (ObjectRecord* t = l->Target())
             DetachWeak(l, t);
     }
@@ -250,7 +250,7 @@ void ObjectTracker::Reset(LinkRecord* l, ObjectRecord* newTarget, RepointBlock* 
 
 void ObjectTracker::ResetWeak(LinkRecord* l, ObjectRecord* newTarget, RepointBlock* block) {
     Trace("ResetWeak(%p, %p)\n", static_cast<void*>(l), static_cast<void*>(newTarget));
-    std::lock_guard<std::mutex> lock(m_weakLock);
+    std::lock_guard<std::mutex> lock(weakLock_);
     if (ObjectRecord* old = l->Target())
         DetachWeak(l, old);
     l->handler(l->member, Repoint, block);
@@ -261,7 +261,7 @@ void ObjectTracker::ResetWeak(LinkRecord* l, ObjectRecord* newTarget, RepointBlo
 
 void ObjectTracker::Invoke(LinkRecord* l, void* argument) {
     if (l->Kind() == kWeakLink) {
-        std::lock_guard<std::mutex> lock(m_weakLock);
+        std::lock_guard<std::mutex> lock(weakLock_);
         ObjectRecord* t = l->Target();
         if (t && CountOf(t) != 0 && TryPin(t)) {
             l->handler(l->member, Lock, argument);
@@ -282,7 +282,7 @@ void ObjectTracker::Invoke(LinkRecord* l, void* argument) {
 
 bool ObjectTracker::Release(ObjectRecord* r, bool final) {
     Trace("Release %p\n", static_cast<void*>(r));
-    if (m_freeingThread.load(std::memory_order_acquire) == Common::CurrentThreadId()) {
+    if (freeingThread_.load(std::memory_order_acquire) == Common::CurrentThreadId()) {
         // A destruction caused by the free phase, on the collector's side.
         if (final) {
             if (!InList(r))
@@ -310,7 +310,7 @@ bool ObjectTracker::Release(ObjectRecord* r, bool final) {
         return false;
     bool busy;
     {
-        std::lock_guard<std::mutex> lock(m_weakLock);
+        std::lock_guard<std::mutex> lock(weakLock_);
         busy = !final && CountOf(r) > 0;
         if (!busy)
             r->state.fetch_or(kStateReleaseRequested, std::memory_order_acq_rel);
@@ -329,14 +329,14 @@ void ObjectTracker::QueueDelete(void* memory, bool running) {
     // free phase has let go of the collection lock around a handler call, the
     // records it walks must stay where they are: the collection processes the
     // queue itself when its free phase ends.
-    std::lock_guard<std::mutex> lock(m_collectionLock);
-    if (m_freeingThread.load(std::memory_order_acquire) == 0)
+    std::lock_guard<std::mutex> lock(collectionLock_);
+    if (freeingThread_.load(std::memory_order_acquire) == 0)
         ProcessReleaseQueue();
 }
 
 void ObjectTracker::ClearWeakLinks(ObjectRecord* r) {
     for (;;) {
-        std::lock_guard<std::mutex> lock(m_weakLock);
+        std::lock_guard<std::mutex> lock(weakLock_);
         LinkRecord* l = r->weak;
         if (!l)
             return;

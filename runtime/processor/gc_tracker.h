@@ -112,17 +112,17 @@ class SpinStack {
 public:
     void Push(T* entry) noexcept {
         Acquire();
-        entry->*Next = m_head;
-        m_head = entry;
-        ++m_count;
+        entry->*Next = head_;
+        head_ = entry;
+        ++count_;
         ReleaseLock();
     }
     T* Pop() noexcept {
         Acquire();
-        T* entry = m_head;
+        T* entry = head_;
         if (entry) {
-            m_head = entry->*Next;
-            --m_count;
+            head_ = entry->*Next;
+            --count_;
         }
         ReleaseLock();
         return entry;
@@ -130,32 +130,32 @@ public:
     // Detaches the whole chain, newest entry first.
     T* TakeAll() noexcept {
         Acquire();
-        T* chain = m_head;
-        m_head = nullptr;
-        m_count = 0;
+        T* chain = head_;
+        head_ = nullptr;
+        count_ = 0;
         ReleaseLock();
         return chain;
     }
     bool Empty() noexcept {
         Acquire();
-        bool empty = m_head == nullptr;
+        bool empty = head_ == nullptr;
         ReleaseLock();
         return empty;
     }
     std::size_t Count() noexcept {
         Acquire();
-        std::size_t n = m_count;
+        std::size_t n = count_;
         ReleaseLock();
         return n;
     }
 
 private:
     void Acquire() noexcept;
-    void ReleaseLock() noexcept { m_lock.exchange(0, std::memory_order_release); }
+    void ReleaseLock() noexcept { lock_.exchange(0, std::memory_order_release); }
 
-    std::atomic<uint32_t> m_lock{0};
-    T* m_head = nullptr;
-    std::size_t m_count = 0;
+    std::atomic<uint32_t> lock_{0};
+    T* head_ = nullptr;
+    std::size_t count_ = 0;
 };
 
 void SpinPause(unsigned spins) noexcept;
@@ -167,7 +167,7 @@ class EntryCache {
 public:
     static constexpr uint32_t kLimit = 101;
     ~EntryCache() {
-        for (T* e = m_stack.TakeAll(); e;) {
+        for (T* e = stack_.TakeAll(); e;) {
             T* next = e->*Next;
             delete e;
             e = next;
@@ -175,24 +175,24 @@ public:
     }
     // A spare entry, or null when there is none.
     T* Take() noexcept {
-        T* e = m_stack.Pop();
+        T* e = stack_.Pop();
         if (e)
-            m_count.fetch_sub(1, std::memory_order_relaxed);
+            count_.fetch_sub(1, std::memory_order_relaxed);
         return e;
     }
     void Recycle(T* e) {
-        if (m_count.fetch_add(1, std::memory_order_relaxed) < kLimit) {
-            m_stack.Push(e);
+        if (count_.fetch_add(1, std::memory_order_relaxed) < kLimit) {
+            stack_.Push(e);
         } else {
-            m_count.fetch_sub(1, std::memory_order_relaxed);
+            count_.fetch_sub(1, std::memory_order_relaxed);
             delete e;
         }
     }
-    uint32_t Size() const noexcept { return m_count.load(std::memory_order_relaxed); }
+    uint32_t Size() const noexcept { return count_.load(std::memory_order_relaxed); }
 
 private:
-    SpinStack<T, Next> m_stack;
-    std::atomic<uint32_t> m_count{0};
+    SpinStack<T, Next> stack_;
+    std::atomic<uint32_t> count_{0};
 };
 
 template <class T, T* T::*Next>
@@ -200,7 +200,7 @@ void SpinStack<T, Next>::Acquire() noexcept {
     unsigned spins = 0;
     for (;;) {
         uint32_t expected = 0;
-        if (m_lock.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
+        if (lock_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
             return;
         SpinPause(++spins);
     }
@@ -253,7 +253,7 @@ public:
         std::size_t releaseQueue;
     };
     Counts GetCounts();
-    uint32_t FreeingThread() const noexcept { return m_freeingThread.load(std::memory_order_acquire); }
+    uint32_t FreeingThread() const noexcept { return freeingThread_.load(std::memory_order_acquire); }
 
     static constexpr unsigned kStripes = 64;
 
@@ -267,14 +267,14 @@ private:
     static bool TryPin(ObjectRecord* r) noexcept;
 
     // Caches.
-    void RecycleRecord(ObjectRecord* r) { m_recordCache.Recycle(r); }
+    void RecycleRecord(ObjectRecord* r) { recordCache_.Recycle(r); }
     LinkRecord* NewLink();
-    void RecycleLink(LinkRecord* l) { m_linkCache.Recycle(l); }
-    void RecycleItem(ReleaseItem* item) { m_itemCache.Recycle(item); }
+    void RecycleLink(LinkRecord* l) { linkCache_.Recycle(l); }
+    void RecycleItem(ReleaseItem* item) { itemCache_.Recycle(item); }
     void PushRelease(uint32_t kind, void* pointer);
 
     Common::ReadWriteLock& StripeOf(LinkRecord* l) noexcept {
-        return m_stripes[l->kindWord.load(std::memory_order_relaxed) & (kStripes - 1)];
+        return stripes_[l->kindWord.load(std::memory_order_relaxed) & (kStripes - 1)];
     }
     void AttachWeak(LinkRecord* l, ObjectRecord* target); // under the weak lock
     void DetachWeak(LinkRecord* l, ObjectRecord* target); // under the weak lock
@@ -299,18 +299,18 @@ private:
     void SortDying();
     void FreeDying();
 
-    ListNode m_tracked, m_dying, m_survivors;
-    std::mutex m_weakLock, m_weakProcessingLock, m_collectionLock;
-    EntryCache<ReleaseItem, &ReleaseItem::next> m_itemCache;
-    EntryCache<ObjectRecord, &ObjectRecord::stackNext> m_recordCache;
-    SpinStack<ObjectRecord, &ObjectRecord::stackNext> m_newRecords;
-    EntryCache<LinkRecord, &LinkRecord::next> m_linkCache;
-    SpinStack<LinkRecord, &LinkRecord::next> m_newLinks;
-    SpinStack<ReleaseItem, &ReleaseItem::next> m_releaseQueue;
-    std::atomic<uint32_t> m_freeingThread{0};
-    Common::ReadWriteLock m_stripes[kStripes];
-    CommitHook m_commitHook = nullptr;
-    void* m_commitContext = nullptr;
+    ListNode tracked_, dying_, survivors_;
+    std::mutex weakLock_, weakProcessingLock_, collectionLock_;
+    EntryCache<ReleaseItem, &ReleaseItem::next> itemCache_;
+    EntryCache<ObjectRecord, &ObjectRecord::stackNext> recordCache_;
+    SpinStack<ObjectRecord, &ObjectRecord::stackNext> newRecords_;
+    EntryCache<LinkRecord, &LinkRecord::next> linkCache_;
+    SpinStack<LinkRecord, &LinkRecord::next> newLinks_;
+    SpinStack<ReleaseItem, &ReleaseItem::next> releaseQueue_;
+    std::atomic<uint32_t> freeingThread_{0};
+    Common::ReadWriteLock stripes_[kStripes];
+    CommitHook commitHook_ = nullptr;
+    void* commitContext_ = nullptr;
 };
 
 } // namespace Processor::GC

@@ -21,7 +21,7 @@ MetaClass* Interface::GetMetaClass() { return InterfaceMetaClass<Interface>::Ins
 
 MetaClass* Interface::GetMetaClassInstance() { return InterfaceMetaClass<Interface>::Instance(); }
 
-MetaClass::MetaClass() : m_next(g_metaClassHead) { g_metaClassHead = this; }
+MetaClass::MetaClass() : next_(g_metaClassHead) { g_metaClassHead = this; }
 
 Common::StaticMutex& MetaClassRegistrationLock() noexcept { return g_registrationLock; }
 

@@ -77,7 +77,7 @@ public:
     virtual bool TryAddRef(void* iface) = 0;
     virtual void Release(void* iface) = 0;
 
-    MetaClass* Next() const noexcept { return m_next; }
+    MetaClass* Next() const noexcept { return next_; }
 
 protected:
     // Links the meta-class at the head of the process-wide list; called under
@@ -85,7 +85,7 @@ protected:
     MetaClass();
 
 private:
-    MetaClass* m_next;
+    MetaClass* next_;
 };
 
 // The lock that serialises the making of meta-classes and every change of

@@ -11,23 +11,23 @@ thread_local bool t_destroyedTracked = false;
 RefObject::~RefObject() {
     // Detaches the object's record from the collector; without a record
     // nothing happens.
-    bool tracked = m_record.load(std::memory_order_acquire) != nullptr;
+    bool tracked = record_.load(std::memory_order_acquire) != nullptr;
     ReleaseObject(this, true);
     t_destroyedTracked = tracked;
 }
 
 bool RefObject::TryAddRef() noexcept {
-    int32_t count = m_count.load(std::memory_order_seq_cst);
+    int32_t count = count_.load(std::memory_order_seq_cst);
     for (;;) {
         if (count < 1)
             return false;
-        if (m_count.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst))
+        if (count_.compare_exchange_weak(count, count + 1, std::memory_order_seq_cst))
             return true;
     }
 }
 
 bool RefObject::Release() {
-    if (m_count.fetch_sub(1, std::memory_order_seq_cst) != 1)
+    if (count_.fetch_sub(1, std::memory_order_seq_cst) != 1)
         return false;
     return FinalRelease();
 }

@@ -34,26 +34,26 @@ bool ReleaseObject(RefObject* object, bool final) noexcept;
 
 class RefObject {
 public:
-    RefObject() noexcept : m_count(1), m_record(nullptr) {}
+    RefObject() noexcept : count_(1), record_(nullptr) {}
     RefObject(const RefObject&) = delete;
     RefObject& operator=(const RefObject&) = delete;
     virtual ~RefObject();
 
     // Atomic increment; answers the new count.
-    int32_t AddRef() noexcept { return m_count.fetch_add(1, std::memory_order_seq_cst) + 1; }
+    int32_t AddRef() noexcept { return count_.fetch_add(1, std::memory_order_seq_cst) + 1; }
     // Adds a reference only while the count is at least 1.
     bool TryAddRef() noexcept;
     // Atomic decrement; at zero the answer is that of FinalRelease.
     bool Release();
 
     // The current count (for diagnostics and the singleton's revival test).
-    int32_t RefCount() const noexcept { return m_count.load(std::memory_order_seq_cst); }
+    int32_t RefCount() const noexcept { return count_.load(std::memory_order_seq_cst); }
 
     // Collector side: the count word and the record pointer.
-    std::atomic<int32_t>* CountAddress() noexcept { return &m_count; }
-    GC::ObjectRecord* CollectorRecord() const noexcept { return m_record.load(std::memory_order_acquire); }
+    std::atomic<int32_t>* CountAddress() noexcept { return &count_; }
+    GC::ObjectRecord* CollectorRecord() const noexcept { return record_.load(std::memory_order_acquire); }
     void SetCollectorRecord(GC::ObjectRecord* record) noexcept {
-        m_record.store(record, std::memory_order_release);
+        record_.store(record, std::memory_order_release);
     }
 
     // Collected objects never use plain allocation.
@@ -69,8 +69,8 @@ protected:
     virtual bool FinalRelease();
 
 private:
-    std::atomic<int32_t> m_count;
-    std::atomic<GC::ObjectRecord*> m_record;
+    std::atomic<int32_t> count_;
+    std::atomic<GC::ObjectRecord*> record_;
 };
 
 // A RefObject held as a virtual base, so that a class can reach RefObject
@@ -93,37 +93,37 @@ struct RefTraits {
 template <class T>
 class NewRef {
 public:
-    explicit NewRef(T* p = nullptr) noexcept : m_p(p) {}
-    NewRef(NewRef&& other) noexcept : m_p(other.TakeOver()) {}
+    explicit NewRef(T* p = nullptr) noexcept : p_(p) {}
+    NewRef(NewRef&& other) noexcept : p_(other.TakeOver()) {}
     NewRef(const NewRef&) = delete;
     NewRef& operator=(const NewRef&) = delete;
     NewRef& operator=(NewRef&&) = delete;
     ~NewRef() {
-        if (m_p)
-            RefTraits<T>::Counted(m_p)->Release();
+        if (p_)
+            RefTraits<T>::Counted(p_)->Release();
     }
     T* TakeOver() noexcept {
-        T* p = m_p;
-        m_p = nullptr;
+        T* p = p_;
+        p_ = nullptr;
         return p;
     }
-    T* Get() const noexcept { return m_p; }
+    T* Get() const noexcept { return p_; }
 
 private:
-    T* m_p;
+    T* p_;
 };
 
 // Storage of a raw pointer with the two uncounted operations.
 template <class T>
 class RefBase {
 public:
-    T* Get() const noexcept { return m_p; }
+    T* Get() const noexcept { return p_; }
 
 protected:
-    RefBase() noexcept : m_p(nullptr) {}
-    explicit RefBase(T* p) noexcept : m_p(p) {}
+    RefBase() noexcept : p_(nullptr) {}
+    explicit RefBase(T* p) noexcept : p_(p) {}
     // Stores without counting.
-    void Attach(T* p) noexcept { m_p = p; }
+    void Attach(T* p) noexcept { p_ = p; }
     // Drops the reference of a raw pointer.
     static void DropRef(T* p) {
         if (p)
@@ -133,7 +133,7 @@ protected:
         if (p)
             RefTraits<T>::Counted(p)->AddRef();
     }
-    T* m_p;
+    T* p_;
 };
 
 // One counted pointer. A non-null Ref owns exactly one reference. One Ref
@@ -152,37 +152,37 @@ public:
     Ref(NewRef<U>&& holder) noexcept : Base(holder.TakeOver()) {}
     // Counted construction from a raw pointer.
     explicit Ref(T* p) noexcept : Base(p) { Base::AddRefTo(p); }
-    Ref(const Ref& other) noexcept : Base(other.m_p) { Base::AddRefTo(this->m_p); }
-    Ref(Ref&& other) noexcept : Base(other.m_p) { other.m_p = nullptr; }
+    Ref(const Ref& other) noexcept : Base(other.p_) { Base::AddRefTo(this->p_); }
+    Ref(Ref&& other) noexcept : Base(other.p_) { other.p_ = nullptr; }
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) noexcept : Base(other.Get()) {
-        Base::AddRefTo(this->m_p);
+        Base::AddRefTo(this->p_);
     }
-    ~Ref() { Base::DropRef(this->m_p); }
+    ~Ref() { Base::DropRef(this->p_); }
 
     // Counts the new object before the old one is released, so that assigning
     // a reference to itself, or to an object that only the old one keeps
     // alive, never destroys it in between.
     Ref& operator=(T* p) {
         Base::AddRefTo(p);
-        T* old = this->m_p;
-        this->m_p = p;
+        T* old = this->p_;
+        this->p_ = p;
         Base::DropRef(old);
         return *this;
     }
-    Ref& operator=(const Ref& other) { return *this = other.m_p; }
+    Ref& operator=(const Ref& other) { return *this = other.p_; }
     Ref& operator=(Ref&& other) {
         if (this != &other) {
-            T* old = this->m_p;
-            this->m_p = other.m_p;
-            other.m_p = nullptr;
+            T* old = this->p_;
+            this->p_ = other.p_;
+            other.p_ = nullptr;
             Base::DropRef(old);
         }
         return *this;
     }
     Ref& operator=(NewRef<T>&& holder) {
-        T* old = this->m_p;
-        this->m_p = holder.TakeOver();
+        T* old = this->p_;
+        this->p_ = holder.TakeOver();
         Base::DropRef(old);
         return *this;
     }
@@ -191,23 +191,23 @@ public:
     // Member access through an empty reference raises the null-reference
     // error ("Attempt to use null reference.").
     T* operator->() const {
-        if (!this->m_p)
+        if (!this->p_)
             ThrowNullReference();
-        return this->m_p;
+        return this->p_;
     }
     T& operator*() const { return *operator->(); }
-    explicit operator bool() const noexcept { return this->m_p != nullptr; }
+    explicit operator bool() const noexcept { return this->p_ != nullptr; }
 
     // Gives the reference away without releasing it.
     T* Detach() noexcept {
-        T* p = this->m_p;
-        this->m_p = nullptr;
+        T* p = this->p_;
+        this->p_ = nullptr;
         return p;
     }
     // Takes over a reference that the caller already owns.
     void Adopt(T* p) {
-        T* old = this->m_p;
-        this->m_p = p;
+        T* old = this->p_;
+        this->p_ = p;
         Base::DropRef(old);
     }
 };

@@ -45,33 +45,33 @@ Registry* OpenRegistry() {
 
 } // namespace
 
-SingletonBase<true>::SingletonBase() : m_previous(nullptr), m_next(nullptr) {}
+SingletonBase<true>::SingletonBase() : previous_(nullptr), next_(nullptr) {}
 
 void SingletonBase<true>::Register(RefObject* object) {
-    m_object = object;
+    object_ = object;
     Ref<SingletonBase> first;
     Common::StaticMutex::Guard guard(RegistryLock());
     Registry* registry = OpenRegistry();
     if (!registry)
         return;
     registry->first.Lock(first);
-    m_next = first.Get();
+    next_ = first.Get();
     registry->first = this;
     if (first)
-        first->m_previous = this;
+        first->previous_ = this;
 }
 
 void SingletonBase<true>::Unregister() {
     Ref<SingletonBase> previous, next;
     Common::StaticMutex::Guard guard(RegistryLock());
-    m_previous.Lock(previous);
-    m_previous.Clear();
-    m_next.Lock(next);
-    m_next.Clear();
+    previous_.Lock(previous);
+    previous_.Clear();
+    next_.Lock(next);
+    next_.Clear();
     if (next)
-        next->m_previous = previous.Get();
+        next->previous_ = previous.Get();
     if (previous) {
-        previous->m_next = next.Get();
+        previous->next_ = next.Get();
     } else if (Registry* registry = OpenRegistry()) {
         if (registry->first.Get() == this)
             registry->first = next.Get();

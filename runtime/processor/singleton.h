@@ -51,15 +51,15 @@ public:
     // Unlinks the node; a node that is not linked stays as it is.
     void Unregister();
 
-    RefObject* Object() const noexcept { return m_object; }
+    RefObject* Object() const noexcept { return object_; }
     // For tests: the neighbours in the registry.
-    SingletonBase* Previous() const noexcept { return m_previous.Get(); }
-    SingletonBase* NextNode() const noexcept { return m_next.Get(); }
+    SingletonBase* Previous() const noexcept { return previous_.Get(); }
+    SingletonBase* NextNode() const noexcept { return next_.Get(); }
 
 private:
-    RefObject* m_object = nullptr;
-    MemberRef<SingletonBase> m_previous;
-    MemberRef<SingletonBase> m_next;
+    RefObject* object_ = nullptr;
+    MemberRef<SingletonBase> previous_;
+    MemberRef<SingletonBase> next_;
 };
 
 inline RefObject* RefTraits<SingletonBase<true>>::Counted(SingletonBase<true>* node) noexcept {
