@@ -30,7 +30,28 @@ ConverterICU::~ConverterICU() {
         ucnv_close(converter_);
 }
 
-ConverterStd::~ConverterStd() { converter_ = nullptr; }
+struct ConverterStd::SavedMode {
+    UConverterFromUCallback action = nullptr;
+    const void* context = nullptr;
+};
+
+ConverterStd::ConverterStd(UConverter* shared) : ConverterICU(shared) {}
+
+ConverterStd::~ConverterStd() {
+    if (saved_ && converter_ != nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(converter_, saved_->action, saved_->context, nullptr, nullptr, &status);
+    }
+    converter_ = nullptr;
+}
+
+bool ConverterStd::SetErrorMode(int mode) {
+    if (converter_ != nullptr && !saved_) {
+        saved_ = std::make_unique<SavedMode>();
+        ucnv_getFromUCallBack(converter_, &saved_->action, &saved_->context);
+    }
+    return ConverterICU::SetErrorMode(mode);
+}
 
 int32_t ConverterICU::MaxBytesForUnits(const char16_t*, int32_t count) {
     if (converter_ == nullptr || count <= 0)

@@ -66,11 +66,18 @@ protected:
     UConverter* converter_ = nullptr;
 };
 
-// Borrows a converter of the locale context; leaves it open when destroyed.
+// Borrows a converter of the locale context; leaves it open when destroyed,
+// with the error mode it had when borrowed (a mode set here is this
+// converter's own, not the other users' of the shared one).
 class ConverterStd : public ConverterICU {
 public:
-    explicit ConverterStd(UConverter* shared) : ConverterICU(shared) {}
+    explicit ConverterStd(UConverter* shared);
     ~ConverterStd() override;
+    bool SetErrorMode(int mode) override;
+
+private:
+    struct SavedMode;
+    std::unique_ptr<SavedMode> saved_; // the borrowed converter's mode, once changed
 };
 
 // Standard UTF-8: surrogate pairs to and from four-byte forms; ill-formed

@@ -38,14 +38,10 @@ int32_t PartNumber(const String& part) {
         if (i == n)
             return value;
     }
-    char buffer[32];
-    int32_t m = std::min(n, 31);
-    for (int32_t i = 0; i < m; ++i) {
-        char16_t u = part.charAt(i);
-        buffer[i] = u < 0x80 ? static_cast<char>(u) : '?';
-    }
-    buffer[m] = 0;
-    return FX::atoi32(buffer);
+    // Anything else is read whole, as atoi does (saturating): a long run of
+    // leading zeros must not be cut to a different number.
+    std::u16string whole(part.getBuffer(), static_cast<std::size_t>(n));
+    return FX::atoi32(whole.c_str());
 }
 
 namespace {

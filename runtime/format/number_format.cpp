@@ -55,7 +55,7 @@ int32_t NumberFormatHEX::FormatToBuffer(char16_t* buffer, int32_t capacity, cons
     } while (v != 0 && pos > sign);
     while (capacity - pos < minDigits && pos > sign)
         buffer[--pos] = u'0';
-    if (negative)
+    if (negative && pos > 0) // a full buffer keeps its digits and has no room for the sign
         buffer[--pos] = u'-';
     int32_t count = capacity - pos;
     std::copy(buffer + pos, buffer + capacity, buffer);

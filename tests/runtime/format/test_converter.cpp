@@ -1,4 +1,5 @@
 #include "runtime/format/converter.h"
+#include "platform/toolkit/fxwstring.h"
 #include "runtime/format/locale_context.h"
 
 #include "icu_defaults.h"
@@ -159,6 +160,29 @@ TEST(ConverterICU, LocaleContextCodePage) {
     } // the shared converters stay open
     std::unique_ptr<Converter> again(CreateConverter(2));
     EXPECT_EQ(Encode(*again, u"\u00E9"), "\xE9");
+    ResetFormatContext();
+}
+
+// A mode set on a converter that borrows the shared code-page converter
+// ends with it: the toolkit's 8-bit text substitutes again afterwards.
+TEST(ConverterICU, BorrowedConverterGetsItsModeBack) {
+    IcuDefaults defaults;
+    SetFormatContext("en_US", "windows-1252");
+    const FX::FXWString text(u"a\u0416b");
+    ASSERT_EQ(text.getANSI(), "a\x1A"
+                              "b");
+    for (int mode : {Converter::Skip, Converter::Stop}) {
+        {
+            std::unique_ptr<Converter> c(CreateConverter(2));
+            ASSERT_TRUE(c->SetErrorMode(mode));
+            ASSERT_TRUE(c->SetErrorMode(mode)); // set twice: the first mode saved is the shared one's
+            EXPECT_NE(Encode(*c, u"a\u0416b"), "a\x1A"
+                                               "b");
+        }
+        EXPECT_EQ(text.getANSI(), "a\x1A"
+                                  "b")
+            << mode;
+    }
     ResetFormatContext();
 }
 

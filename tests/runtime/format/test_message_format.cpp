@@ -31,7 +31,9 @@ TEST_F(MessageFormatTest, FieldsAndArguments) {
         {u"{0} of {1}", {Variant(1234), Variant(u"x")}, u"1,234 of x"},
         {u"{1}", {Variant(5)}, u"{1}"},
         {u"{-1}", {Variant(5)}, u"{-1}"},
-        {u"{ 0 }", {Variant(5)}, u"5"}, // atoi skips leading blanks
+        {u"{ 0 }", {Variant(5)}, u"5"},                                          // atoi skips leading blanks
+        {u"{00000000000000000000000000000001}", {Variant(5), Variant(6)}, u"6"}, // the index is read whole
+        {u"{99999999999999999999}", {Variant(5)}, u"{99999999999999999999}"},    // saturates
         {u"x{0,nosuchkeyword}y", {Variant(5)}, u"xy"},
         {u"a}b,c", {}, u"a}b,c"},
         {u"\uF800{0}\uF800", {Variant(5)}, u"{0}"},

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using namespace Processor;
@@ -33,6 +35,29 @@ TEST(NumberFormatHEX, Digits) {
     EXPECT_EQ(Fmt(dec, Variant(-5), 3), String(u"-005"));
     char16_t small[3];
     EXPECT_EQ(hex.FormatToBuffer(small, 3, Variant(0x1234u), 0), 3); // cut at the capacity
+}
+
+// A full buffer stops the writing: nothing lands before or after it,
+// whatever the sign and the digits asked for.
+TEST(NumberFormatHEX, NeverWritesOutsideTheBuffer) {
+    NumberFormatHEX dec(10);
+    const struct {
+        int32_t capacity;
+        Variant value;
+        int32_t minDigits;
+    } cases[] = {
+        {1, Variant(-5), 0}, {1, Variant::Long64(-7), 0}, {2, Variant(-123), 0},
+        {2, Variant(-5), 4}, {1, Variant(-5), 3},         {3, Variant::Long64(INT64_MIN), 0},
+    };
+    for (const auto& c : cases) {
+        char16_t guarded[8];
+        std::fill(std::begin(guarded), std::end(guarded), u'#');
+        const int32_t count = dec.FormatToBuffer(guarded + 2, c.capacity, c.value, c.minDigits);
+        EXPECT_LE(count, c.capacity);
+        EXPECT_EQ(guarded[0], u'#');
+        EXPECT_EQ(guarded[1], u'#') << c.capacity;
+        EXPECT_EQ(guarded[2 + c.capacity], u'#') << c.capacity;
+    }
 }
 
 TEST(NumberFormatHEX, Parse) {
