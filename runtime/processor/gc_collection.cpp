@@ -9,7 +9,7 @@ namespace Processor::GC {
 
 namespace {
 
-bool Untouched(uint32_t state) noexcept { return (state & 0x10ffffffu) == 0x10000000u; }
+bool Untouched(uint32_t state) noexcept { return (state & (kStateScanned | kStatePinMask)) == kStateScanned; }
 bool Untouched(const ObjectRecord* r) noexcept { return Untouched(r->state.load(std::memory_order_acquire)); }
 bool Seen(const ObjectRecord* r) noexcept { return (r->mark & kMarkSeen) != 0; }
 bool Black(const ObjectRecord* r) noexcept { return (r->mark & kMarkBlack) != 0; }
@@ -123,17 +123,18 @@ void ObjectTracker::ProcessReleaseQueue() {
         ordered = items;
         items = next;
     }
-    ReleaseItem* kinds[3] = {nullptr, nullptr, nullptr};
-    ReleaseItem** tails[3] = {&kinds[0], &kinds[1], &kinds[2]};
+    ReleaseItem* kinds[kReleaseKindCount] = {nullptr, nullptr, nullptr};
+    ReleaseItem** tails[kReleaseKindCount] = {&kinds[kReleaseObject], &kinds[kReleaseFinal],
+                                              &kinds[kReleaseMemory]};
     for (ReleaseItem* item = ordered; item;) {
         ReleaseItem* next = item->next;
         item->next = nullptr;
-        uint32_t k = item->kind < 3 ? item->kind : 2;
+        uint32_t k = item->kind < kReleaseKindCount ? item->kind : kReleaseMemory;
         *tails[k] = item;
         tails[k] = &item->next;
         item = next;
     }
-    for (ReleaseItem* item = kinds[0]; item;) {
+    for (ReleaseItem* item = kinds[kReleaseObject]; item;) {
         ReleaseItem* next = item->next;
         auto* r = static_cast<ObjectRecord*>(item->pointer);
         if (!(r->state.load(std::memory_order_acquire) & kStateWeakCleared)) {
@@ -154,11 +155,11 @@ void ObjectTracker::ProcessReleaseQueue() {
         RecycleItem(item);
         item = next;
     }
-    if (!kinds[1] && !kinds[2])
+    if (!kinds[kReleaseFinal] && !kinds[kReleaseMemory])
         return;
     for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd)
         FreeDeletedLinks(AsRecord(n));
-    for (ReleaseItem* item = kinds[1]; item;) {
+    for (ReleaseItem* item = kinds[kReleaseFinal]; item;) {
         ReleaseItem* next = item->next;
         Trace("Delete object %p\n", item->pointer);
         if (item->pointer)
@@ -166,7 +167,7 @@ void ObjectTracker::ProcessReleaseQueue() {
         RecycleItem(item);
         item = next;
     }
-    for (ReleaseItem* item = kinds[2]; item;) {
+    for (ReleaseItem* item = kinds[kReleaseMemory]; item;) {
         ReleaseItem* next = item->next;
         ::operator delete(item->pointer);
         RecycleItem(item);
@@ -226,7 +227,7 @@ ObjectTracker::Counts ObjectTracker::GetCounts() {
 
 void ObjectTracker::InitRoot(ObjectRecord* r, uint32_t group) noexcept {
     r->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
-    r->mark = group | 23u; // seen, level 7, white
+    r->mark = group | kMarkFreshWhite;
     int32_t count = CountOf(r);
     if (count == 0 || count != r->incoming.load(std::memory_order_acquire))
         SetBlack(r);
@@ -236,7 +237,7 @@ void ObjectTracker::InitCounts(ObjectRecord* r) noexcept {
     r->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
     int32_t count = CountOf(r);
     uint32_t outside = static_cast<uint32_t>(count - r->incoming.load(std::memory_order_acquire));
-    r->mark = (outside << 5) | 23u;
+    r->mark = (outside << kMarkGroupShift) | kMarkFreshWhite;
     if (count == 0)
         SetBlack(r);
 }
@@ -247,7 +248,7 @@ void ObjectTracker::PropagateBlack(ObjectRecord* r) {
         if (!t || t == r)
             continue;
         if (!Seen(t)) {
-            t->mark = 31u; // seen, black, level 7
+            t->mark = kMarkFreshBlack;
         } else if (White(t)) {
             SetBlack(t);
             if (InList(t))
@@ -342,7 +343,7 @@ void ObjectTracker::Mark() {
             // groups and the free phase finds each record's holders next to
             // it. (A root that joined an older group leaves the number free.)
             if (!ScanNew(r))
-                group = (group + 32u) & kMarkGroupMask;
+                group = (group + kMarkGroupStep) & kMarkGroupMask;
         } else if (!ScanFrom(r, r->members)) {
             SetBlack(r);
         }
@@ -358,7 +359,7 @@ void ObjectTracker::ScanWithCounts(ObjectRecord* r) {
         bool wasSeen = Seen(t);
         auto discount = [&] {
             if (l->Kind() == kUncountedLink)
-                t->mark = (t->mark & ~kMarkLevelMask) - 32u;
+                t->mark = (t->mark & ~kMarkLevelMask) - kMarkGroupStep;
             else
                 LowerLevel(t, l->Kind());
         };
@@ -400,7 +401,7 @@ void ObjectTracker::MarkWithCounts() {
     // back and pass their colour on).
     for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
-        if (White(r) && (r->mark >> 5) != 0)
+        if (White(r) && (r->mark >> kMarkGroupShift) != 0)
             SetBlack(r);
         if (!Black(r))
             continue;

@@ -80,7 +80,7 @@ ObjectTracker::~ObjectTracker() {
     freeLinks(newLinks_.TakeAll());
     for (ReleaseItem* item = releaseQueue_.TakeAll(); item;) {
         ReleaseItem* next = item->next;
-        if (item->kind == 2)
+        if (item->kind == kReleaseMemory)
             ::operator delete(item->pointer);
         delete item;
         item = next;
@@ -140,7 +140,7 @@ static void InitLink(LinkRecord* l, ObjectRecord* owner, ObjectRecord* target, u
     l->owner = owner;
     l->target.store(target, std::memory_order_relaxed);
     uint32_t sequence = (g_linkSequence.fetch_add(1, std::memory_order_relaxed) + 1) & kLinkSequenceMask;
-    l->kindWord.store(sequence | (kind << 29), std::memory_order_relaxed);
+    l->kindWord.store(sequence | (kind << kLinkKindShift), std::memory_order_relaxed);
     l->member = member;
     l->handler = handler;
 }
@@ -148,7 +148,7 @@ static void InitLink(LinkRecord* l, ObjectRecord* owner, ObjectRecord* target, u
 LinkRecord* ObjectTracker::Add(ObjectRecord* owner, ObjectRecord* target, uint32_t kind, void* member,
                                MemberHandler handler) {
     LinkRecord* l = NewLink();
-    InitLink(l, owner, target, kind & 7u, member, handler);
+    InitLink(l, owner, target, kind & kLinkKindMask, member, handler);
     if (owner) {
         if (target && kind != kUncountedLink) {
             Pin(target);
@@ -317,12 +317,12 @@ bool ObjectTracker::Release(ObjectRecord* r, bool final) {
     }
     if (busy)
         return false;
-    PushRelease(final ? 1 : 0, r);
+    PushRelease(final ? kReleaseFinal : kReleaseObject, r);
     return true;
 }
 
 void ObjectTracker::QueueDelete(void* memory, bool running) {
-    PushRelease(2, memory);
+    PushRelease(kReleaseMemory, memory);
     if (running)
         return;
     // No worker: the queue is processed now, on the calling thread. While a

@@ -63,9 +63,17 @@ constexpr uint32_t kStatePinMask = 0x00ffffffu;
 constexpr uint32_t kMarkLevelMask = 7u;
 constexpr uint32_t kMarkBlack = 8u;
 constexpr uint32_t kMarkSeen = 16u;
-constexpr uint32_t kMarkGroupMask = ~31u;
+constexpr uint32_t kMarkGroupShift = 5; // the group (or, while counting, the outside count) above
+constexpr uint32_t kMarkGroupStep = 1u << kMarkGroupShift; // one group number, one outside reference
+constexpr uint32_t kMarkGroupMask = ~(kMarkGroupStep - 1);
+// A record just met: seen, level 7, white; the same made black.
+constexpr uint32_t kMarkFreshWhite = kMarkSeen | kMarkLevelMask;
+constexpr uint32_t kMarkFreshBlack = kMarkFreshWhite | kMarkBlack;
 
-// Kind word of a link record.
+// Kind word of a link record: the kind in the top three bits, the deleted
+// flag, and a sequence number (its low bits choose the stripe lock).
+constexpr uint32_t kLinkKindShift = 29;
+constexpr uint32_t kLinkKindMask = 7u;
 constexpr uint32_t kLinkDeleted = 0x10000000u;
 constexpr uint32_t kLinkSequenceMask = 0x07ffffffu;
 
@@ -90,7 +98,7 @@ struct LinkRecord {
     void* member = nullptr;
     MemberHandler handler = nullptr;
 
-    uint32_t Kind() const noexcept { return kindWord.load(std::memory_order_relaxed) >> 29; }
+    uint32_t Kind() const noexcept { return kindWord.load(std::memory_order_relaxed) >> kLinkKindShift; }
     ObjectRecord* Target() const noexcept { return target.load(std::memory_order_acquire); }
 };
 
@@ -99,9 +107,17 @@ inline bool Alive(uint32_t state) noexcept { return (state & (kStateReleaseReque
 inline int32_t CountOf(const ObjectRecord* r) noexcept { return r->count->load(std::memory_order_acquire); }
 inline ObjectRecord* AsRecord(ListNode* n) noexcept { return static_cast<ObjectRecord*>(n); }
 
+// What a queued release item asks for.
+enum ReleaseKind : uint32_t {
+    kReleaseObject = 0, // a count reached zero: weak links are cleared, the record may go
+    kReleaseFinal = 1,  // the object is destroyed: its record is freed
+    kReleaseMemory = 2, // object memory whose freeing waits for the queue
+    kReleaseKindCount = 3
+};
+
 struct ReleaseItem {
     ReleaseItem* next = nullptr;
-    uint32_t kind = 0; // 0 release, 1 final release, 2 free memory
+    uint32_t kind = kReleaseObject;
     void* pointer = nullptr;
 };
 
