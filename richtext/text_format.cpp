@@ -1,0 +1,153 @@
+// The format base, the flag-setting formats and the tag table.
+#include "richtext/text_format.h"
+
+#include <map>
+#include <memory>
+
+#include "richtext/text_layout.h"
+
+namespace FX {
+
+FXKTextFormat::~FXKTextFormat() = default;
+
+FXWString FXKTextFormat::getAttribute(const FXWString& name, const FXKTextFormatArgs& args,
+                                      const FXWString& fallback) {
+    for (FXint i = 0; i < args.count && i + 1 < kTagStrings; ++i) {
+        if (args.strings[i] == name)
+            return args.strings[i + 1];
+    }
+    return fallback;
+}
+
+std::string FXKTextFormat::getAttributeNarrow(const FXWString& name, const FXKTextFormatArgs& args,
+                                              const std::string& fallback) {
+    for (FXint i = 0; i < args.count && i + 1 < kTagStrings; ++i) {
+        if (args.strings[i] == name)
+            return std::string(WideToCharBuffer(args.strings[i + 1]).text());
+    }
+    return fallback;
+}
+
+FXuint FXKTextFormat::getLengthAttribute(FXKTextFormatArgs& args, const FXWString& name, FXuint fallback) {
+    for (FXint i = 0; i < args.count && i + 1 < kTagStrings; ++i) {
+        if (args.strings[i] == name)
+            return parseLength(args, args.strings[i + 1]);
+    }
+    return fallback;
+}
+
+FXuint FXKTextFormat::parseLength(FXKTextFormatArgs& args, const FXWString& value) {
+    FXint n = value.length();
+    FXKTextLayoutNode* node = args.node ? *args.node : nullptr;
+    if (node && n >= 2 && value[n - 2] == u'p') {
+        if (value[n - 1] == u't')
+            node->flags = (node->flags & ~FXuint(TN_UNIT_PX)) | TN_UNIT_PT;
+        else if (value[n - 1] == u'x')
+            node->flags = (node->flags & ~FXuint(TN_UNIT_PT)) | TN_UNIT_PX;
+    }
+    return value.getUnsignedValue(0);
+}
+
+void FXKTextFormat::openBlock(FXKTextFormatArgs& args, FXuint nodeFlags) {
+    FXKTextLayout* layout = args.layout;
+    FXKTextLayoutNode* node = layout->openLayoutNode(*args.node, args.position, nodeFlags);
+    *args.node = node;
+    FXWString cls;
+    bool hasClass = false;
+    for (FXint i = 0; i < args.count && i + 1 < kTagStrings; ++i) {
+        const FXWString& s = args.strings[i];
+        if (s == FXWString(u"class") || s == FXWString(u"style")) {
+            cls = args.strings[i + 1];
+            hasClass = true;
+        } else if (s == FXWString(u"id") && !args.strings[i + 1].empty()) {
+            layout->registerNodeId(args.strings[i + 1], node);
+        }
+    }
+    if (hasClass)
+        layout->applyStyleClassToNode(node, FXWString(), cls);
+    layout->applyStyleClassToNode(node, args.strings[0], cls);
+}
+
+void FXKTextFormat::closeBlock(FXKTextFormatArgs& args) {
+    *args.node = args.layout->closeLayoutNode(*args.node, args.position);
+}
+
+void FXKTextFormat::insertObject(FXKTextFormatArgs& args, FXKTextPrimitive* primitive) {
+    args.position = args.layout->insertObject(args.position, primitive);
+}
+
+FXuint FXKTextFormat::verbIdOf(FXKTextFormatArgs& args, const std::string& verb) {
+    return args.layout->getVerbId(verb);
+}
+
+FXKVerbProcessorCore* FXKTextFormat::verbCoreOf(FXKTextFormatArgs& args) {
+    return args.layout->getVerbCore();
+}
+
+FXuint FXKTextFormatSimple::open(FXKTextFormatArgs& args) {
+    args.style->flags = (args.style->flags & ~mask_) | value_;
+    return openCode_;
+}
+
+FXuint FXKTextFormatSimple::close(FXKTextFormatArgs& args) {
+    args.style->flags &= ~value_;
+    return closeCode_;
+}
+
+// ---- The tag table ----------------------------------------------------------------------
+
+namespace {
+
+struct TagTable {
+    bool filled = false;
+    std::map<FXWString, std::unique_ptr<FXKTextFormat>> formats;
+};
+
+TagTable& table() {
+    static TagTable t;
+    return t;
+}
+
+void add(const char16_t* name, FXKTextFormat* format) { table().formats[FXWString(name)].reset(format); }
+
+} // namespace
+
+void FXKTextTagTable::fill() {
+    TagTable& t = table();
+    if (t.filled)
+        return;
+    t.filled = true;
+    add(u"text", new FXKTextFormatSimple(0, 0, 0, 0));
+    add(u"zml:text", new FXKTextFormatSimple(0, 0, TA_DROP_LF, 0));
+    add(u"left", new FXKTextFormatSimple(0, 3, TA_DROP_LF, 0));
+    add(u"center", new FXKTextFormatSimple(2, 3, TA_DROP_LF, 0));
+    add(u"center_y", new FXKTextFormatSimple(16, 48, TA_DROP_LF, 0));
+    add(u"width", new FXKTextFormatSimple(3, 3, TA_DROP_LF, 0));
+    add(u"justify", new FXKTextFormatSimple(3, 3, TA_DROP_LF, 0));
+    add(u"right", new FXKTextFormatSimple(1, 1, TA_DROP_LF, 0));
+    add(u"bold", new FXKTextFormatSimpleOutline(TS_BOLD));
+    add(u"b", new FXKTextFormatSimpleOutline(TS_BOLD));
+    add(u"italic", new FXKTextFormatSimpleOutline(TS_ITALIC));
+    add(u"i", new FXKTextFormatSimpleOutline(TS_ITALIC));
+    add(u"shadow", new FXKTextFormatSimpleOutline(TS_SHADOW));
+    add(u"underline", new FXKTextFormatSimpleOutline(TS_UNDERLINE));
+    add(u"u", new FXKTextFormatSimpleOutline(TS_UNDERLINE));
+    add(u"nowrap", new FXKTextFormatSimple(TS_NOWRAP, 0, TA_NOWRAP, 0));
+    add(u"nobr", new FXKTextFormatSimple(TS_NOWRAP, 0, TA_NOWRAP, 0));
+    add(u"\\n", new FXKTextFormatSimple(0, 0, 0, TA_BREAK));
+    add(u"endl", new FXKTextFormatSimple(0, 0, 0, TA_BREAK));
+    add(u"br", new FXKTextFormatSimple(0, 0, 0, TA_BREAK));
+    // Unfinished: the other formats are added here as they land.
+}
+
+bool FXKTextTagTable::isFilled() { return table().filled; }
+
+FXKTextFormat* FXKTextTagTable::find(const FXWString& name) {
+    TagTable& t = table();
+    auto it = t.formats.find(name);
+    return it == t.formats.end() ? nullptr : it->second.get();
+}
+
+size_t FXKTextTagTable::size() { return table().formats.size(); }
+
+} // namespace FX

@@ -1,0 +1,268 @@
+// One formatted text: the document text, the tree of layout nodes, the
+// style changes, the hosted objects, the runs and lines, and what reading,
+// laying out, painting and querying share.
+//
+// FXKTextLayout is a verb processor (the links of the text run verbs
+// through it) and a reference-counted runtime object: make it with
+// Processor::NewObject<FXKTextLayout>(window, options).
+//
+// The members are grouped by concern; each group says which source file
+// holds its bodies (docs/richtext.md has the map):
+//   construction, document and builder operations   text_layout.cpp
+//   reading markup                                  text_tokenizer.cpp
+//   images                                          text_images.cpp
+//   units and measuring hooks                       text_runs.cpp
+//   measuring, flow, tables, layout pass            the layout's own files
+//   selection, focus, painting, repaint, view       the view's own files
+//
+// GUI thread only.
+#pragma once
+
+#include <fox-1.6/fx.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/toolkit/fxapp.h"
+#include "platform/toolkit/fxdc.h"
+#include "platform/toolkit/fxgeom.h"
+#include "platform/toolkit/fxtext.h"
+#include "platform/toolkit/fxwstring.h"
+#include "richtext/text_primitive.h"
+#include "richtext/text_runs.h"
+#include "richtext/text_style.h"
+#include "richtext/verb_binding.h"
+
+namespace FX {
+
+class FXKTextFormat;
+
+// The selection of a text: begin, end and the anchor it extends from.
+struct FXKTextSelection {
+    FXint begin = 0;
+    FXint end = 0;
+    FXint anchor = 0;
+};
+
+// The state of a printing run: page index, the page's rectangle, carry.
+struct FXKTextPageState {
+    FXint page = 0;
+    FXKRect rect;
+    FXint carry = 0;
+};
+
+// The key of the image cache: the name and whether the alternate (icon with
+// kept pixels) form was asked for.
+struct FXKTextImageKey {
+    FXWString name;
+    bool alternate = false;
+    bool operator<(const FXKTextImageKey& o) const {
+        return name < o.name || (name == o.name && alternate < o.alternate);
+    }
+};
+
+struct FXKTextCachedImage {
+    bool owned = true;
+    FXIcon* image = nullptr;
+};
+
+class FXKTextLayout : public FXKVerbProcessor {
+public:
+    typedef FXKTextPrimitive primitive;
+    typedef FXKTextSimplePrimitive simpleprimitive;
+    typedef std::map<FXint, FXKTextStyleState> StyleMap;
+    // A position in the style-change map that the run builder and the
+    // measuring code move along.
+    typedef StyleMap::iterator StyleCursor;
+
+    // Layout flag word bits.
+    enum : FXuint {
+        LAYOUT_CREATED = 1,
+        LAYOUT_CHANGED = 2
+    };
+    // Option bit of the constructor: text starts justified.
+    enum : FXuint {
+        OPTION_JUSTIFY = 1
+    };
+
+    // ---- Construction and toolkit resources (text_layout.cpp) ----
+    FXKTextLayout(FXWindow* owner, FXuint options = 0);
+    ~FXKTextLayout() override;
+
+    FXApp* getApp() const;
+    FXWindow* getOwnerWindow() const { return ownerWindow; }
+    // The processor's core: the target of hosted controls.
+    FXKVerbProcessorCore* getVerbCore() const { return getCore(); }
+    // Realises the watermark, the hosted objects and the cached images.
+    virtual void create();
+    // Drops the document text, the runs and the hosted objects.
+    virtual void destroy();
+    bool isCreated() const { return (layoutFlags & LAYOUT_CREATED) != 0; }
+
+    // ---- Document and builder operations (text_layout.cpp) ----
+    void clearDocument();
+    void endDocument();
+    void resetRootNode();
+    void resetStyles();
+    void removeAllObjects();
+    // Leaves the map; the primitive is not deleted.
+    void removeObject(FXKTextPrimitive* primitive);
+    void clearTooltips();
+    // Stores a tooltip under "#" + name (replacing one of that name).
+    void addTooltip(const FXWString& name, const FXWString& text);
+    // A tooltip of the named-tooltip map by its key ("#" + name); null when none.
+    FXKTextTooltip* findTooltip(const FXWString& key) const;
+    // A record for a literal tooltip value, kept until the next clear.
+    FXKTextTooltip* makeTooltip(FXuint flags, const FXWString& text);
+    void registerNodeId(const FXWString& name, FXKTextLayoutNode* node);
+    FXKTextLayoutNode* findNode(const FXWString& name) const;
+    // The content height of the last layout; before one, the line count
+    // times the default font's height.
+    FXint getHeight() const;
+    bool hasFocusEntries() const { return focusList.size() >= 2; }
+    void forgetMeasurements();
+    FXKTextLayoutNode* openLayoutNode(FXKTextLayoutNode* parent, FXint position, FXuint flags);
+    // Ends the node at the position; the current style becomes its
+    // effective style. Answers the parent (null for null).
+    FXKTextLayoutNode* closeLayoutNode(FXKTextLayoutNode* node, FXint position);
+    // Slots are indices into the lists; -1 stands for the list's end.
+    FXint openAnchor(FXint slot, FXint position, FXuint flags);
+    FXint closeAnchor(FXint slot, FXint position);
+    FXint openFocusEntry(FXint slot, FXint position, FXuint flags);
+    FXint closeFocusEntry(FXint slot, FXint position);
+    void applyStyleClassToState(FXKTextStyleState& style, const FXWString& tag, const FXWString& cls);
+    void applyStyleClassToNode(FXKTextLayoutNode* node, const FXWString& tag, const FXWString& cls);
+    void storeStyleClass(const FXWString& cls, const FXWString& name, const FXKTextStyleClass& record);
+    const FXColorHandle& getLinkColor() const { return linkColor; }
+    const FXColorHandle& getDisabledLinkColor() const { return disabledLinkColor; }
+    FXColor getDefaultBackColorValue() const;
+    // The processor that runs links; none here.
+    virtual Processor::Ref<Processor::VerbProcessor> getLinkProcessor();
+
+    // ---- Reading markup (text_tokenizer.cpp) ----
+    // Replaces the document by the markup's; answers 1.
+    FXint parseMarkup(const FXWString& markup);
+    FXuint splitTag(const char16_t* tag, FXint length, FXKTextFormatArgs& args);
+    // True: a line feed right after the tag is dropped.
+    bool consumeAction(FXuint code, FXKTextFormatArgs& args);
+    // Position -1: the end. Answers the position after the object. The
+    // layout takes the primitive: when it is not stored, it is deleted.
+    FXint insertObject(FXint position, FXKTextPrimitive* primitive);
+    FXint insertBreak(FXint position);
+    FXKTextStyleState& storeStyleAt(FXint position, const FXKTextStyleState& style);
+    void normalizeAllTables(FXKTextLayoutNode* node);
+    void buildRuns(FXKTextLayoutNode* node);
+    FXint findBreaks(FXint begin, FXint end);
+    void addRun(FXKTextRun& run, StyleCursor& cursor);
+    // The format of a tag name; null (and "<name>" appended to the text)
+    // when the name is unknown. The close form answers null for null.
+    virtual FXKTextFormat* lookupOpenTag(const char* name);
+    virtual FXKTextFormat* lookupCloseTag(const char* name);
+    // The args record for a tag at the current position.
+    void initFormatArgs(FXKTextFormatArgs& args);
+
+    // ---- Images (text_images.cpp) ----
+    // loadImage with empty data.
+    virtual FXIcon* loadImage(const FXWString& name, bool alternate);
+    // From the data when given, else the resource archive, else a file of
+    // the boot disk; cached under (name, alternate). Null when not found.
+    virtual FXIcon* loadImage(const FXWString& name, const std::string& data, bool alternate);
+
+    // ---- Units and measuring hooks (text_runs.cpp) ----
+    // Pixels of one horizontal / vertical markup unit in the node (null: the
+    // layout's default).
+    FXint horizontalUnit(const FXKTextLayoutNode* node);
+    FXint verticalUnit(const FXKTextLayoutNode* node);
+    // Every measurement goes through measureFor. With a measure set here
+    // (headless tests: the fixed-width fake font) it is used for every font.
+    void setTextMeasure(FXTextMeasure* measure) { fixedMeasure = measure; }
+    FXTextMeasure* measureFor(FXFont* font);
+    // Moves the cursor to the last style change at or before the position;
+    // true when it moved.
+    bool seekStyle(StyleCursor& cursor, FXint position);
+
+    // ---- Measuring, flow, tables and the layout pass (the layout's files) ----
+    // Inserts the span placeholders of a table.
+    void normalizeTableSpans(FXKTextLayoutNode* table);
+
+    // ---- Painting, repaint and view geometry (the view's files) ----
+    virtual void paint(FXKDC& dc, const FXKRect& clip, bool transparent, FXuint flags);
+    virtual void paintViewBackground(FXKTextLayoutNode* node, FXKDC& dc, const FXKRect& rect, FXuint flags);
+    virtual void setOrigin(FXint x, FXint y);
+    // Asks the owner window to repaint the rectangle (content coordinates).
+    virtual void update(const FXKRect& rect);
+    virtual void invalidate(const FXKRect& rect);
+    void setWaterImage(FXImage* image);
+
+    // ---- Data, in the order of the layout's description ----
+    FXKTextSelection selection;
+    FXWindow* ownerWindow;
+    FXuint layoutFlags = LAYOUT_CHANGED;
+    FXFont* defaultFont = nullptr;
+    FXFont* boldFont = nullptr;
+    FXFont* italicFont = nullptr;
+    FXColorHandle textColor;
+    FXColorHandle linkColor;
+    FXColorHandle disabledLinkColor;
+    FXColorHandle backColor;
+    FXint contentWidth = 0, contentHeight = 0;
+    FXint cachedMinWidth = 0, cachedNaturalWidth = 0;
+    std::map<FXint, FXint> heightForWidthCache;
+    FXint askedWidth = 0, askedHeight = 0;
+    FXint pieceLineCount = 0;
+    FXint lineCount = 0;
+    FXWString text; // the document text with its control units
+    FXint nodeCounter = 0;
+    FXint hUnit = 0, vUnit = 0; // 0: not yet measured
+    FXKTextLayoutNode root;
+    FXKTextContextEntry rootContext;
+    std::vector<FXKTextLine> lines;
+    std::vector<FXKTextRun> runs;
+    std::map<std::pair<FXint, FXint>, std::pair<FXint, FXint>> measureCache;
+    FXKTextLayoutNode* currentNode;
+    FXKTextContextEntry* currentContext;
+    StyleMap styleChanges;
+    FXKTextStyleState currentStyle;
+    FXWString capturedImageName;
+    std::string capturedImageData;
+    FXWString capturedOverlayName;
+    std::string capturedOverlayData;
+    bool pending = false;
+    FXuint captureMode = 0; // 0 none, 1 icon source, 2 icon overlay
+    std::map<FXKTextImageKey, FXKTextCachedImage> imageCache;
+    std::map<FXint, std::unique_ptr<FXKTextPrimitive>> objects; // key: position of its TEXT_OBJECT
+    FXuint hotKey = 0;
+    std::vector<FXKTextLayoutRange> anchorList;
+    std::vector<FXKTextLayoutRange> focusList;
+    FXint focusedRange = -1; // index into focusList; -1 none
+    FXint anchorSlot = -1;   // index into anchorList; -1 the end
+    FXint linkSlot = -1;     // index into focusList; -1 the end
+    FXint hoveredLinkId = -1;
+    FXKTextLayoutNode* hoveredLinkNode = nullptr;
+    FXKTextLayoutNode* currentItem = nullptr;
+    FXKTextLayoutNode* lastItem = nullptr;
+    FXKTextLayoutNode* firstVisibleNode = nullptr; // "make-visible"
+    FXKTextLayoutNode* lastVisibleNode = nullptr;
+    std::map<FXWString, FXKTextStyleClass> styleClasses; // key: class + "." + name
+    FXImage* waterImage = nullptr;
+    FXKRect waterRect;
+    FXint scrollX = 0, scrollY = 0;
+    FXKRect viewRect;
+    FXKRegion constantRegion;
+    std::map<FXWString, std::unique_ptr<FXKTextTooltip>> namedTooltips; // key: "#" + name
+    std::vector<std::unique_ptr<FXKTextTooltip>> tooltipRecords;
+    std::map<FXWString, FXKTextLayoutNode*> namedNodes;
+    std::map<FXWString, FXKTextContextEntry*> namedContexts;
+    std::unique_ptr<FXKTextPageState> pageState;
+    FXint marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
+    FXint originX = 0, originY = 0;
+    // Which of the disabled links' opens made a focus entry, innermost last.
+    std::vector<bool> linkEntryStack;
+    FXTextMeasure* fixedMeasure = nullptr; // not owned
+    std::map<FXFont*, std::unique_ptr<FXFontMeasure>> fontMeasures;
+};
+
+} // namespace FX

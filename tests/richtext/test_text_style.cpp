@@ -1,0 +1,119 @@
+// Style states and layout nodes as values: equality, deep copies, the
+// effective style, and a new layout's document.
+#include <gtest/gtest.h>
+
+#include "rt_fixture.h"
+#include "richtext/text_format.h"
+
+using namespace FX;
+
+TEST(TextStyleState, EqualityTakesPositionAndSavedFieldsIntoAccount) {
+    FXKTextStyleState a, b;
+    EXPECT_TRUE(a == b);
+    b.position = 0;
+    EXPECT_TRUE(a != b);
+    b = a;
+    b.savedLinkText = FXWString(u"x");
+    EXPECT_FALSE(a == b);
+    b = a;
+    b.spareColor2 = FXColorHandle::owned(5);
+    EXPECT_FALSE(a == b);
+    // Colours compare by value: an owned 0 is as unset as a default handle.
+    b = a;
+    b.textColor = FXColorHandle::owned(0);
+    EXPECT_TRUE(a == b);
+}
+
+TEST(TextLayoutNode, AssignmentDropsOwnStyleAndBackground) {
+    FXKTextLayoutNode target, plain;
+    target.style.reset(new FXKTextStyleState());
+    target.background.reset(new FXKTextBackground());
+    target.children.emplace_back();
+    target = plain;
+    EXPECT_FALSE(target.style);
+    EXPECT_FALSE(target.background);
+    EXPECT_TRUE(target.children.empty());
+    EXPECT_EQ(nullptr, plain.effectiveStyle());
+}
+
+TEST(TextLayoutNode, CopyIsDeepAndKeepsEffectiveStyle) {
+    FXKTextLayoutNode a;
+    a.style.reset(new FXKTextStyleState());
+    a.style->flags = TS_BOLD;
+    a.children.emplace_back();
+    a.children.back().parent = &a;
+    FXKTextLayoutNode b(a);
+    ASSERT_EQ(1u, b.children.size());
+    EXPECT_EQ(&b, b.children.front().parent);
+    EXPECT_EQ(b.style.get(), b.children.front().effectiveStyle());
+    a.style->flags = 0;
+    EXPECT_EQ(FXuint(TS_BOLD), b.style->flags);
+}
+
+namespace {
+
+// A table of two rows: row 1 holds cell 3 with a rowspan, row 2 a
+// placeholder for it.
+void buildSpanTable(FXKTextLayoutNode& table) {
+    table.flags = TN_TABLE;
+    table.children.emplace_back();
+    FXKTextLayoutNode& row1 = table.children.back();
+    row1.parent = &table;
+    row1.children.emplace_back();
+    FXKTextLayoutNode& cell = row1.children.back();
+    cell.id = 3;
+    cell.flags = TN_CELL | TN_ROWSPAN;
+    cell.parent = &row1;
+    table.children.emplace_back();
+    FXKTextLayoutNode& row2 = table.children.back();
+    row2.parent = &table;
+    row2.children.emplace_back();
+    FXKTextLayoutNode& ph = row2.children.back();
+    ph.id = 3;
+    ph.flags = TN_PLACEHOLDER;
+    ph.parent = &cell;
+}
+
+} // namespace
+
+TEST(TextLayoutNode, CopiedPlaceholdersPointToTheSpanningCell) {
+    FXKTextLayoutNode table;
+    buildSpanTable(table);
+    FXKTextLayoutNode& sourceCell = table.children.front().children.front();
+
+    // A row copied alone links its placeholder to the cell of its table.
+    FXKTextLayoutNode row(table.children.back());
+    EXPECT_EQ(&sourceCell, row.children.front().parent);
+
+    // A whole table copied links it to the copy's own cell.
+    FXKTextLayoutNode copy(table);
+    FXKTextLayoutNode& copiedCell = copy.children.front().children.front();
+    EXPECT_EQ(&copiedCell, copy.children.back().children.front().parent);
+    EXPECT_EQ(&copy.children.back(), &*std::next(copy.children.begin()));
+    EXPECT_EQ(&copy, copy.children.back().parent);
+}
+
+using TextLayoutBasics = rttest::LayoutTest;
+
+TEST_F(TextLayoutBasics, TagTableIsFilledOnceForAllLayouts) {
+    size_t n = FXKTextTagTable::size();
+    FXKTextFormat* bold = FXKTextTagTable::find(FXWString(u"bold"));
+    ASSERT_NE(nullptr, bold);
+    auto second = make();
+    EXPECT_EQ(n, FXKTextTagTable::size());
+    EXPECT_EQ(bold, FXKTextTagTable::find(FXWString(u"bold")));
+}
+
+TEST_F(TextLayoutBasics, ClearingStartsOneAnchorAndOneFocusEntry) {
+    auto justified = make(FXKTextLayout::OPTION_JUSTIFY);
+    EXPECT_EQ(FXuint(TS_ALIGN_JUSTIFY), justified->currentStyle.flags);
+    justified->clearDocument();
+    EXPECT_EQ(0u, justified->currentStyle.flags);
+    ASSERT_EQ(1u, justified->anchorList.size());
+    ASSERT_EQ(1u, justified->focusList.size());
+    EXPECT_FALSE(justified->hasFocusEntries());
+    EXPECT_EQ(1, justified->root.id);
+    EXPECT_EQ(2, justified->focusList[0].firstNode);
+    EXPECT_EQ(1u, justified->focusList[0].flags);
+    EXPECT_EQ(&justified->root, justified->anchorList[0].owner);
+}
