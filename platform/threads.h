@@ -96,6 +96,10 @@ public:
     void Lock() { mutex_.lock(); }
     bool TryLock() { return mutex_.try_lock(); }
     void Unlock() { mutex_.unlock(); }
+    // The same under the standard's names, for std::lock_guard and std::unique_lock.
+    void lock() { Lock(); }
+    bool try_lock() { return TryLock(); }
+    void unlock() { Unlock(); }
 
 private:
     std::recursive_mutex mutex_;
