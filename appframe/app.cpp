@@ -52,8 +52,6 @@ constexpr unsigned kCodePageMessage = 567;    // "windows-850"
 constexpr unsigned kWebLinkMessage = 2857;
 } // namespace
 
-FXKelvaneApp::choreParam::~choreParam() {}
-
 FXDEFMAP(FXKelvaneApp)
 FXKelvaneAppMap[] = {
     FXMAPFUNC(SEL_TIMEOUT, FXKelvaneApp::ID_TIMEOUT_IGNORED, FXKelvaneApp::onTimeoutIgnored),
@@ -66,65 +64,60 @@ FXIMPLEMENT(FXKelvaneApp, FXToolkitApp, FXKelvaneAppMap, ARRAYNUMBER(FXKelvaneAp
 
 namespace {
 
-struct AtomName {
-    FXAtomKind kind;
-    FXint number;
-    const char* name;
-};
-const AtomName kAtoms[] = {
-    {TK_ATOM_FONT, 8, "helptitlefont"},     {TK_ATOM_FONT, 10, "helptitle2font"},
-    {TK_ATOM_FONT, 11, "helpfigurefont"},   {TK_ATOM_FONT, 12, "categorytitle"},
-    {TK_ATOM_FONT, 13, "categorytitle1"},   {TK_ATOM_FONT, 14, "categorytitle2"},
-    {TK_ATOM_FONT, 15, "grouptitle"},       {TK_ATOM_FONT, 16, "hugetitle"},
-    {TK_ATOM_FONT, 17, "smallfont"},        {TK_ATOM_FONT, 18, "smallbodfont"},
-    {TK_ATOM_FONT, 19, "headerfont"},       {TK_ATOM_FONT, 20, "headerfontbold"},
-    {TK_ATOM_FONT, 21, "shellsmallfont"},   {TK_ATOM_FONT, 22, "shellnormalfont"},
-    {TK_ATOM_FONT, 23, "shellboldfont"},    {TK_ATOM_FONT, 24, "shellgroupfont"},
-    {TK_ATOM_FONT, 25, "largetitle"},       {TK_ATOM_COLOR, 26, "bannergradient1"},
-    {TK_ATOM_COLOR, 27, "bannergradient2"}, {TK_ATOM_COLOR, 28, "bannertitle"},
-    {TK_ATOM_COLOR, 29, "bannertext"},      {TK_ATOM_COLOR, 30, "kelvblue"},
-    {TK_ATOM_COLOR, 31, "kelvlightblue"},
-};
-
-// One stock font: a toolkit stock font scaled by mul / div, its weight
-// raised (capped at 900 where `cap`), its flags widened.
-struct FontEntry {
+// The stock fonts and colours of the application, each with its atom name
+// (font 9 has none). A font is a toolkit stock font scaled by mul / div, its
+// weight raised (capped at 900 where `cap`), its flags widened.
+struct StockFont {
     FXint base;
     FXuint mul, div;
     FXuint addWeight;
     bool cap;
     FXuint flags;
 };
+struct StockEntry {
+    FXAtomKind kind;
+    FXint number;
+    const char* name;
+    StockFont font; // TK_ATOM_FONT
+    FXColor color;  // TK_ATOM_COLOR
+};
 constexpr FXuint kFontFlags = TK_FONT_SCALABLE | TK_FONT_ANTIALIAS;
-const FontEntry kFonts[] = {
-    /*  8 */ {TK_STOCK_FONT_NORMAL, 2, 1, 300, true, kFontFlags},
-    /*  9 */ {TK_STOCK_FONT_NORMAL, 3, 2, 300, true, kFontFlags},
-    /* 10 */ {TK_STOCK_FONT_BOLD, 5, 4, 0, false, kFontFlags},
-    /* 11 */ {TK_STOCK_FONT_NORMAL, 5, 4, 0, false, kFontFlags | TK_FONT_FIXED},
-    /* 12 */ {TK_STOCK_FONT_NORMAL, 5, 3, 100, false, kFontFlags},
-    /* 13 */ {TK_STOCK_FONT_NORMAL, 3, 2, 300, true, kFontFlags},
-    /* 14 */ {TK_STOCK_FONT_NORMAL, 4, 3, 300, true, kFontFlags},
-    /* 15 */ {TK_STOCK_FONT_BOLD, 5, 4, 0, false, kFontFlags},
-    /* 16 */ {TK_STOCK_FONT_NORMAL, 4, 1, 0, false, kFontFlags},
-    /* 17 */ {TK_STOCK_FONT_NORMAL, 4, 5, 0, false, kFontFlags},
-    /* 18 */ {TK_STOCK_FONT_BOLD, 4, 5, 300, false, kFontFlags},
-    /* 19 */ {TK_STOCK_FONT_NORMAL, 13, 9, 0, false, kFontFlags},
-    /* 20 */ {TK_STOCK_FONT_NORMAL, 13, 9, 200, false, kFontFlags},
-    /* 21 */ {TK_STOCK_FONT_NORMAL, 9, 10, 0, false, kFontFlags},
-    /* 22 */ {TK_STOCK_FONT_NORMAL, 11, 9, 100, false, kFontFlags},
-    /* 23 */ {TK_STOCK_FONT_NORMAL, 11, 9, 300, false, kFontFlags},
-    /* 24 */ {TK_STOCK_FONT_NORMAL, 12, 9, 100, false, kFontFlags},
-    /* 25 */ {TK_STOCK_FONT_NORMAL, 20, 9, 100, false, kFontFlags},
+constexpr FXint kNormal = TK_STOCK_FONT_NORMAL;
+constexpr FXint kBold = TK_STOCK_FONT_BOLD;
+const StockEntry kStock[] = {
+    {TK_ATOM_FONT, 8, "helptitlefont", {kNormal, 2, 1, 300, true, kFontFlags}, 0},
+    {TK_ATOM_FONT, 9, nullptr, {kNormal, 3, 2, 300, true, kFontFlags}, 0},
+    {TK_ATOM_FONT, 10, "helptitle2font", {kBold, 5, 4, 0, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 11, "helpfigurefont", {kNormal, 5, 4, 0, false, kFontFlags | TK_FONT_FIXED}, 0},
+    {TK_ATOM_FONT, 12, "categorytitle", {kNormal, 5, 3, 100, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 13, "categorytitle1", {kNormal, 3, 2, 300, true, kFontFlags}, 0},
+    {TK_ATOM_FONT, 14, "categorytitle2", {kNormal, 4, 3, 300, true, kFontFlags}, 0},
+    {TK_ATOM_FONT, 15, "grouptitle", {kBold, 5, 4, 0, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 16, "hugetitle", {kNormal, 4, 1, 0, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 17, "smallfont", {kNormal, 4, 5, 0, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 18, "smallbodfont", {kBold, 4, 5, 300, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 19, "headerfont", {kNormal, 13, 9, 0, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 20, "headerfontbold", {kNormal, 13, 9, 200, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 21, "shellsmallfont", {kNormal, 9, 10, 0, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 22, "shellnormalfont", {kNormal, 11, 9, 100, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 23, "shellboldfont", {kNormal, 11, 9, 300, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 24, "shellgroupfont", {kNormal, 12, 9, 100, false, kFontFlags}, 0},
+    {TK_ATOM_FONT, 25, "largetitle", {kNormal, 20, 9, 100, false, kFontFlags}, 0},
+    {TK_ATOM_COLOR, 26, "bannergradient1", {}, FXRGB(0x33, 0x77, 0xCC)},
+    {TK_ATOM_COLOR, 27, "bannergradient2", {}, FXRGB(0x28, 0x50, 0xA0)},
+    {TK_ATOM_COLOR, 28, "bannertitle", {}, FXRGB(0xFA, 0xFA, 0xFF)},
+    {TK_ATOM_COLOR, 29, "bannertext", {}, FXRGB(0xF0, 0xF0, 0xFF)},
+    {TK_ATOM_COLOR, 30, "kelvblue", {}, FXRGB(0x00, 0x43, 0x9D)},
+    {TK_ATOM_COLOR, 31, "kelvlightblue", {}, FXRGB(0xE2, 0xED, 0xF7)},
 };
 
-struct ColorEntry {
-    FXint number;
-    FXColor value;
-};
-const ColorEntry kColors[] = {
-    {26, FXRGB(0x33, 0x77, 0xCC)}, {27, FXRGB(0x28, 0x50, 0xA0)}, {28, FXRGB(0xFA, 0xFA, 0xFF)},
-    {29, FXRGB(0xF0, 0xF0, 0xFF)}, {30, FXRGB(0x00, 0x43, 0x9D)}, {31, FXRGB(0xE2, 0xED, 0xF7)},
-};
+const StockEntry* findStock(FXAtomKind kind, FXint number) {
+    for (const StockEntry& e : kStock) {
+        if (e.kind == kind && e.number == number)
+            return &e;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -135,18 +128,14 @@ FXKelvaneApp::FXKelvaneApp() : FXKelvaneApp(FXWString(), FXWString()) {}
 FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuint, FXuint)
     : FXToolkitApp(FXString(), FXString()), appName_(name), vendorName_(vendor) {
     guiThreadId_ = Common::CurrentThreadId();
-    wakeSignal_ = new FXGUISignal(this, this, ID_WAKE);
-    for (const AtomName& a : kAtoms)
-        registerSystemAtom(a.kind, a.number, a.name);
+    for (const StockEntry& e : kStock) {
+        if (e.name)
+            registerSystemAtom(e.kind, e.number, e.name);
+    }
 }
 
 FXKelvaneApp::~FXKelvaneApp() {
-    std::deque<ChoreRecord> dropped;
-    choreMutex_.Lock();
-    closing_ = true;
-    takeAllLocked(dropped);
-    choreMutex_.Unlock();
-    deleteRecords(dropped); // releases callers that wait for these records
+    chores_.close(); // releases callers that wait for the dropped records
 
     // An application destroyed without destroy() leaves the list too.
     for (FXKelvaneApp** link = &listHead_; *link; link = &(*link)->nextApp_) {
@@ -159,8 +148,7 @@ FXKelvaneApp::~FXKelvaneApp() {
     clearCaches();
     if (mutexTaken_)
         mutex().unlock();
-    delete wakeSignal_;
-    wakeSignal_ = nullptr;
+    wakeSignal_.reset();
 }
 
 void FXKelvaneApp::init(int& argc, char** argv, bool connect) {
@@ -230,19 +218,18 @@ FXKelvaneApp* FXKelvaneApp::firstApplication() { return listHead_; }
 // ---- stock fonts and colours ---------------------------------------------------------
 
 bool FXKelvaneApp::getSystemDefaultColor(FXint number, FXColor& color) {
-    for (const ColorEntry& c : kColors) {
-        if (c.number == number) {
-            color = c.value;
-            return true;
-        }
+    if (const StockEntry* e = findStock(TK_ATOM_COLOR, number)) {
+        color = e->color;
+        return true;
     }
     return FXToolkitApp::getSystemDefaultColor(number, color);
 }
 
 bool FXKelvaneApp::getSystemDefaultFont(FXint number, FXFontDescW& desc) {
-    if (number < FONT_HELPTITLE || number > FONT_LARGETITLE)
+    const StockEntry* e = findStock(TK_ATOM_FONT, number);
+    if (!e)
         return FXToolkitApp::getSystemDefaultFont(number, desc);
-    const FontEntry& f = kFonts[number - FONT_HELPTITLE];
+    const StockFont& f = e->font;
     FXFontDescW d;
     if (!getSystemDefaultFont(f.base, d))
         return false;
@@ -258,67 +245,19 @@ bool FXKelvaneApp::getSystemDefaultFont(FXint number, FXFontDescW& desc) {
 // ---- images and icons -------------------------------------------------------------------
 
 FXImage* FXKelvaneApp::loadImage(const char* name, FXuint options) {
-    if (!name)
-        return nullptr;
-    if (!options)
-        options = TK_IMAGE_DEFAULT;
-    auto it = imagesByName_.find(name);
-    if (it != imagesByName_.end())
-        return it->second;
-    uint32_t size = 0;
-    char* data = load_resource_file(name, &size);
-    if (!data)
-        return nullptr;
-    FXImage* image = makePNGImage(this, data, size, options);
-    delete[] data;
-    if (image)
-        imagesByName_[name] = image;
-    return image;
+    return images_.image(name, options ? options : FXuint(TK_IMAGE_DEFAULT));
 }
 
 FXImage* FXKelvaneApp::loadImage(const void* data, FXuint size, FXuint options) {
-    if (!data)
-        return nullptr;
-    if (!options)
-        options = TK_IMAGE_DEFAULT;
-    auto it = imagesByData_.find(data);
-    if (it != imagesByData_.end())
-        return it->second;
-    FXImage* image = loadImageStub(data, size, options);
-    imagesByData_[data] = image;
-    return image;
+    return images_.image(data, size, options ? options : FXuint(TK_IMAGE_DEFAULT));
 }
 
 FXIcon* FXKelvaneApp::loadIcon(const char* name, FXuint options, FXColor transparent) {
-    if (!name)
-        return nullptr;
-    auto it = iconsByName_.find(name);
-    if (it != iconsByName_.end())
-        return it->second;
-    uint32_t size = 0;
-    char* data = load_resource_file(name, &size);
-    if (!data)
-        return nullptr;
-    if (!options)
-        options = TK_ICON_DEFAULT;
-    FXIcon* icon = makePNGIcon(this, data, size, options, transparent);
-    delete[] data;
-    if (icon)
-        iconsByName_[name] = icon;
-    return icon;
+    return images_.icon(name, options ? options : FXuint(TK_ICON_DEFAULT), transparent);
 }
 
 FXIcon* FXKelvaneApp::loadIcon(const void* data, FXuint size, FXuint options, FXColor transparent) {
-    if (!data)
-        return nullptr;
-    auto it = iconsByData_.find(data);
-    if (it != iconsByData_.end())
-        return it->second;
-    if (!options)
-        options = TK_ICON_DEFAULT;
-    FXIcon* icon = loadIconStub(data, size, options, transparent);
-    iconsByData_[data] = icon;
-    return icon;
+    return images_.icon(data, size, options ? options : FXuint(TK_ICON_DEFAULT), transparent);
 }
 
 FXIcon* FXKelvaneApp::getMainIcon() {
@@ -334,18 +273,7 @@ FXImage* FXKelvaneApp::getLogoImage() {
 }
 
 void FXKelvaneApp::clearCaches() {
-    for (auto& i : imagesByData_)
-        freeImageStub(i.second);
-    for (auto& i : imagesByName_)
-        freeImageStub(i.second);
-    for (auto& i : iconsByData_)
-        freeImageStub(i.second);
-    for (auto& i : iconsByName_)
-        freeImageStub(i.second);
-    imagesByData_.clear();
-    imagesByName_.clear();
-    iconsByData_.clear();
-    iconsByName_.clear();
+    images_.clear();
     mainIcon_ = nullptr;
     logoImage_ = nullptr;
 }
@@ -368,47 +296,14 @@ void FXKelvaneApp::attachObject(Processor::RefObject* object) { attachment_ = ob
 
 bool FXKelvaneApp::isGuiThread() const { return Common::CurrentThreadId() == guiThreadId_; }
 
-void FXKelvaneApp::deleteRecords(std::deque<ChoreRecord>& records) {
-    for (ChoreRecord& r : records)
-        delete r.param;
-    records.clear();
-}
-
-void FXKelvaneApp::takeMatching(std::deque<ChoreRecord>& from, FXObject* target, FXuint id,
-                                std::deque<ChoreRecord>& removed) {
-    for (auto it = from.begin(); it != from.end();) {
-        if (it->target == target && (id == 0 || it->id == id)) {
-            removed.push_back(*it);
-            it = from.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void FXKelvaneApp::takeAllLocked(std::deque<ChoreRecord>& removed) {
-    for (const ChoreRecord& r : pendingChores_)
-        removed.push_back(r);
-    for (const ChoreRecord& r : setAsideChores_)
-        removed.push_back(r);
-    pendingChores_.clear();
-    setAsideChores_.clear();
-}
-
-bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace) {
-    std::deque<ChoreRecord> removed;
-    choreMutex_.Lock();
-    if (closing_) {
-        choreMutex_.Unlock();
-        delete record.param;
+bool FXKelvaneApp::addChore(FXObject* target, FXuint id, choreParam* param, void* data, bool replace) {
+    FXKChoreRecord record;
+    record.target = target;
+    record.id = id;
+    record.param.reset(param);
+    record.data = data;
+    if (!chores_.push(std::move(record), replace))
         return false;
-    }
-    if (replace)
-        takeMatching(pendingChores_, record.target, record.id, removed);
-    pendingChores_.push_back(record);
-    unhandledRun_ = 0;
-    choreMutex_.Unlock();
-    deleteRecords(removed);
     // On the GUI thread the drain is queued as a stock chore; another thread
     // wakes the loop, whose wake-up handler queues it.
     if (isGuiThread())
@@ -418,79 +313,39 @@ bool FXKelvaneApp::queueRecord(const ChoreRecord& record, bool replace) {
     return true;
 }
 
-bool FXKelvaneApp::addChore(FXObject* target, FXuint id, choreParam* param, void* data, bool replace) {
-    return queueRecord(ChoreRecord{target, id, param, data}, replace);
-}
+void FXKelvaneApp::removeChore(FXObject* target, FXuint id) { chores_.remove(target, id); }
 
-void FXKelvaneApp::removeChore(FXObject* target, FXuint id) {
-    std::deque<ChoreRecord> removed;
-    choreMutex_.Lock();
-    takeMatching(pendingChores_, target, id, removed);
-    takeMatching(setAsideChores_, target, id, removed);
-    choreMutex_.Unlock();
-    deleteRecords(removed);
-}
+void FXKelvaneApp::clearChores() { chores_.clear(); }
 
-void FXKelvaneApp::clearChores() {
-    std::deque<ChoreRecord> removed;
-    choreMutex_.Lock();
-    takeAllLocked(removed);
-    choreMutex_.Unlock();
-    deleteRecords(removed);
-}
-
-FXint FXKelvaneApp::pendingChoreCount() const {
-    choreMutex_.Lock();
-    FXint n = FXint(pendingChores_.size());
-    choreMutex_.Unlock();
-    return n;
-}
+FXint FXKelvaneApp::pendingChoreCount() const { return FXint(chores_.size()); }
 
 bool FXKelvaneApp::dispatchChores() {
-    ChoreRecord record;
-    choreMutex_.Lock();
-    if (pendingChores_.empty()) {
-        choreMutex_.Unlock();
+    FXKChoreRecord record;
+    if (!chores_.takeFirst(record))
         return false;
-    }
-    record = pendingChores_.front();
-    pendingChores_.pop_front();
-    choreMutex_.Unlock();
-
-    long handled;
-    try {
-        handled = record.target->handle(this, FXSEL(SEL_CHORE, record.id),
-                                        record.param ? static_cast<void*>(record.param) : record.data);
-    } catch (...) {
-        delete record.param;
-        throw;
-    }
-    if (handled) {
-        delete record.param;
+    // The record (and its parameter) goes when this returns, also when the
+    // handler throws; a record no handler takes goes to the back.
+    if (record.target->handle(this, FXSEL(SEL_CHORE, record.id), record.message()))
         return true;
-    }
-    choreMutex_.Lock();
-    if (closing_) {
-        choreMutex_.Unlock();
-        delete record.param;
-        return false;
-    }
-    pendingChores_.push_back(record);
-    ++unhandledRun_;
-    choreMutex_.Unlock();
+    chores_.passOn(std::move(record));
     return false;
 }
 
 void FXKelvaneApp::armDrain() {
-    if (drainQueued_)
-        return;
-    choreMutex_.Lock();
-    bool any = !pendingChores_.empty();
-    choreMutex_.Unlock();
-    if (!any)
+    if (drainQueued_ || chores_.empty())
         return;
     drainQueued_ = true;
     FXApp::addChore(this, ID_DRAIN);
+}
+
+void FXKelvaneApp::afterDrain(bool handled) {
+    FXKChoreQueue::Backlog backlog = chores_.backlog();
+    if (backlog.untried)
+        armDrain();
+    else if (backlog.pending)
+        drainResting_ = true;
+    if (handled)
+        wakeLoop();
 }
 
 long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*) {
@@ -504,18 +359,7 @@ long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*) {
     struct Rearm {
         FXKelvaneApp* app;
         bool handled = true;
-        ~Rearm() {
-            app->choreMutex_.Lock();
-            bool left = !app->pendingChores_.empty();
-            bool more = left && app->unhandledRun_ < app->pendingChores_.size();
-            app->choreMutex_.Unlock();
-            if (more)
-                app->armDrain();
-            else if (left)
-                app->drainResting_ = true;
-            if (handled)
-                app->wakeLoop();
-        }
+        ~Rearm() { app->afterDrain(handled); }
     } rearm{this};
     try {
         rearm.handled = dispatchChores();
@@ -526,9 +370,7 @@ long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*) {
 }
 
 long FXKelvaneApp::onWake(FXObject*, FXSelector, void*) {
-    choreMutex_.Lock();
-    wakeOutstanding_ = false;
-    choreMutex_.Unlock();
+    chores_.woken();
     armDrain();
     return 1;
 }
@@ -606,33 +448,13 @@ bool FXKelvaneApp::unfreeze() {
     return true;
 }
 
-void FXKelvaneApp::wakeLoop() {
-    // Signalled under the mutex, so that the signal is never used once the
-    // application has begun to go (closing_).
-    choreMutex_.Lock();
-    if (!wakeOutstanding_ && !closing_) {
-        wakeOutstanding_ = true;
-        wakeSignal_->signal();
-    }
-    choreMutex_.Unlock();
-}
-
 void FXKelvaneApp::beginSuperMode() {
     beginSuperModeStub();
-    choreMutex_.Lock();
-    for (const ChoreRecord& r : pendingChores_)
-        setAsideChores_.push_back(r);
-    pendingChores_.clear();
-    choreMutex_.Unlock();
+    chores_.setAside();
 }
 
 void FXKelvaneApp::endSuperMode() {
-    choreMutex_.Lock();
-    for (const ChoreRecord& r : setAsideChores_)
-        pendingChores_.push_back(r);
-    setAsideChores_.clear();
-    unhandledRun_ = 0;
-    choreMutex_.Unlock();
+    chores_.restore();
     endSuperModeStub();
     if (isGuiThread())
         armDrain();
@@ -650,9 +472,7 @@ bool FXKelvaneApp::getNextEvent(FXRawEvent& ev, bool blocking) {
     // round, since the handlers' state may have changed.
     if (drainResting_) {
         drainResting_ = false;
-        choreMutex_.Lock();
-        unhandledRun_ = 0;
-        choreMutex_.Unlock();
+        chores_.newRound();
         armDrain();
     }
     return got;

@@ -23,12 +23,12 @@
 
 #include <fox-1.6/fx.h>
 
-#include <deque>
-#include <map>
-#include <string>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "appframe/chore_queue.h"
+#include "appframe/image_cache.h"
 #include "platform/threads.h"
 #include "platform/toolkit/toolkit.h"
 #include "richtext/gui_executor.h"
@@ -63,10 +63,8 @@ public:
     };
 
     // Base of chore parameters: owned by the chore record; whoever removes
-    // the record deletes it.
-    struct choreParam {
-        virtual ~choreParam();
-    };
+    // the record deletes it (chore_queue.h).
+    using choreParam = FXKChoreParam;
 
     // The stock fonts and colours of the library (numbers of
     // getSystemDefaultFont / getSystemDefaultColor).
@@ -261,32 +259,21 @@ protected:
     virtual bool dispatchEvent(FXRawEvent& ev);
 
 private:
-    struct ChoreRecord {
-        FXObject* target;
-        FXuint id;
-        choreParam* param;
-        void* data;
-    };
     struct ExecuteChore;
     template <class F, class R>
     struct SyncCall;
     template <class F>
     struct AsyncCall;
 
-    // With choreMutex_ held: moves the target's records of `id` (0: all)
-    // from `from`, or every record, to `removed`.
-    static void takeMatching(std::deque<ChoreRecord>& from, FXObject* target, FXuint id,
-                             std::deque<ChoreRecord>& removed);
-    void takeAllLocked(std::deque<ChoreRecord>& removed);
-    static void deleteRecords(std::deque<ChoreRecord>& records);
     // GUI thread: queue the stock drain chore unless it is queued or resting.
     void armDrain();
     // Any thread: one byte into the wake-up pipe unless one is outstanding.
-    void wakeLoop();
+    void wakeLoop() { chores_.wake(); }
     void reportLoopError(const Common::Error& error);
     FXuint executeAsync(Function fn, FXuval argument, void (*discard)(FXuval));
     void clearCaches();
-    bool queueRecord(const ChoreRecord& record, bool replace);
+    // After one record of the drain: queue the drain again, or let it rest.
+    void afterDrain(bool handled);
 
     FXKelvaneApp* nextApp_ = nullptr;
     bool useProgressDialog_ = false;
@@ -294,23 +281,15 @@ private:
     FXWString appName_;
     FXWString vendorName_;
 
-    std::map<const void*, FXImage*> imagesByData_;
-    std::map<std::string, FXImage*> imagesByName_;
-    std::map<const void*, FXIcon*> iconsByData_;
-    std::map<std::string, FXIcon*> iconsByName_;
+    FXKImageCache images_{*this};
     FXIcon* mainIcon_ = nullptr;
     FXImage* logoImage_ = nullptr;
 
     FXuint guiThreadId_ = 0;
-    mutable Mutex choreMutex_;
-    std::deque<ChoreRecord> pendingChores_;
-    std::deque<ChoreRecord> setAsideChores_;
-    FXGUISignal* wakeSignal_ = nullptr;
-    bool wakeOutstanding_ = false; // a byte is in the wake-up pipe (under choreMutex_)
-    bool closing_ = false;         // no more records are taken (under choreMutex_)
-    bool drainQueued_ = false;     // the stock drain chore is queued (GUI thread)
-    bool drainResting_ = false;    // only records no handler took are left (GUI thread)
-    size_t unhandledRun_ = 0;      // records passed on in a row (under choreMutex_)
+    std::unique_ptr<FXGUISignal> wakeSignal_{new FXGUISignal(this, this, ID_WAKE)};
+    FXKChoreQueue chores_{wakeSignal_.get()};
+    bool drainQueued_ = false;  // the stock drain chore is queued (GUI thread)
+    bool drainResting_ = false; // only records no handler took are left (GUI thread)
 
     ErrorHook errorHook_ = nullptr;
     bool mutexTaken_ = false; // FOX's application mutex, taken by init without a display
