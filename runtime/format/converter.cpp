@@ -410,19 +410,21 @@ int32_t ConverterEncode::ToString(String& out, const char* source, int32_t lengt
 
 // ---- Factory -----------------------------------------------------------
 
-Converter* CreateConverter(int kind, int) {
+std::unique_ptr<Converter> CreateConverter(int kind, int) {
     switch (kind) {
-    case 0:
-        return new ConverterICU();
-    case 1:
-        return new ConverterUTF8();
-    case 2:
-        return new ConverterStd(GetCodePageConverter());
-    case 3:
-        return new ConverterStd(GetUtf8Converter());
-    case 4: {
+    case kConverterDefault:
+        return std::make_unique<ConverterICU>();
+    case kConverterUtf8:
+        return std::make_unique<ConverterUTF8>();
+    case kConverterLocaleCodePage:
+        return std::make_unique<ConverterStd>(GetCodePageConverter());
+    case kConverterLocaleUtf8:
+        return std::make_unique<ConverterStd>(GetUtf8Converter());
+    case kConverterStoredText: {
         std::shared_ptr<const TextEncoderKey> key = GetTextEncoderKey();
-        return key ? new ConverterEncode(*key) : nullptr;
+        if (!key)
+            return nullptr;
+        return std::make_unique<ConverterEncode>(*key);
     }
     default:
         return nullptr;
@@ -495,20 +497,20 @@ private:
 
 } // namespace
 
-BreakIterator* CreateBreakIterator(int kind) {
-    if (kind == 2)
-        return new PathBreakIterator();
-    if (kind != 0 && kind != 1)
+std::unique_ptr<BreakIterator> CreateBreakIterator(int kind) {
+    if (kind == kBreakPath)
+        return std::make_unique<PathBreakIterator>();
+    if (kind != kBreakLines && kind != kBreakWords)
         return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    icu::BreakIterator* it = kind == 0
+    icu::BreakIterator* it = kind == kBreakLines
                                  ? icu::BreakIterator::createLineInstance(icu::Locale::getDefault(), status)
                                  : icu::BreakIterator::createWordInstance(icu::Locale::getDefault(), status);
     if (U_FAILURE(status) || it == nullptr) {
         delete it;
         return nullptr;
     }
-    return new ICUBreakIterator(it);
+    return std::make_unique<ICUBreakIterator>(it);
 }
 
 WideBuffer::WideBuffer(const char* text) {

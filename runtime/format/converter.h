@@ -1,12 +1,9 @@
 // Code-page converters and break iterators.
 //
-// Converter kinds (CreateConverter):
-//   0  ICU's converter for ICU's default converter name
-//   1  UTF-8
-//   2  the locale context's code-page converter (shared, not closed)
-//   3  the locale context's UTF-8 converter (shared)
-//   4  the scrambling text encoder of the stored-text encoding
-// Converters report failure as 0 results, never by exception.
+// Converters of the kinds of ConverterKind (CreateConverter) and break
+// iterators of the kinds of BreakKind (CreateBreakIterator); the caller owns
+// what the factories make. Converters report failure as 0 results, never by
+// exception.
 #pragma once
 
 #include "runtime/processor/iterator.h"
@@ -25,6 +22,20 @@ class BreakIterator;
 U_NAMESPACE_END
 
 namespace Processor {
+
+enum ConverterKind : int {
+    kConverterDefault = 0,        // ICU's converter for ICU's default converter name
+    kConverterUtf8 = 1,           // UTF-8
+    kConverterLocaleCodePage = 2, // the locale context's code-page converter (shared, not closed)
+    kConverterLocaleUtf8 = 3,     // the locale context's UTF-8 converter (shared)
+    kConverterStoredText = 4,     // the scrambling text encoder of the stored-text encoding
+};
+
+enum BreakKind : int {
+    kBreakLines = 0, // ICU, default locale
+    kBreakWords = 1, // ICU, default locale
+    kBreakPath = 2,  // the separators "/" and "\" of a path
+};
 
 class Converter {
 public:
@@ -148,10 +159,10 @@ private:
 // is missing or malformed.
 std::shared_ptr<const TextEncoderKey> GetTextEncoderKey();
 
-// A new converter of the kind (table above), owned by the caller; null for
-// any other kind, and for kind 4 when the key can't be read. The second
-// argument is not used.
-Converter* CreateConverter(int kind, int unused = 0);
+// A new converter of the kind (ConverterKind); null for any other kind, and
+// for kConverterStoredText when the key can't be read. The second argument
+// is not used.
+std::unique_ptr<Converter> CreateConverter(int kind, int unused = 0);
 
 // Boundaries in a text, as positions in UTF-16 units.
 class BreakIterator : public Iterator {
@@ -161,10 +172,9 @@ public:
     virtual uint32_t Current() const = 0;
 };
 
-// Kinds: 0 line boundaries, 1 word boundaries (ICU, default locale), 2 the
-// separators "/" and "\" of a path. Null for any other kind or when ICU
-// can't make the iterator.
-BreakIterator* CreateBreakIterator(int kind);
+// A new iterator of the kind (BreakKind). Null for any other kind or when
+// ICU can't make the iterator.
+std::unique_ptr<BreakIterator> CreateBreakIterator(int kind);
 
 // An owned UTF-16 copy of a terminated 8-bit text, each byte one unit.
 class WideBuffer {

@@ -27,13 +27,13 @@ namespace {
 
 icu::DateFormat::EStyle IcuStyle(int style) {
     switch (style) {
-    case 1:
+    case kDateMedium:
         return icu::DateFormat::kMedium;
-    case 2:
+    case kDateLong:
         return icu::DateFormat::kLong;
-    case 3:
+    case kDateFull:
         return icu::DateFormat::kFull;
-    case 4:
+    case kDateFixedUtc:
         return icu::DateFormat::kMedium;
     default:
         return icu::DateFormat::kShort;
@@ -52,11 +52,11 @@ DateFormatICU::DateFormatICU(int kind, int style) : kind_(kind), style_(style) {
     else
         format = icu::DateFormat::createDateTimeInstance(IcuStyle(style), icu::DateFormat::kMedium, locale);
     format_.reset(format);
-    if (format_ && style == 4) {
+    if (format_ && style == kDateFixedUtc) {
         static const char16_t* const patterns[3] = {u"yyyy-MM-dd", u"HH:mm:ss 'UNC'",
                                                     u"yyyy-MM-dd HH:mm:ss 'UNC'"};
         if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format_.get()))
-            simple->applyPattern(patterns[std::clamp(kind, 0, 2)]);
+            simple->applyPattern(patterns[std::clamp(kind, int(KindDate), int(KindDateTime))]);
         // The fixed form is coordinated universal time.
         format_->adoptTimeZone(icu::TimeZone::getGMT()->clone());
     }

@@ -1,7 +1,6 @@
 // Dates and times through ICU's date formatting, in ICU's default locale and
-// time zone. Styles: 0 short, 1 medium, 2 long, 3 full (any other: short),
-// 4 a fixed form in UTC ("yyyy-MM-dd", "HH:mm:ss 'UNC'", both joined by a
-// blank for date and time). Errors are ICU error codes, never exceptions.
+// time zone, in the styles of DateStyle. Errors are ICU error codes, never
+// exceptions.
 #pragma once
 
 #include "runtime/processor/date.h"
@@ -17,6 +16,17 @@ class DateFormat;
 U_NAMESPACE_END
 
 namespace Processor {
+
+// Any other style number is taken as short.
+enum DateStyle : int {
+    kDateShort = 0,
+    kDateMedium = 1,
+    kDateLong = 2,
+    kDateFull = 3,
+    // A fixed form in UTC: "yyyy-MM-dd", "HH:mm:ss 'UNC'", both joined by a
+    // blank for date and time.
+    kDateFixedUtc = 4,
+};
 
 class DateFormat {
 public:

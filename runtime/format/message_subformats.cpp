@@ -94,7 +94,7 @@ public:
         switch (value.getType()) {
         case Variant::TDate: {
             if (!date_)
-                date_.reset(CreateDateTimeFormat(0));
+                date_.reset(CreateDateTimeFormat(kDateShort));
             String text;
             if (date_->format(text, value.getDate()) == 0)
                 text = String(u"<unknown>");
@@ -209,19 +209,23 @@ private:
 
 class SubformatDate : public SubformatBase {
 public:
-    explicit SubformatDate(int mode) : mode_(mode) {}
+    // kind: DateFormatICU::KindDate, KindTime or KindDateTime.
+    explicit SubformatDate(int kind) : kind_(kind) {}
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
-        int style = 0;
+        int style = kDateShort;
         if (field.count >= 3) {
             const String& s = field.Part(3);
-            style = StyleIs(s, u"full") ? 3 : StyleIs(s, u"medium") ? 1 : StyleIs(s, u"long") ? 2 : 0;
+            style = StyleIs(s, u"full")     ? kDateFull
+                    : StyleIs(s, u"medium") ? kDateMedium
+                    : StyleIs(s, u"long")   ? kDateLong
+                                            : kDateShort;
         }
         if (format_ && style != style_)
             format_.reset();
         if (!format_) {
-            format_.reset(mode_ == 0   ? CreateDateFormat(style)
-                          : mode_ == 1 ? CreateTimeFormat(style)
-                                       : CreateDateTimeFormat(style));
+            format_.reset(kind_ == DateFormatICU::KindDate   ? CreateDateFormat(style)
+                          : kind_ == DateFormatICU::KindTime ? CreateTimeFormat(style)
+                                                             : CreateDateTimeFormat(style));
             style_ = style;
         }
         Date date;
@@ -257,7 +261,7 @@ public:
     }
 
 private:
-    int mode_;
+    int kind_;
     std::unique_ptr<DateFormatICU> format_;
     int style_ = -1;
 };
@@ -447,7 +451,7 @@ public:
         }
         const int32_t limit = m - 3;
         String piece;
-        std::unique_ptr<BreakIterator> words(CreateBreakIterator(1));
+        std::unique_ptr<BreakIterator> words(CreateBreakIterator(kBreakWords));
         if (words) {
             words->SetText(text);
             while (words->IsValid() && words->Current() <= static_cast<uint32_t>(limit)) {
@@ -527,9 +531,9 @@ private:
 
 void RegisterStandardSubformats(MessageFormatImpl& format) {
     format.Register(String(u"number"), new SubformatNumber());
-    format.Register(String(u"date"), new SubformatDate(0));
-    format.Register(String(u"time"), new SubformatDate(1));
-    format.Register(String(u"date_time"), new SubformatDate(2));
+    format.Register(String(u"date"), new SubformatDate(DateFormatICU::KindDate));
+    format.Register(String(u"time"), new SubformatDate(DateFormatICU::KindTime));
+    format.Register(String(u"date_time"), new SubformatDate(DateFormatICU::KindDateTime));
     format.Register(String(u"choice"), new SubformatChoice());
     format.Register(String(u"concord"), new SubformatConcord());
     format.Register(String(u"error"), new SubformatError());

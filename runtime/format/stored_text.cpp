@@ -11,7 +11,7 @@ namespace Processor {
 bool DecodeStoredText(String& out, const String& in) {
     if (in.isEmpty())
         return false;
-    std::unique_ptr<Converter> converter(CreateConverter(4, 1));
+    std::unique_ptr<Converter> converter(CreateConverter(kConverterStoredText));
     if (!converter)
         return false;
     int32_t size = in.ToBytes(nullptr, 0);
@@ -27,7 +27,7 @@ bool DecodeStoredText(String& out, const String& in) {
 bool EncodeText(String& out, const String& in) {
     if (in.isEmpty())
         return false;
-    std::unique_ptr<Converter> converter(CreateConverter(4, 1));
+    std::unique_ptr<Converter> converter(CreateConverter(kConverterStoredText));
     if (!converter)
         return false;
     int32_t size = converter->MaxBytesForString(in);

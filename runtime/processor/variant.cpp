@@ -475,7 +475,7 @@ String Variant::toString() const {
     switch (type_) {
     case TDate:
         if (payload_.d != 0) {
-            std::unique_ptr<DateFormatICU> format(CreateDateTimeFormat(0));
+            std::unique_ptr<DateFormatICU> format(CreateDateTimeFormat(kDateShort));
             format->format(out, Date(payload_.d));
         }
         return out;
