@@ -41,9 +41,9 @@ FXuint FXKTextFormat::parseLength(FXKTextFormatArgs& args, const FXWString& valu
     FXKTextLayoutNode* node = args.node ? *args.node : nullptr;
     if (node && n >= 2 && value[n - 2] == u'p') {
         if (value[n - 1] == u't')
-            node->flags = (node->flags & ~FXuint(TN_UNIT_PX)) | TN_UNIT_PT;
+            node->flags = (node->flags & ~FXuint(kNodeUnitPx)) | kNodeUnitPt;
         else if (value[n - 1] == u'x')
-            node->flags = (node->flags & ~FXuint(TN_UNIT_PT)) | TN_UNIT_PX;
+            node->flags = (node->flags & ~FXuint(kNodeUnitPt)) | kNodeUnitPx;
     }
     return value.getUnsignedValue(0);
 }
@@ -118,25 +118,25 @@ void FXKTextTagTable::fill() {
         return;
     t.filled = true;
     add(u"text", new FXKTextFormatSimple(0, 0, 0, 0));
-    add(u"zml:text", new FXKTextFormatSimple(0, 0, TA_DROP_LF, 0));
-    add(u"left", new FXKTextFormatSimple(0, 3, TA_DROP_LF, 0));
-    add(u"center", new FXKTextFormatSimple(2, 3, TA_DROP_LF, 0));
-    add(u"center_y", new FXKTextFormatSimple(16, 48, TA_DROP_LF, 0));
-    add(u"width", new FXKTextFormatSimple(3, 3, TA_DROP_LF, 0));
-    add(u"justify", new FXKTextFormatSimple(3, 3, TA_DROP_LF, 0));
-    add(u"right", new FXKTextFormatSimple(1, 1, TA_DROP_LF, 0));
-    add(u"bold", new FXKTextFormatSimpleOutline(TS_BOLD));
-    add(u"b", new FXKTextFormatSimpleOutline(TS_BOLD));
-    add(u"italic", new FXKTextFormatSimpleOutline(TS_ITALIC));
-    add(u"i", new FXKTextFormatSimpleOutline(TS_ITALIC));
-    add(u"shadow", new FXKTextFormatSimpleOutline(TS_SHADOW));
-    add(u"underline", new FXKTextFormatSimpleOutline(TS_UNDERLINE));
-    add(u"u", new FXKTextFormatSimpleOutline(TS_UNDERLINE));
-    add(u"nowrap", new FXKTextFormatSimple(TS_NOWRAP, 0, TA_NOWRAP, 0));
-    add(u"nobr", new FXKTextFormatSimple(TS_NOWRAP, 0, TA_NOWRAP, 0));
-    add(u"\\n", new FXKTextFormatSimple(0, 0, 0, TA_BREAK));
-    add(u"endl", new FXKTextFormatSimple(0, 0, 0, TA_BREAK));
-    add(u"br", new FXKTextFormatSimple(0, 0, 0, TA_BREAK));
+    add(u"zml:text", new FXKTextFormatSimple(0, 0, kActionDropLf, 0));
+    add(u"left", new FXKTextFormatSimple(0, 3, kActionDropLf, 0));
+    add(u"center", new FXKTextFormatSimple(2, 3, kActionDropLf, 0));
+    add(u"center_y", new FXKTextFormatSimple(16, 48, kActionDropLf, 0));
+    add(u"width", new FXKTextFormatSimple(3, 3, kActionDropLf, 0));
+    add(u"justify", new FXKTextFormatSimple(3, 3, kActionDropLf, 0));
+    add(u"right", new FXKTextFormatSimple(1, 1, kActionDropLf, 0));
+    add(u"bold", new FXKTextFormatSimpleOutline(kStyleBold));
+    add(u"b", new FXKTextFormatSimpleOutline(kStyleBold));
+    add(u"italic", new FXKTextFormatSimpleOutline(kStyleItalic));
+    add(u"i", new FXKTextFormatSimpleOutline(kStyleItalic));
+    add(u"shadow", new FXKTextFormatSimpleOutline(kStyleShadow));
+    add(u"underline", new FXKTextFormatSimpleOutline(kStyleUnderline));
+    add(u"u", new FXKTextFormatSimpleOutline(kStyleUnderline));
+    add(u"nowrap", new FXKTextFormatSimple(kStyleNowrap, 0, kActionNowrap, 0));
+    add(u"nobr", new FXKTextFormatSimple(kStyleNowrap, 0, kActionNowrap, 0));
+    add(u"\\n", new FXKTextFormatSimple(0, 0, 0, kActionBreak));
+    add(u"endl", new FXKTextFormatSimple(0, 0, 0, kActionBreak));
+    add(u"br", new FXKTextFormatSimple(0, 0, 0, kActionBreak));
     // Unfinished: the other formats are added here as they land.
 }
 

@@ -22,22 +22,22 @@ class FXKTextPrimitive;
 
 // What the layout does after a tag.
 enum : FXuint {
-    TA_NONE = 0,
-    TA_BREAK = 1, // a line break
-    TA_TAB = 2,
-    TA_TABLE = 3,
-    TA_ROW = 4,
-    TA_ROW_END = 5, // a following line feed is dropped (so for 7, 8, 11)
-    TA_CELL = 6,
-    TA_CELL_END = 7,
-    TA_TABLE_END = 8,
-    TA_OBJECT = 9,
-    TA_NOWRAP = 10,
-    TA_DROP_LF = 11,
-    TA_ANCHOR = 12,
-    TA_ANCHOR_END = 13,
-    TA_INSERT_TEXT = 14, // the args' tag text goes into the document
-    TA_UNKNOWN = 18
+    kActionNone = 0,
+    kActionBreak = 1, // a line break
+    kActionTab = 2,
+    kActionTable = 3,
+    kActionRow = 4,
+    kActionRowEnd = 5, // a following line feed is dropped (so for 7, 8, 11)
+    kActionCell = 6,
+    kActionCellEnd = 7,
+    kActionTableEnd = 8,
+    kActionObject = 9,
+    kActionNowrap = 10,
+    kActionDropLf = 11,
+    kActionAnchor = 12,
+    kActionAnchorEnd = 13,
+    kActionInsertText = 14, // the args' tag text goes into the document
+    kActionUnknown = 18
 };
 
 class FXKTextFormat {

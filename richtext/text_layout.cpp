@@ -23,140 +23,140 @@ constexpr int kMaxStyleClassDepth = 16;
 
 FXKTextLayout::FXKTextLayout(FXWindow* owner, FXuint options)
     : FXKVerbProcessor(owner ? owner->getApp() : nullptr),
-      ownerWindow(owner),
-      currentNode(&root),
-      currentContext(&rootContext) {
+      ownerWindow_(owner),
+      currentNode_(&root_),
+      currentContext_(&rootContext_) {
     FXApp* app = getApp();
-    defaultFont = getStockFont(app, kStockFontNormal);
-    boldFont = getStockFont(app, kStockFontBold);
-    italicFont = getStockFont(app, kStockFontItalic);
-    textColor = FXColorHandle::stock(kStockColorTipFore);
-    linkColor = FXColorHandle::owned(0xFFC00000);
-    disabledLinkColor = FXColorHandle::owned(0xFF808080);
-    backColor = FXColorHandle::stock(kStockColorTipBack);
-    rootContext.layout = this;
-    currentStyle.flags = (options & OPTION_JUSTIFY) ? FXuint(TS_ALIGN_JUSTIFY) : 0u;
-    currentStyle.indent = 4;
-    currentStyle.tabPoint = 8;
-    storeStyleAt(0, currentStyle);
-    root.style.reset(new FXKTextStyleState(currentStyle));
+    defaultFont_ = getStockFont(app, kStockFontNormal);
+    boldFont_ = getStockFont(app, kStockFontBold);
+    italicFont_ = getStockFont(app, kStockFontItalic);
+    textColor_ = FXColorHandle::stock(kStockColorTipFore);
+    linkColor_ = FXColorHandle::owned(0xFFC00000);
+    disabledLinkColor_ = FXColorHandle::owned(0xFF808080);
+    backColor_ = FXColorHandle::stock(kStockColorTipBack);
+    rootContext_.layout = this;
+    currentStyle_.flags = (options & kOptionJustify) ? FXuint(kStyleAlignJustify) : 0u;
+    currentStyle_.indent = 4;
+    currentStyle_.tabPoint = 8;
+    storeStyleAt(0, currentStyle_);
+    root_.style.reset(new FXKTextStyleState(currentStyle_));
     FXKTextTagTable::fill();
 }
 
 FXKTextLayout::~FXKTextLayout() {
     removeAllObjects();
-    for (auto& entry : imageCache) {
+    for (auto& entry : imageCache_) {
         if (entry.second.owned)
             delete entry.second.image;
     }
-    imageCache.clear();
-    text.clear();
-    runs.clear();
+    imageCache_.clear();
+    text_.clear();
+    runs_.clear();
     clearTooltips();
-    root.children.clear();
-    root.style.reset();
+    root_.children.clear();
+    root_.style.reset();
 }
 
 FXApp* FXKTextLayout::getApp() const { return getOwner(); }
 
 void FXKTextLayout::create() {
-    layoutFlags |= LAYOUT_CREATED;
-    if (waterImage)
-        waterImage->create();
-    for (auto& entry : objects)
+    layoutFlags_ |= kLayoutCreated;
+    if (waterImage_)
+        waterImage_->create();
+    for (auto& entry : objects_)
         entry.second->create();
-    for (auto& entry : imageCache)
+    for (auto& entry : imageCache_)
         entry.second.image->create();
 }
 
 void FXKTextLayout::destroy() {
-    text.clear();
-    runs.clear();
+    text_.clear();
+    runs_.clear();
     removeAllObjects();
-    layoutFlags &= ~LAYOUT_CREATED;
+    layoutFlags_ &= ~kLayoutCreated;
 }
 
 // ---- The document ----------------------------------------------------------------
 
 void FXKTextLayout::clearDocument() {
-    contentWidth = contentHeight = 0;
-    cachedMinWidth = cachedNaturalWidth = 0;
-    pieceLineCount = lineCount = 0;
-    text.clear();
-    runs.clear();
+    contentWidth_ = contentHeight_ = 0;
+    cachedMinWidth_ = cachedNaturalWidth_ = 0;
+    pieceLineCount_ = lineCount_ = 0;
+    text_.clear();
+    runs_.clear();
     removeAllObjects();
-    lines.clear();
-    styleClasses.clear();
-    namedNodes.clear();
-    measureCache.clear();
+    lines_.clear();
+    styleClasses_.clear();
+    namedNodes_.clear();
+    measureCache_.clear();
     clearTooltips();
     resetRootNode();
-    root.background.reset();
-    root.style.reset();
+    root_.background.reset();
+    root_.style.reset();
     setWaterImage(nullptr);
-    rootContext.children.clear();
-    namedContexts.clear();
-    currentContext = &rootContext;
+    rootContext_.children.clear();
+    namedContexts_.clear();
+    currentContext_ = &rootContext_;
     resetStyles();
-    nodeCounter = 0;
-    anchorList.clear();
-    focusList.clear();
-    linkEntryStack.clear();
-    currentNode = openLayoutNode(nullptr, 0, 0);
-    anchorSlot = openAnchor(-1, 0, 0);
-    linkSlot = openFocusEntry(0, 0, 1);
-    currentItem = lastItem = nullptr;
-    focusedRange = -1;
-    firstVisibleNode = lastVisibleNode = nullptr;
-    viewRect = FXKRect();
-    capturedImageName.clear();
-    capturedImageData.clear();
-    capturedOverlayName.clear();
-    capturedOverlayData.clear();
-    captureMode = 0;
-    pending = false;
+    nodeCounter_ = 0;
+    anchorList_.clear();
+    focusList_.clear();
+    linkEntryStack_.clear();
+    currentNode_ = openLayoutNode(nullptr, 0, 0);
+    anchorSlot_ = openAnchor(-1, 0, 0);
+    linkSlot_ = openFocusEntry(0, 0, 1);
+    currentItem_ = lastItem_ = nullptr;
+    focusedRange_ = -1;
+    firstVisibleNode_ = lastVisibleNode_ = nullptr;
+    viewRect_ = FXKRect();
+    capturedImageName_.clear();
+    capturedImageData_.clear();
+    capturedOverlayName_.clear();
+    capturedOverlayData_.clear();
+    captureMode_ = 0;
+    pending_ = false;
 }
 
 void FXKTextLayout::endDocument() {
-    FXint n = text.length();
-    while (currentNode)
-        currentNode = closeLayoutNode(currentNode, n);
-    while (anchorSlot >= 0)
-        anchorSlot = closeAnchor(anchorSlot, n);
-    normalizeAllTables(&root);
-    lineCount = 0;
-    buildRuns(&root);
-    storeStyleAt(n + 1, currentStyle);
-    hoveredLinkId = -1;
-    hoveredLinkNode = nullptr;
-    layoutFlags |= LAYOUT_CHANGED;
+    FXint n = text_.length();
+    while (currentNode_)
+        currentNode_ = closeLayoutNode(currentNode_, n);
+    while (anchorSlot_ >= 0)
+        anchorSlot_ = closeAnchor(anchorSlot_, n);
+    normalizeAllTables(&root_);
+    lineCount_ = 0;
+    buildRuns(&root_);
+    storeStyleAt(n + 1, currentStyle_);
+    hoveredLinkId_ = -1;
+    hoveredLinkNode_ = nullptr;
+    layoutFlags_ |= kLayoutChanged;
 }
 
 void FXKTextLayout::resetRootNode() {
-    root.children.clear();
-    root.textBegin = root.textEnd = 0;
-    root.firstLine = root.endLine = 0;
-    root.firstRun = root.endRun = 0;
-    root.cachedMinWidth = root.cachedNaturalWidth = 0;
-    root.widthAttr = root.heightAttr = 0;
-    root.contentHeight = 0;
-    root.cellSpacing = 1;
-    root.cellPadding = 0;
-    root.flags = 0;
-    root.align = 0;
-    root.rect = FXKRect();
-    root.parent = nullptr;
-    root.backColor = root.hoverBackColor = root.gradientColor = FXColorHandle::owned(0);
-    root.hoverGradientColor = root.textColor = root.hoverTextColor = FXColorHandle::owned(0);
-    root.id = 0;
-    root.style.reset(new FXKTextStyleState());
-    hoveredLinkId = -1;
-    hoveredLinkNode = nullptr;
+    root_.children.clear();
+    root_.textBegin = root_.textEnd = 0;
+    root_.firstLine = root_.endLine = 0;
+    root_.firstRun = root_.endRun = 0;
+    root_.cachedMinWidth = root_.cachedNaturalWidth = 0;
+    root_.widthAttr = root_.heightAttr = 0;
+    root_.contentHeight = 0;
+    root_.cellSpacing = 1;
+    root_.cellPadding = 0;
+    root_.flags = 0;
+    root_.align = 0;
+    root_.rect = FXKRect();
+    root_.parent = nullptr;
+    root_.backColor = root_.hoverBackColor = root_.gradientColor = FXColorHandle::owned(0);
+    root_.hoverGradientColor = root_.textColor = root_.hoverTextColor = FXColorHandle::owned(0);
+    root_.id = 0;
+    root_.style.reset(new FXKTextStyleState());
+    hoveredLinkId_ = -1;
+    hoveredLinkNode_ = nullptr;
 }
 
 void FXKTextLayout::resetStyles() {
-    styleChanges.clear();
-    FXKTextStyleState& s = currentStyle;
+    styleChanges_.clear();
+    FXKTextStyleState& s = currentStyle_;
     s.flags = s.savedFlags = 0;
     for (FXColorHandle* c : {&s.textColor, &s.savedTextColor, &s.hoverTextColor, &s.savedHoverTextColor,
                              &s.backColor, &s.savedBackColor, &s.hoverBackColor, &s.savedHoverBackColor,
@@ -168,75 +168,75 @@ void FXKTextLayout::resetStyles() {
     s.linkText.clear();
     s.savedLinkText.clear();
     s.fontName.clear();
-    storeStyleAt(0, currentStyle);
+    storeStyleAt(0, currentStyle_);
 }
 
 void FXKTextLayout::removeAllObjects() {
     // Taken out of the map first: a primitive's destroy may ask the layout.
     std::map<FXint, std::unique_ptr<FXKTextPrimitive>> gone;
-    gone.swap(objects);
+    gone.swap(objects_);
     for (auto& entry : gone)
         entry.second->destroy();
 }
 
 void FXKTextLayout::removeObject(FXKTextPrimitive* primitive) {
-    for (auto it = objects.begin(); it != objects.end(); ++it) {
+    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
         if (it->second.get() == primitive) {
             it->second.release();
-            objects.erase(it);
+            objects_.erase(it);
             return;
         }
     }
 }
 
 void FXKTextLayout::clearTooltips() {
-    tooltipRecords.clear();
-    namedTooltips.clear();
+    tooltipRecords_.clear();
+    namedTooltips_.clear();
 }
 
 void FXKTextLayout::addTooltip(const FXWString& name, const FXWString& tip) {
     FXWString key = FXWString(u"#") + name;
-    std::unique_ptr<FXKTextTooltip>& slot = namedTooltips[key];
+    std::unique_ptr<FXKTextTooltip>& slot = namedTooltips_[key];
     // Style states may still point to the record it replaces: that one is
     // kept with the literal records until the next clear.
     if (slot)
-        tooltipRecords.push_back(std::move(slot));
+        tooltipRecords_.push_back(std::move(slot));
     slot.reset(new FXKTextTooltip(0, tip));
 }
 
 FXKTextTooltip* FXKTextLayout::findTooltip(const FXWString& key) const {
-    auto it = namedTooltips.find(key);
-    return it == namedTooltips.end() ? nullptr : it->second.get();
+    auto it = namedTooltips_.find(key);
+    return it == namedTooltips_.end() ? nullptr : it->second.get();
 }
 
 FXKTextTooltip* FXKTextLayout::makeTooltip(FXuint flags, const FXWString& tip) {
-    tooltipRecords.emplace_back(new FXKTextTooltip(flags, tip));
-    return tooltipRecords.back().get();
+    tooltipRecords_.emplace_back(new FXKTextTooltip(flags, tip));
+    return tooltipRecords_.back().get();
 }
 
 void FXKTextLayout::registerNodeId(const FXWString& name, FXKTextLayoutNode* node) {
-    namedNodes[name] = node;
+    namedNodes_[name] = node;
 }
 
 FXKTextLayoutNode* FXKTextLayout::findNode(const FXWString& name) const {
-    auto it = namedNodes.find(name);
-    return it == namedNodes.end() ? nullptr : it->second;
+    auto it = namedNodes_.find(name);
+    return it == namedNodes_.end() ? nullptr : it->second;
 }
 
 FXint FXKTextLayout::getHeight() const {
-    if (!lines.empty())
-        return contentHeight;
-    FXTextMeasure* m = const_cast<FXKTextLayout*>(this)->measureFor(defaultFont);
-    return m ? lineCount * m->getFontHeight() : 0;
+    if (!lines_.empty())
+        return contentHeight_;
+    FXTextMeasure* m = const_cast<FXKTextLayout*>(this)->measureFor(defaultFont_);
+    return m ? lineCount_ * m->getFontHeight() : 0;
 }
 
 void FXKTextLayout::forgetMeasurements() {
-    measureCache.clear();
-    cachedMinWidth = cachedNaturalWidth = 0;
-    heightForWidthCache.clear();
+    measureCache_.clear();
+    cachedMinWidth_ = cachedNaturalWidth_ = 0;
+    heightForWidthCache_.clear();
 }
 
-FXColor FXKTextLayout::getDefaultBackColorValue() const { return backColor.resolve(getApp()); }
+FXColor FXKTextLayout::getDefaultBackColorValue() const { return backColor_.resolve(getApp()); }
 
 Processor::Ref<Processor::VerbProcessor> FXKTextLayout::getLinkProcessor() {
     return Processor::Ref<Processor::VerbProcessor>();
@@ -255,20 +255,20 @@ FXKTextLayoutNode* FXKTextLayout::openLayoutNode(FXKTextLayoutNode* parent, FXin
         }
         node = &*kids.emplace(at);
     } else {
-        node = &root;
+        node = &root_;
     }
     node->textBegin = position;
     node->firstRun = node->endRun = -1;
     node->parent = parent;
     if (!parent) {
         if (node->style)
-            *node->style = currentStyle;
+            *node->style = currentStyle_;
         else
-            node->style.reset(new FXKTextStyleState(currentStyle));
+            node->style.reset(new FXKTextStyleState(currentStyle_));
     } else {
         const FXKTextStyleState* inherited = parent->effectiveStyle();
-        if (!inherited || currentStyle != *inherited)
-            node->style.reset(new FXKTextStyleState(currentStyle));
+        if (!inherited || currentStyle_ != *inherited)
+            node->style.reset(new FXKTextStyleState(currentStyle_));
         else
             node->style.reset();
     }
@@ -278,47 +278,47 @@ FXKTextLayoutNode* FXKTextLayout::openLayoutNode(FXKTextLayoutNode* parent, FXin
     node->heightAttr = 0;
     node->colspan = node->rowspan = 0;
     node->rect = FXKRect();
-    node->id = ++nodeCounter;
-    if (flags & TN_TABLE) {
-        currentStyle.textColor = currentStyle.hoverTextColor = FXColorHandle::owned(0);
-        currentStyle.backColor = currentStyle.hoverBackColor = backColor;
+    node->id = ++nodeCounter_;
+    if (flags & kNodeTable) {
+        currentStyle_.textColor = currentStyle_.hoverTextColor = FXColorHandle::owned(0);
+        currentStyle_.backColor = currentStyle_.hoverBackColor = backColor_;
     }
-    currentStyle.indent = 0;
-    currentStyle.tabPoint = 8;
-    const bool block = (flags & (TN_ROW | TN_CELL | TN_DIV)) != 0;
+    currentStyle_.indent = 0;
+    currentStyle_.tabPoint = 8;
+    const bool block = (flags & (kNodeRow | kNodeCell | kNodeDiv)) != 0;
     if (parent) {
         node->backColor = parent->backColor;
         node->hoverBackColor = parent->hoverBackColor;
         node->textColor = parent->textColor;
         node->hoverTextColor = parent->hoverTextColor;
         if (colorValue(parent->gradientColor))
-            node->flags |= TN_INHERIT_GRADIENT;
-        node->flags |= parent->flags & (TN_HTML | TN_DISABLED | TN_OPAQUE);
+            node->flags |= kNodeInheritGradient;
+        node->flags |= parent->flags & (kNodeHtml | kNodeDisabled | kNodeOpaque);
         if (block) {
             if (parent->widthAttr >= 1) {
                 node->widthAttr = parent->widthAttr;
-                node->flags |= parent->flags & TN_WIDTH_PERCENT;
+                node->flags |= parent->flags & kNodeWidthPercent;
             } else {
                 node->widthAttr = 0;
             }
-            if (parent->flags & TN_UNIT_PT)
-                node->flags |= TN_UNIT_PT;
-            else if (parent->flags & TN_UNIT_PX)
-                node->flags |= TN_UNIT_PX;
+            if (parent->flags & kNodeUnitPt)
+                node->flags |= kNodeUnitPt;
+            else if (parent->flags & kNodeUnitPx)
+                node->flags |= kNodeUnitPx;
             node->align = parent->align;
             node->cellSpacing = parent->cellSpacing;
             node->cellPadding = parent->cellPadding;
         }
     } else {
         node->backColor = node->textColor = node->hoverTextColor = FXColorHandle::owned(0);
-        node->hoverBackColor = backColor;
+        node->hoverBackColor = backColor_;
     }
     if (!parent || !block) {
         node->cellSpacing = 1;
         node->cellPadding = 0;
         node->widthAttr = 0;
     }
-    storeStyleAt(position, currentStyle);
+    storeStyleAt(position, currentStyle_);
     return node;
 }
 
@@ -328,9 +328,9 @@ FXKTextLayoutNode* FXKTextLayout::closeLayoutNode(FXKTextLayoutNode* node, FXint
     node->textEnd = position;
     const FXKTextStyleState* s = node->effectiveStyle();
     if (!s)
-        s = root.style.get();
+        s = root_.style.get();
     if (s)
-        currentStyle = *s;
+        currentStyle_ = *s;
     return node->parent;
 }
 
@@ -339,50 +339,50 @@ FXKTextLayoutNode* FXKTextLayout::closeLayoutNode(FXKTextLayoutNode* node, FXint
 FXint FXKTextLayout::openAnchor(FXint slot, FXint position, FXuint flags) {
     FXint answer;
     if (slot >= 0) {
-        anchorList.emplace_back();
-        answer = FXint(anchorList.size()) - 1;
+        anchorList_.emplace_back();
+        answer = FXint(anchorList_.size()) - 1;
     } else {
-        if (anchorList.empty())
-            anchorList.emplace_back();
+        if (anchorList_.empty())
+            anchorList_.emplace_back();
         answer = 0;
     }
-    FXKTextLayoutRange& r = anchorList[answer];
+    FXKTextLayoutRange& r = anchorList_[answer];
     r.begin = position;
     r.end = -1;
     r.flags = flags;
-    r.owner = currentNode;
+    r.owner = currentNode_;
     return answer;
 }
 
 FXint FXKTextLayout::closeAnchor(FXint slot, FXint position) {
-    if (slot < 0 || slot >= FXint(anchorList.size()))
+    if (slot < 0 || slot >= FXint(anchorList_.size()))
         return -1;
-    anchorList[slot].end = position;
+    anchorList_[slot].end = position;
     return slot - 1;
 }
 
 FXint FXKTextLayout::openFocusEntry(FXint, FXint position, FXuint flags) {
-    focusList.emplace_back();
-    FXKTextLayoutRange& r = focusList.back();
+    focusList_.emplace_back();
+    FXKTextLayoutRange& r = focusList_.back();
     r.begin = position;
-    r.firstNode = nodeCounter + 1;
+    r.firstNode = nodeCounter_ + 1;
     r.end = -1;
     r.endNode = -1;
     r.flags = flags;
-    r.owner = currentNode;
-    return FXint(focusList.size()) - 1;
+    r.owner = currentNode_;
+    return FXint(focusList_.size()) - 1;
 }
 
 FXint FXKTextLayout::closeFocusEntry(FXint, FXint position) {
-    if (focusList.empty())
+    if (focusList_.empty())
         return -1;
-    size_t i = focusList.size() - 1;
-    while (i > 0 && focusList[i].end != -1 && focusList[i].endNode != -1)
+    size_t i = focusList_.size() - 1;
+    while (i > 0 && focusList_[i].end != -1 && focusList_[i].endNode != -1)
         --i;
-    FXKTextLayoutRange& r = focusList[i];
+    FXKTextLayoutRange& r = focusList_[i];
     if ((r.end == -1 || r.end == -2) && (r.endNode == -1 || r.endNode == -2)) {
         r.end = position;
-        r.endNode = nodeCounter + 1;
+        r.endNode = nodeCounter_ + 1;
         if (r.endNode == r.firstNode)
             r.firstNode = r.endNode = -1;
     }
@@ -396,12 +396,12 @@ namespace {
 FXWString classKey(const FXWString& tag, const FXWString& cls) { return tag + FXWString(u".") + cls; }
 
 void applyFontRules(FXuint& flags, const FXKTextStyleClass& c) {
-    if (c.mask & (TC_WEIGHT | TC_DECORATION))
-        flags &= ~FXuint(0x100 | TS_BOLD | TS_ITALIC | TS_UNDERLINE);
-    if (c.mask & TC_WEIGHT)
-        flags |= TS_BOLD;
-    if ((c.mask & TC_DECORATION) && (c.style.flags & TS_UNDERLINE))
-        flags |= TS_UNDERLINE;
+    if (c.mask & (kClassWeight | kClassDecoration))
+        flags &= ~FXuint(0x100 | kStyleBold | kStyleItalic | kStyleUnderline);
+    if (c.mask & kClassWeight)
+        flags |= kStyleBold;
+    if ((c.mask & kClassDecoration) && (c.style.flags & kStyleUnderline))
+        flags |= kStyleUnderline;
 }
 
 } // namespace
@@ -412,8 +412,8 @@ void FXKTextLayout::applyStyleClassToState(FXKTextStyleState& style, const FXWSt
         FXKTextLayout* layout;
         FXKTextStyleState& style;
         void apply(const FXWString& tag, const FXWString& cls, int depth) {
-            auto it = layout->styleClasses.find(classKey(tag, cls));
-            if (it == layout->styleClasses.end() || depth > kMaxStyleClassDepth)
+            auto it = layout->styleClasses_.find(classKey(tag, cls));
+            if (it == layout->styleClasses_.end() || depth > kMaxStyleClassDepth)
                 return;
             const FXKTextStyleClass c = it->second;
             if (!c.baseClass.empty()) {
@@ -421,15 +421,15 @@ void FXKTextLayout::applyStyleClassToState(FXKTextStyleState& style, const FXWSt
                 apply(tag, c.baseClass, depth + 1);
             }
             applyFontRules(style.flags, c);
-            if (c.mask & TC_TEXTCOLOR)
+            if (c.mask & kClassTextcolor)
                 style.textColor = style.hoverTextColor = c.style.textColor;
-            if (c.mask & TC_HOVER_TEXTCOLOR)
+            if (c.mask & kClassHoverTextcolor)
                 style.hoverTextColor = c.style.hoverTextColor;
-            if (c.mask & TC_BACKCOLOR) {
+            if (c.mask & kClassBackcolor) {
                 style.backColor = c.style.backColor;
                 style.hoverBackColor = c.style.hoverBackColor;
             }
-            if (c.mask & TC_GRADIENT) {
+            if (c.mask & kClassGradient) {
                 style.gradientColor = c.style.gradientColor;
                 style.hoverGradientColor = c.style.hoverGradientColor;
             }
@@ -446,55 +446,55 @@ void FXKTextLayout::applyStyleClassToNode(FXKTextLayoutNode* node, const FXWStri
         FXKTextLayout* layout;
         FXKTextLayoutNode* node;
         void apply(const FXWString& tag, const FXWString& cls, int depth) {
-            auto it = layout->styleClasses.find(classKey(tag, cls));
-            if (it == layout->styleClasses.end() || depth > kMaxStyleClassDepth)
+            auto it = layout->styleClasses_.find(classKey(tag, cls));
+            if (it == layout->styleClasses_.end() || depth > kMaxStyleClassDepth)
                 return;
             const FXKTextStyleClass c = it->second;
             if (!c.baseClass.empty()) {
                 apply(FXWString(), c.baseClass, depth + 1);
                 apply(tag, c.baseClass, depth + 1);
             }
-            FXKTextStyleState& s = layout->currentStyle;
+            FXKTextStyleState& s = layout->currentStyle_;
             applyFontRules(s.flags, c);
-            if (c.mask & TC_TEXTCOLOR) {
+            if (c.mask & kClassTextcolor) {
                 node->textColor = node->hoverTextColor = c.style.textColor;
                 s.textColor = s.hoverTextColor = c.style.textColor;
             }
-            if (c.mask & TC_HOVER_TEXTCOLOR)
+            if (c.mask & kClassHoverTextcolor)
                 node->hoverTextColor = s.hoverTextColor = c.style.hoverTextColor;
-            if (c.mask & TC_BACKCOLOR) {
+            if (c.mask & kClassBackcolor) {
                 node->backColor = c.style.backColor;
                 node->hoverBackColor = c.style.hoverBackColor;
             }
-            if (c.mask & TC_GRADIENT) {
+            if (c.mask & kClassGradient) {
                 node->gradientColor = c.style.gradientColor;
                 node->hoverGradientColor = c.style.hoverGradientColor;
             }
-            if (c.mask & (TC_IMAGE | TC_HOVER_IMAGE | TC_PLACEMENT)) {
+            if (c.mask & (kClassImage | kClassHoverImage | kClassPlacement)) {
                 if (!node->background)
                     node->background.reset(new FXKTextBackground());
-                if (c.mask & TC_IMAGE)
+                if (c.mask & kClassImage)
                     node->background->image = c.background.image;
-                if (c.mask & TC_HOVER_IMAGE)
+                if (c.mask & kClassHoverImage)
                     node->background->hoverImage = c.background.hoverImage;
-                if (c.mask & TC_PLACEMENT)
+                if (c.mask & kClassPlacement)
                     node->background->placement = c.background.placement;
             }
-            if (c.mask & TC_ALIGN)
-                s.flags = (s.flags & ~TS_ALIGN_MASK) | (c.style.flags & TS_ALIGN_MASK);
-            if (c.mask & TC_VALIGN)
-                s.flags = (s.flags & ~TS_VALIGN_MASK) | (c.style.flags & TS_VALIGN_MASK);
-            if (c.mask & TC_OPAQUE)
-                node->flags |= TN_OPAQUE;
+            if (c.mask & kClassAlign)
+                s.flags = (s.flags & ~kStyleAlignMask) | (c.style.flags & kStyleAlignMask);
+            if (c.mask & kClassValign)
+                s.flags = (s.flags & ~kStyleValignMask) | (c.style.flags & kStyleValignMask);
+            if (c.mask & kClassOpaque)
+                node->flags |= kNodeOpaque;
         }
     } walk{this, node};
     walk.apply(tag, cls, 0);
-    node->align |= currentStyle.flags & (TS_ALIGN_MASK | TS_VALIGN_MASK);
+    node->align |= currentStyle_.flags & (kStyleAlignMask | kStyleValignMask);
 }
 
 void FXKTextLayout::storeStyleClass(const FXWString& cls, const FXWString& name,
                                     const FXKTextStyleClass& record) {
-    styleClasses[classKey(cls, name)] = record;
+    styleClasses_[classKey(cls, name)] = record;
 }
 
 } // namespace FX

@@ -80,12 +80,12 @@ public:
 
     // Layout flag word bits.
     enum : FXuint {
-        LAYOUT_CREATED = 1,
-        LAYOUT_CHANGED = 2
+        kLayoutCreated = 1,
+        kLayoutChanged = 2
     };
     // Option bit of the constructor: text starts justified.
     enum : FXuint {
-        OPTION_JUSTIFY = 1
+        kOptionJustify = 1
     };
 
     // ---- Construction and toolkit resources (text_layout.cpp) ----
@@ -93,14 +93,14 @@ public:
     ~FXKTextLayout() override;
 
     FXApp* getApp() const;
-    FXWindow* getOwnerWindow() const { return ownerWindow; }
+    FXWindow* getOwnerWindow() const { return ownerWindow_; }
     // The processor's core: the target of hosted controls.
     FXKVerbProcessorCore* getVerbCore() const { return getCore(); }
     // Realises the watermark, the hosted objects and the cached images.
     virtual void create();
     // Drops the document text, the runs and the hosted objects.
     virtual void destroy();
-    bool isCreated() const { return (layoutFlags & LAYOUT_CREATED) != 0; }
+    bool isCreated() const { return (layoutFlags_ & kLayoutCreated) != 0; }
 
     // ---- Document and builder operations (text_layout.cpp) ----
     void clearDocument();
@@ -112,17 +112,17 @@ public:
     void removeObject(FXKTextPrimitive* primitive);
     void clearTooltips();
     // Stores a tooltip under "#" + name (replacing one of that name).
-    void addTooltip(const FXWString& name, const FXWString& text);
+    void addTooltip(const FXWString& name, const FXWString& text_);
     // A tooltip of the named-tooltip map by its key ("#" + name); null when none.
     FXKTextTooltip* findTooltip(const FXWString& key) const;
     // A record for a literal tooltip value, kept until the next clear.
-    FXKTextTooltip* makeTooltip(FXuint flags, const FXWString& text);
+    FXKTextTooltip* makeTooltip(FXuint flags, const FXWString& text_);
     void registerNodeId(const FXWString& name, FXKTextLayoutNode* node);
     FXKTextLayoutNode* findNode(const FXWString& name) const;
     // The content height of the last layout; before one, the line count
     // times the default font's height.
     FXint getHeight() const;
-    bool hasFocusEntries() const { return focusList.size() >= 2; }
+    bool hasFocusEntries() const { return focusList_.size() >= 2; }
     void forgetMeasurements();
     FXKTextLayoutNode* openLayoutNode(FXKTextLayoutNode* parent, FXint position, FXuint flags);
     // Ends the node at the position; the current style becomes its
@@ -136,8 +136,8 @@ public:
     void applyStyleClassToState(FXKTextStyleState& style, const FXWString& tag, const FXWString& cls);
     void applyStyleClassToNode(FXKTextLayoutNode* node, const FXWString& tag, const FXWString& cls);
     void storeStyleClass(const FXWString& cls, const FXWString& name, const FXKTextStyleClass& record);
-    const FXColorHandle& getLinkColor() const { return linkColor; }
-    const FXColorHandle& getDisabledLinkColor() const { return disabledLinkColor; }
+    const FXColorHandle& getLinkColor() const { return linkColor_; }
+    const FXColorHandle& getDisabledLinkColor() const { return disabledLinkColor_; }
     FXColor getDefaultBackColorValue() const;
     // The processor that runs links; none here.
     virtual Processor::Ref<Processor::VerbProcessor> getLinkProcessor();
@@ -178,7 +178,7 @@ public:
     FXint verticalUnit(const FXKTextLayoutNode* node);
     // Every measurement goes through measureFor. With a measure set here
     // (headless tests: the fixed-width fake font) it is used for every font.
-    void setTextMeasure(FXTextMeasure* measure) { fixedMeasure = measure; }
+    void setTextMeasure(FXTextMeasure* measure) { fixedMeasure_ = measure; }
     FXTextMeasure* measureFor(FXFont* font);
     // Moves the cursor to the last style change at or before the position;
     // true when it moved.
@@ -198,71 +198,71 @@ public:
     void setWaterImage(FXImage* image);
 
     // ---- Data, in the order of the layout's description ----
-    FXKTextSelection selection;
-    FXWindow* ownerWindow;
-    FXuint layoutFlags = LAYOUT_CHANGED;
-    FXFont* defaultFont = nullptr;
-    FXFont* boldFont = nullptr;
-    FXFont* italicFont = nullptr;
-    FXColorHandle textColor;
-    FXColorHandle linkColor;
-    FXColorHandle disabledLinkColor;
-    FXColorHandle backColor;
-    FXint contentWidth = 0, contentHeight = 0;
-    FXint cachedMinWidth = 0, cachedNaturalWidth = 0;
-    std::map<FXint, FXint> heightForWidthCache;
-    FXint askedWidth = 0, askedHeight = 0;
-    FXint pieceLineCount = 0;
-    FXint lineCount = 0;
-    FXWString text; // the document text with its control units
-    FXint nodeCounter = 0;
-    FXint hUnit = 0, vUnit = 0; // 0: not yet measured
-    FXKTextLayoutNode root;
-    FXKTextContextEntry rootContext;
-    std::vector<FXKTextLine> lines;
-    std::vector<FXKTextRun> runs;
-    std::map<std::pair<FXint, FXint>, std::pair<FXint, FXint>> measureCache;
-    FXKTextLayoutNode* currentNode;
-    FXKTextContextEntry* currentContext;
-    StyleMap styleChanges;
-    FXKTextStyleState currentStyle;
-    FXWString capturedImageName;
-    std::string capturedImageData;
-    FXWString capturedOverlayName;
-    std::string capturedOverlayData;
-    bool pending = false;
-    FXuint captureMode = 0; // 0 none, 1 icon source, 2 icon overlay
-    std::map<FXKTextImageKey, FXKTextCachedImage> imageCache;
-    std::map<FXint, std::unique_ptr<FXKTextPrimitive>> objects; // key: position of its TEXT_OBJECT
-    FXuint hotKey = 0;
-    std::vector<FXKTextLayoutRange> anchorList;
-    std::vector<FXKTextLayoutRange> focusList;
-    FXint focusedRange = -1; // index into focusList; -1 none
-    FXint anchorSlot = -1;   // index into anchorList; -1 the end
-    FXint linkSlot = -1;     // index into focusList; -1 the end
-    FXint hoveredLinkId = -1;
-    FXKTextLayoutNode* hoveredLinkNode = nullptr;
-    FXKTextLayoutNode* currentItem = nullptr;
-    FXKTextLayoutNode* lastItem = nullptr;
-    FXKTextLayoutNode* firstVisibleNode = nullptr; // "make-visible"
-    FXKTextLayoutNode* lastVisibleNode = nullptr;
-    std::map<FXWString, FXKTextStyleClass> styleClasses; // key: class + "." + name
-    FXImage* waterImage = nullptr;
-    FXKRect waterRect;
-    FXint scrollX = 0, scrollY = 0;
-    FXKRect viewRect;
-    FXKRegion constantRegion;
-    std::map<FXWString, std::unique_ptr<FXKTextTooltip>> namedTooltips; // key: "#" + name
-    std::vector<std::unique_ptr<FXKTextTooltip>> tooltipRecords;
-    std::map<FXWString, FXKTextLayoutNode*> namedNodes;
-    std::map<FXWString, FXKTextContextEntry*> namedContexts;
-    std::unique_ptr<FXKTextPageState> pageState;
-    FXint marginLeft = 0, marginRight = 0, marginTop = 0, marginBottom = 0;
-    FXint originX = 0, originY = 0;
+    FXKTextSelection selection_;
+    FXWindow* ownerWindow_;
+    FXuint layoutFlags_ = kLayoutChanged;
+    FXFont* defaultFont_ = nullptr;
+    FXFont* boldFont_ = nullptr;
+    FXFont* italicFont_ = nullptr;
+    FXColorHandle textColor_;
+    FXColorHandle linkColor_;
+    FXColorHandle disabledLinkColor_;
+    FXColorHandle backColor_;
+    FXint contentWidth_ = 0, contentHeight_ = 0;
+    FXint cachedMinWidth_ = 0, cachedNaturalWidth_ = 0;
+    std::map<FXint, FXint> heightForWidthCache_;
+    FXint askedWidth_ = 0, askedHeight_ = 0;
+    FXint pieceLineCount_ = 0;
+    FXint lineCount_ = 0;
+    FXWString text_; // the document text with its control units
+    FXint nodeCounter_ = 0;
+    FXint hUnit_ = 0, vUnit_ = 0; // 0: not yet measured
+    FXKTextLayoutNode root_;
+    FXKTextContextEntry rootContext_;
+    std::vector<FXKTextLine> lines_;
+    std::vector<FXKTextRun> runs_;
+    std::map<std::pair<FXint, FXint>, std::pair<FXint, FXint>> measureCache_;
+    FXKTextLayoutNode* currentNode_;
+    FXKTextContextEntry* currentContext_;
+    StyleMap styleChanges_;
+    FXKTextStyleState currentStyle_;
+    FXWString capturedImageName_;
+    std::string capturedImageData_;
+    FXWString capturedOverlayName_;
+    std::string capturedOverlayData_;
+    bool pending_ = false;
+    FXuint captureMode_ = 0; // 0 none, 1 icon source, 2 icon overlay
+    std::map<FXKTextImageKey, FXKTextCachedImage> imageCache_;
+    std::map<FXint, std::unique_ptr<FXKTextPrimitive>> objects_; // key: position of its kTextObject
+    FXuint hotKey_ = 0;
+    std::vector<FXKTextLayoutRange> anchorList_;
+    std::vector<FXKTextLayoutRange> focusList_;
+    FXint focusedRange_ = -1; // index into focusList; -1 none
+    FXint anchorSlot_ = -1;   // index into anchorList; -1 the end
+    FXint linkSlot_ = -1;     // index into focusList; -1 the end
+    FXint hoveredLinkId_ = -1;
+    FXKTextLayoutNode* hoveredLinkNode_ = nullptr;
+    FXKTextLayoutNode* currentItem_ = nullptr;
+    FXKTextLayoutNode* lastItem_ = nullptr;
+    FXKTextLayoutNode* firstVisibleNode_ = nullptr; // "make-visible"
+    FXKTextLayoutNode* lastVisibleNode_ = nullptr;
+    std::map<FXWString, FXKTextStyleClass> styleClasses_; // key: class + "." + name
+    FXImage* waterImage_ = nullptr;
+    FXKRect waterRect_;
+    FXint scrollX_ = 0, scrollY_ = 0;
+    FXKRect viewRect_;
+    FXKRegion constantRegion_;
+    std::map<FXWString, std::unique_ptr<FXKTextTooltip>> namedTooltips_; // key: "#" + name
+    std::vector<std::unique_ptr<FXKTextTooltip>> tooltipRecords_;
+    std::map<FXWString, FXKTextLayoutNode*> namedNodes_;
+    std::map<FXWString, FXKTextContextEntry*> namedContexts_;
+    std::unique_ptr<FXKTextPageState> pageState_;
+    FXint marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0, marginBottom_ = 0;
+    FXint originX_ = 0, originY_ = 0;
     // Which of the disabled links' opens made a focus entry, innermost last.
-    std::vector<bool> linkEntryStack;
-    FXTextMeasure* fixedMeasure = nullptr; // not owned
-    std::map<FXFont*, std::unique_ptr<FXFontMeasure>> fontMeasures;
+    std::vector<bool> linkEntryStack_;
+    FXTextMeasure* fixedMeasure_ = nullptr; // not owned
+    std::map<FXFont*, std::unique_ptr<FXFontMeasure>> fontMeasures_;
 };
 
 } // namespace FX

@@ -12,8 +12,8 @@ void FXKTextLayout::paint(FXKDC&, const FXKRect&, bool, FXuint) {}
 void FXKTextLayout::paintViewBackground(FXKTextLayoutNode*, FXKDC&, const FXKRect&, FXuint) {}
 
 void FXKTextLayout::setOrigin(FXint x, FXint y) {
-    originX = x;
-    originY = y;
+    originX_ = x;
+    originY_ = y;
 }
 
 // Unfinished: asks for no repaint yet.
@@ -23,11 +23,11 @@ void FXKTextLayout::update(const FXKRect&) {}
 void FXKTextLayout::invalidate(const FXKRect&) {}
 
 void FXKTextLayout::setWaterImage(FXImage* image) {
-    if (image == waterImage)
+    if (image == waterImage_)
         return;
-    waterImage = image;
-    if (waterImage && isCreated())
-        waterImage->create();
+    waterImage_ = image;
+    if (waterImage_ && isCreated())
+        waterImage_->create();
 }
 
 } // namespace FX

@@ -38,8 +38,8 @@ private:
 class GraphicObject : public FXKTextSimplePrimitive {
 public:
     enum : FXuint {
-        CREATED = 1,
-        DISABLED = 2
+        kCreated = 1,
+        kDisabled = 2
     };
     GraphicObject(FXKTextLayout* owner, FXImage* image);
     FXint getWidth() const override;
@@ -131,13 +131,13 @@ private:
 class Line : public FXKTextSimplePrimitive {
 public:
     enum Kind {
-        PLAIN = 0,
-        GRADIENT = 1,
-        CYCLE_GRADIENT = 2,
-        SUNKEN = 3
+        kLinePlain = 0,
+        kLineGradient = 1,
+        kLineCycleGradient = 2,
+        kLineSunken = 3
     };
     enum : FXuint {
-        WIDTH_PERCENT = 0x200
+        kWidthPercent = 0x200
     };
     Line(FXKTextLayout* owner, FXint kind, FXuint widthFlags, FXint height, FXint widthValue,
          FXKTextLayoutNode* node, FXColor first, FXColor second);

@@ -5,30 +5,30 @@
 
 namespace FX {
 
-FXKTextPrimitive::FXKTextPrimitive(FXKTextLayout* owner_) : owner(owner_) { resetMetrics(); }
+FXKTextPrimitive::FXKTextPrimitive(FXKTextLayout* owner) : owner_(owner) { resetMetrics(); }
 
 FXKTextPrimitive::~FXKTextPrimitive() = default;
 
 void FXKTextPrimitive::resetMetrics() {
-    for (FXint& m : metrics)
+    for (FXint& m : metrics_)
         m = -1;
 }
 
 void FXKTextPrimitive::remove() {
-    if (owner)
-        owner->removeObject(this);
+    if (owner_)
+        owner_->removeObject(this);
 }
 
 void FXKTextPrimitive::invalidate() {
-    if (owner)
-        owner->invalidate(getRect());
+    if (owner_)
+        owner_->invalidate(getRect());
 }
 
 void FXKTextPrimitive::setRect(const FXKRect& r) {
-    x = r.x;
-    y = r.y;
-    width = r.w;
-    height = r.h;
+    x_ = r.x;
+    y_ = r.y;
+    width_ = r.w;
+    height_ = r.h;
 }
 
 } // namespace FX

@@ -1,7 +1,7 @@
 // Hosted objects of a formatted text: everything that is not a character.
 //
 // A primitive stands at a text position, where the document text holds
-// TEXT_OBJECT, and is owned by its layout's hosted-object map from
+// kTextObject, and is owned by its layout's hosted-object map from
 // FXKTextLayout::insertObject on. Layout asks it for its sizes and gives it
 // its rectangle; painting calls paint. The kinds (controls, images,
 // animations, icons, lines, pads) are in text_objects.h.
@@ -22,8 +22,8 @@ struct FXKTextLayoutNode;
 
 // Fill flags (getFlags / setFlags).
 enum : FXuint {
-    TP_FILL_WIDTH = 1,
-    TP_FILL_HEIGHT = 2
+    kFillWidth = 1,
+    kFillHeight = 2
 };
 
 // The value of a width that is not given (a line outside any node).
@@ -33,13 +33,13 @@ class FXKTextPrimitive {
 public:
     // The metric cache (-1: unset); used by the preferred-size queries.
     enum Metric {
-        METRIC_MIN_WIDTH,
-        METRIC_NATURAL_WIDTH,
-        METRIC_HEIGHT_AT_MIN,
-        METRIC_HEIGHT_AT_NATURAL,
-        METRIC_LAST_HEIGHT,
-        METRIC_LAST_WIDTH,
-        METRIC_COUNT
+        kMetricMinWidth,
+        kMetricNaturalWidth,
+        kMetricHeightAtMin,
+        kMetricHeightAtNatural,
+        kMetricLastHeight,
+        kMetricLastWidth,
+        kMetricCount
     };
 
     explicit FXKTextPrimitive(FXKTextLayout* owner);
@@ -53,12 +53,12 @@ public:
     virtual bool isWindow() const { return false; }
     virtual bool isVisible() const { return true; }
     virtual void resetMetrics();
-    virtual FXint getWidth() const { return width; }
-    virtual FXint getHeight() const { return height; }
-    virtual void setWidth(FXint w) { width = w; }
-    virtual void setHeight(FXint h) { height = h; }
-    virtual FXint getX() const { return x; }
-    virtual FXint getY() const { return y; }
+    virtual FXint getWidth() const { return width_; }
+    virtual FXint getHeight() const { return height_; }
+    virtual void setWidth(FXint w) { width_ = w; }
+    virtual void setHeight(FXint h) { height_ = h; }
+    virtual FXint getX() const { return x_; }
+    virtual FXint getY() const { return y_; }
     virtual FXint getMinimumWidth() = 0;
     virtual FXint computeHeight(FXint width) = 0;
     virtual FXint getNaturalWidth() { return getWidth(); }
@@ -66,8 +66,8 @@ public:
     // Cached through the metric cache (the layout's measuring code).
     virtual FXint getPreferredWidth();
     virtual FXint getHeightForWidth(FXint width);
-    virtual FXuint getFlags() const { return fillFlags; }
-    virtual void setFlags(FXuint flags) { fillFlags = flags; }
+    virtual FXuint getFlags() const { return fillFlags_; }
+    virtual void setFlags(FXuint flags) { fillFlags_ = flags; }
     // Realises / releases toolkit resources.
     virtual void create() {}
     // Leaves the owner's hosted-object map; not deleted.
@@ -80,17 +80,18 @@ public:
     // False: stands in running text between two object separators.
     virtual bool isBlock() const { return false; }
     virtual bool isTransparent() const = 0;
-    // nodeFlags: the flags of the node painted (TN_HOT, TN_DISABLED ...).
+    // nodeFlags: the flags of the node painted (kNodeHot, kNodeDisabled ...).
     virtual void paint(FXKDC& dc, const FXKRect& rect, bool transparent, FXuint nodeFlags) = 0;
 
-    FXKRect getRect() const { return FXKRect(x, y, width, height); }
+    FXKRect getRect() const { return FXKRect(x_, y_, width_, height_); }
 
-    FXint x = 0, y = 0;
-    FXint width = 0, height = 0;
-    FXKTextLayoutNode* node = nullptr; // not owned
-    FXKTextLayout* owner = nullptr;    // not owned
-    FXuint fillFlags = 0;
-    FXint metrics[METRIC_COUNT];
+    // The rectangle given by layout, in content coordinates.
+    FXint x_ = 0, y_ = 0;
+    FXint width_ = 0, height_ = 0;
+    FXKTextLayoutNode* node_ = nullptr; // the node it stands in; not owned
+    FXKTextLayout* owner_ = nullptr;    // the hosting layout; not owned
+    FXuint fillFlags_ = 0;
+    FXint metrics_[kMetricCount];
 };
 
 // A primitive whose minimum and natural width are its width and whose

@@ -15,11 +15,11 @@ namespace FX {
 
 // Control units of the document text.
 enum : char16_t {
-    TEXT_LINE_BREAK = 0x000A,
-    TEXT_TAB = 0x0009,
-    TEXT_OBJECT_SEPARATOR = 0x2028, // around a hosted object; a break that ends no line
-    TEXT_OBJECT = 0xF805,           // the place of a hosted object (its key)
-    TEXT_RAW_TOGGLE = 0xF800        // in markup only: angle brackets are plain while on
+    kTextLineBreak = 0x000A,
+    kTextTab = 0x0009,
+    kTextObjectSeparator = 0x2028, // around a hosted object; a break that ends no line
+    kTextObject = 0xF805,          // the place of a hosted object (its key)
+    kTextRawToggle = 0xF800        // in markup only: angle brackets are plain while on
 };
 
 // The width that stands for "no limit".
@@ -37,11 +37,11 @@ inline FXint saturatingAdd(FXint a, FXint b) {
 
 // Run flags.
 enum : FXuint {
-    TR_BREAK_AFTER = 1, // a forced line break follows
-    TR_SPACE = 2,       // ends with a space (a stretch point for justification)
-    TR_TAB_BEFORE = 16,
-    TR_OBJECT = 32, // a hosted object at textBegin
-    TR_NOWRAP = 64
+    kRunBreakAfter = 1, // a forced line break follows
+    kRunSpace = 2,      // ends with a space (a stretch point for justification)
+    kRunTabBefore = 16,
+    kRunObject = 32, // a hosted object at textBegin
+    kRunNowrap = 64
 };
 
 struct FXKTextRun {

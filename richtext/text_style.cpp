@@ -50,7 +50,8 @@ FXKTextLayoutNode* findSpanningCell(FXKTextLayoutNode* table, FXint id) {
         return nullptr;
     for (FXKTextLayoutNode& row : table->children) {
         for (FXKTextLayoutNode& cell : row.children) {
-            if (cell.id == id && (cell.flags & (TN_COLSPAN | TN_ROWSPAN)) && !(cell.flags & TN_PLACEHOLDER))
+            if (cell.id == id && (cell.flags & (kNodeColspan | kNodeRowspan)) &&
+                !(cell.flags & kNodePlaceholder))
                 return &cell;
         }
     }
@@ -82,7 +83,7 @@ void FXKTextLayoutNode::copyFrom(const FXKTextLayoutNode& o) {
     parent = o.parent;
     children = o.children;
     for (FXKTextLayoutNode& child : children) {
-        if (child.flags & TN_PLACEHOLDER)
+        if (child.flags & kNodePlaceholder)
             child.parent = findSpanningCell(parent, child.id);
         else
             child.parent = this;
@@ -91,7 +92,7 @@ void FXKTextLayoutNode::copyFrom(const FXKTextLayoutNode& o) {
     // not to the source's.
     for (FXKTextLayoutNode& row : children) {
         for (FXKTextLayoutNode& cell : row.children) {
-            if (cell.flags & TN_PLACEHOLDER) {
+            if (cell.flags & kNodePlaceholder) {
                 if (FXKTextLayoutNode* spanning = findSpanningCell(this, cell.id))
                     cell.parent = spanning;
             }

@@ -38,72 +38,72 @@ FXColor colorValue(const FXColorHandle& color);
 
 // Style flags of FXKTextStyleState::flags.
 enum : FXuint {
-    TS_ALIGN_MASK = 0x3, // 0 left, 1 right, 2 centre, 3 justify
-    TS_ALIGN_RIGHT = 0x1,
-    TS_ALIGN_CENTER = 0x2,
-    TS_ALIGN_JUSTIFY = 0x3,
-    TS_VALIGN_MASK = 0x30, // 0 top, 16 centre, 32 bottom
-    TS_VALIGN_CENTER = 0x10,
-    TS_VALIGN_BOTTOM = 0x20,
-    TS_BOLD = 0x200,
-    TS_ITALIC = 0x400,
-    TS_UNDERLINE = 0x800,
-    TS_SHADOW = 0x1000,
-    TS_LINK = 0x2000, // also while a hosted control is open
-    TS_INDENT = 0x4000,
-    TS_NOWRAP = 0x8000,
-    TS_FLAT_LINK = 0x10000,       // hover state follows the link's nodes
-    TS_MARKED = 0x20000,          // inside an anchor or an enabled link
-    TS_TOOLTIP = 0x80000,         // a tooltip is present
-    TS_OPAQUE = 0x100000,         // block attribute "opaque"
-    TS_HOVER_UNDERLINE = 0x200000 // underlined only while hovered
+    kStyleAlignMask = 0x3, // 0 left, 1 right, 2 centre, 3 justify
+    kStyleAlignRight = 0x1,
+    kStyleAlignCenter = 0x2,
+    kStyleAlignJustify = 0x3,
+    kStyleValignMask = 0x30, // 0 top, 16 centre, 32 bottom
+    kStyleValignCenter = 0x10,
+    kStyleValignBottom = 0x20,
+    kStyleBold = 0x200,
+    kStyleItalic = 0x400,
+    kStyleUnderline = 0x800,
+    kStyleShadow = 0x1000,
+    kStyleLink = 0x2000, // also while a hosted control is open
+    kStyleIndent = 0x4000,
+    kStyleNowrap = 0x8000,
+    kStyleFlatLink = 0x10000,       // hover state follows the link's nodes
+    kStyleMarked = 0x20000,         // inside an anchor or an enabled link
+    kStyleTooltip = 0x80000,        // a tooltip is present
+    kStyleOpaque = 0x100000,        // block attribute "opaque"
+    kStyleHoverUnderline = 0x200000 // underlined only while hovered
 };
 
 // Node flags of FXKTextLayoutNode::flags.
 enum : FXuint {
-    TN_P = 0x1,       // opened by "p" (with TN_PARAGRAPH)
-    TN_TABLE = 0x2,   // on a div: uniform width
-    TN_ROW = 0x4,     // on a div: "table"
-    TN_CELL = 0x8,    // on a div: vertical
-    TN_HOT = 0x10,    // hovered or focused
-    TN_HTML = 0x20,   // lengths in pixels; the markup's line feeds are ignored
-    TN_STYLED = 0x40, // received a "style" definition
-    TN_PARAGRAPH = 0x80,
-    TN_DISABLED = 0x100,
-    TN_WIDTH_PERCENT = 0x200,
-    TN_HEIGHT_PERCENT = 0x400,
-    TN_COLSPAN = 0x800,
-    TN_ROWSPAN = 0x1000,
-    TN_PLACEHOLDER = 0x2000, // stands in a row for a cell spanning into it
-    TN_UNIT_PT = 0x4000,     // the last number read for the node ended in "pt"
-    TN_UNIT_PX = 0x8000,     // ... in "px"
-    TN_INHERIT_GRADIENT = 0x10000,
-    TN_VERTICAL_GRADIENT = 0x20000,
-    TN_CONSTANT_X = 0x40000,
-    TN_CONSTANT_Y = 0x80000,
-    TN_DIV = 0x100000,
-    TN_OPAQUE = 0x400000,
-    TN_HIDDEN = 0x800000,
-    TN_LAYER = 0x1000000
+    kNodeP = 0x1,       // opened by "p" (with kNodeParagraph)
+    kNodeTable = 0x2,   // on a div: uniform width
+    kNodeRow = 0x4,     // on a div: "table"
+    kNodeCell = 0x8,    // on a div: vertical
+    kNodeHot = 0x10,    // hovered or focused
+    kNodeHtml = 0x20,   // lengths in pixels; the markup's line feeds are ignored
+    kNodeStyled = 0x40, // received a "style" definition
+    kNodeParagraph = 0x80,
+    kNodeDisabled = 0x100,
+    kNodeWidthPercent = 0x200,
+    kNodeHeightPercent = 0x400,
+    kNodeColspan = 0x800,
+    kNodeRowspan = 0x1000,
+    kNodePlaceholder = 0x2000, // stands in a row for a cell spanning into it
+    kNodeUnitPt = 0x4000,      // the last number read for the node ended in "pt"
+    kNodeUnitPx = 0x8000,      // ... in "px"
+    kNodeInheritGradient = 0x10000,
+    kNodeVerticalGradient = 0x20000,
+    kNodeConstantX = 0x40000,
+    kNodeConstantY = 0x80000,
+    kNodeDiv = 0x100000,
+    kNodeOpaque = 0x400000,
+    kNodeHidden = 0x800000,
+    kNodeLayer = 0x1000000
 };
 
 // Placement flags of FXKTextBackground::placement ("right" sets nothing).
 enum : FXuint {
-    TB_LEFT = 1,
-    TB_CENTER = 2,
-    TB_BOTTOM = 4,
-    TB_TOP = 8,
-    TB_CENTER_Y = 16,
-    TB_STRETCH = 32,
-    TB_TILE = 64,
-    TB_BORDER = 128
+    kPlaceLeft = 1,
+    kPlaceCenter = 2,
+    kPlaceBottom = 4,
+    kPlaceTop = 8,
+    kPlaceCenterY = 16,
+    kPlaceStretch = 32,
+    kPlaceTile = 64,
+    kPlaceBorder = 128
 };
 
 // A tooltip: its text is markup held as an element tree when bit 0 of the
 // flag word is set, else the plain text.
 struct FXKTextTooltip {
     enum : FXuint {
-        MARKUP = 1
+        kMarkup = 1
     };
     FXuint flags = 0;
     FXWString text;
@@ -129,7 +129,7 @@ struct FXKTextStyleState {
     FXColorHandle spareColor1; // never set by markup; copied and compared
     FXColorHandle hoverGradientColor;
     FXColorHandle spareColor2;
-    FXint indent = 0;    // while TS_INDENT: < 0 pixels, > 0 horizontal units
+    FXint indent = 0;    // while kStyleIndent: < 0 pixels, > 0 horizontal units
     FXint position = -1; // text position once stored in the style-change map
     FXint tabPoint = 0;
     FXKTextTooltip* tooltip = nullptr; // not owned (the layout keeps the records)
@@ -159,15 +159,15 @@ struct FXKTextLayoutNode {
     FXint firstLine = 0, endLine = 0;
     FXint firstRun = 0, endRun = 0;
     FXint cachedMinWidth = 0, cachedNaturalWidth = 0; // 0/0: not measured
-    FXint widthAttr = 0;                              // TN_WIDTH_PERCENT: percent
-    FXint heightAttr = 0;                             // TN_HEIGHT_PERCENT: percent
+    FXint widthAttr = 0;                              // kNodeWidthPercent: percent
+    FXint heightAttr = 0;                             // kNodeHeightPercent: percent
     FXint contentHeight = 0;
     FXuchar cellPadding = 0;
     FXuchar cellSpacing = 0;
     FXuchar colspan = 0;
     FXuchar rowspan = 0;
     FXuint flags = 0;
-    FXuint align = 0;                         // alignment bits as in the style flags; TS_OPAQUE
+    FXuint align = 0;                         // alignment bits as in the style flags; kStyleOpaque
     FXKRect rect;                             // content coordinates
     std::unique_ptr<FXKTextStyleState> style; // only when it differs from the parent's
     // Children by value, in document order. A list: nodes never move, so
@@ -197,18 +197,18 @@ private:
 
 // The property bits of FXKTextStyleClass::mask.
 enum : FXuint {
-    TC_ALIGN = 0x1,
-    TC_VALIGN = 0x2,
-    TC_BACKCOLOR = 0x4,
-    TC_GRADIENT = 0x20,
-    TC_IMAGE = 0x40,
-    TC_HOVER_IMAGE = 0x80,
-    TC_PLACEMENT = 0x700,
-    TC_TEXTCOLOR = 0x1000,
-    TC_HOVER_TEXTCOLOR = 0x2000,
-    TC_DECORATION = 0x4000,
-    TC_WEIGHT = 0x8000,
-    TC_OPAQUE = 0x20000
+    kClassAlign = 0x1,
+    kClassValign = 0x2,
+    kClassBackcolor = 0x4,
+    kClassGradient = 0x20,
+    kClassImage = 0x40,
+    kClassHoverImage = 0x80,
+    kClassPlacement = 0x700,
+    kClassTextcolor = 0x1000,
+    kClassHoverTextcolor = 0x2000,
+    kClassDecoration = 0x4000,
+    kClassWeight = 0x8000,
+    kClassOpaque = 0x20000
 };
 
 struct FXKTextStyleClass {

@@ -12,7 +12,7 @@ FXint FXKTextLayout::parseMarkup(const FXWString&) {
 }
 
 // Unfinished.
-FXuint FXKTextLayout::splitTag(const char16_t*, FXint, FXKTextFormatArgs&) { return TA_UNKNOWN; }
+FXuint FXKTextLayout::splitTag(const char16_t*, FXint, FXKTextFormatArgs&) { return kActionUnknown; }
 
 // Unfinished.
 bool FXKTextLayout::consumeAction(FXuint, FXKTextFormatArgs&) { return false; }
@@ -28,8 +28,8 @@ FXint FXKTextLayout::insertBreak(FXint position) { return position; }
 
 FXKTextStyleState& FXKTextLayout::storeStyleAt(FXint position, const FXKTextStyleState& style) {
     if (position < 0)
-        position = text.length();
-    FXKTextStyleState& stored = styleChanges[position];
+        position = text_.length();
+    FXKTextStyleState& stored = styleChanges_[position];
     stored = style;
     stored.position = position;
     return stored;
@@ -45,14 +45,14 @@ void FXKTextLayout::buildRuns(FXKTextLayoutNode*) {}
 FXint FXKTextLayout::findBreaks(FXint, FXint) { return 0; }
 
 // Unfinished.
-void FXKTextLayout::addRun(FXKTextRun& run, StyleCursor&) { runs.push_back(run); }
+void FXKTextLayout::addRun(FXKTextRun& run, StyleCursor&) { runs_.push_back(run); }
 
 FXKTextFormat* FXKTextLayout::lookupOpenTag(const char* name) {
     FXKTextFormat* f = FXKTextTagTable::find(FXWString::fromUTF8(name ? name : ""));
     if (!f) {
-        text += u'<';
-        text += FXWString::fromUTF8(name ? name : "");
-        text += u'>';
+        text_ += u'<';
+        text_ += FXWString::fromUTF8(name ? name : "");
+        text_ += u'>';
     }
     return f;
 }
@@ -65,11 +65,11 @@ FXKTextFormat* FXKTextLayout::lookupCloseTag(const char* name) {
 
 void FXKTextLayout::initFormatArgs(FXKTextFormatArgs& args) {
     args.layout = this;
-    args.style = &currentStyle;
-    args.node = &currentNode;
-    args.position = text.length();
-    args.anchorSlot = &anchorSlot;
-    args.linkSlot = &linkSlot;
+    args.style = &currentStyle_;
+    args.node = &currentNode_;
+    args.position = text_.length();
+    args.anchorSlot = &anchorSlot_;
+    args.linkSlot = &linkSlot_;
 }
 
 } // namespace FX

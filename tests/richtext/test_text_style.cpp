@@ -39,7 +39,7 @@ TEST(TextLayoutNode, AssignmentDropsOwnStyleAndBackground) {
 TEST(TextLayoutNode, CopyIsDeepAndKeepsEffectiveStyle) {
     FXKTextLayoutNode a;
     a.style.reset(new FXKTextStyleState());
-    a.style->flags = TS_BOLD;
+    a.style->flags = kStyleBold;
     a.children.emplace_back();
     a.children.back().parent = &a;
     FXKTextLayoutNode b(a);
@@ -47,7 +47,7 @@ TEST(TextLayoutNode, CopyIsDeepAndKeepsEffectiveStyle) {
     EXPECT_EQ(&b, b.children.front().parent);
     EXPECT_EQ(b.style.get(), b.children.front().effectiveStyle());
     a.style->flags = 0;
-    EXPECT_EQ(FXuint(TS_BOLD), b.style->flags);
+    EXPECT_EQ(FXuint(kStyleBold), b.style->flags);
 }
 
 namespace {
@@ -55,14 +55,14 @@ namespace {
 // A table of two rows: row 1 holds cell 3 with a rowspan, row 2 a
 // placeholder for it.
 void buildSpanTable(FXKTextLayoutNode& table) {
-    table.flags = TN_TABLE;
+    table.flags = kNodeTable;
     table.children.emplace_back();
     FXKTextLayoutNode& row1 = table.children.back();
     row1.parent = &table;
     row1.children.emplace_back();
     FXKTextLayoutNode& cell = row1.children.back();
     cell.id = 3;
-    cell.flags = TN_CELL | TN_ROWSPAN;
+    cell.flags = kNodeCell | kNodeRowspan;
     cell.parent = &row1;
     table.children.emplace_back();
     FXKTextLayoutNode& row2 = table.children.back();
@@ -70,7 +70,7 @@ void buildSpanTable(FXKTextLayoutNode& table) {
     row2.children.emplace_back();
     FXKTextLayoutNode& ph = row2.children.back();
     ph.id = 3;
-    ph.flags = TN_PLACEHOLDER;
+    ph.flags = kNodePlaceholder;
     ph.parent = &cell;
 }
 
@@ -105,15 +105,15 @@ TEST_F(TextLayoutBasics, TagTableIsFilledOnceForAllLayouts) {
 }
 
 TEST_F(TextLayoutBasics, ClearingStartsOneAnchorAndOneFocusEntry) {
-    auto justified = make(FXKTextLayout::OPTION_JUSTIFY);
-    EXPECT_EQ(FXuint(TS_ALIGN_JUSTIFY), justified->currentStyle.flags);
+    auto justified = make(FXKTextLayout::kOptionJustify);
+    EXPECT_EQ(FXuint(kStyleAlignJustify), justified->currentStyle_.flags);
     justified->clearDocument();
-    EXPECT_EQ(0u, justified->currentStyle.flags);
-    ASSERT_EQ(1u, justified->anchorList.size());
-    ASSERT_EQ(1u, justified->focusList.size());
+    EXPECT_EQ(0u, justified->currentStyle_.flags);
+    ASSERT_EQ(1u, justified->anchorList_.size());
+    ASSERT_EQ(1u, justified->focusList_.size());
     EXPECT_FALSE(justified->hasFocusEntries());
-    EXPECT_EQ(1, justified->root.id);
-    EXPECT_EQ(2, justified->focusList[0].firstNode);
-    EXPECT_EQ(1u, justified->focusList[0].flags);
-    EXPECT_EQ(&justified->root, justified->anchorList[0].owner);
+    EXPECT_EQ(1, justified->root_.id);
+    EXPECT_EQ(2, justified->focusList_[0].firstNode);
+    EXPECT_EQ(1u, justified->focusList_[0].flags);
+    EXPECT_EQ(&justified->root_, justified->anchorList_[0].owner);
 }
