@@ -10,6 +10,7 @@
 
 #include <fox-1.6/fx.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,16 @@ struct FXFontDescW {
     static FXFontDescW fromFXFontDesc(const FXFontDesc& desc);
     bool operator<(const FXFontDescW& o) const;
     bool operator==(const FXFontDescW& o) const;
+};
+
+// The order of a font cache keyed by description: a byte-wise comparison of
+// the whole description (two descriptions are the same key only when every
+// field is the same).
+struct FXFontDescLess {
+    bool operator()(const FXFontDescW& a, const FXFontDescW& b) const {
+        static_assert(sizeof(FXFontDescW) == sizeof(a.face) + 4 * sizeof(FXuint), "no padding in the key");
+        return memcmp(&a, &b, sizeof(FXFontDescW)) < 0;
+    }
 };
 
 // ---- Stock atoms ----------------------------------------------------------------
@@ -104,6 +115,9 @@ public:
     // The colour now: a stock colour through the application (0 when the
     // application has no such colour), else the owned value.
     FXColor resolve(const FXApp* app) const;
+    // The colour now, through the running application: lets a handle be
+    // given where FOX takes an FXColor (window->setBackColor(handle)).
+    operator FXColor() const { return resolve(FXApp::instance()); }
     bool operator==(const FXColorHandle& o) const { return stock_ == o.stock_ && value_ == o.value_; }
     bool operator!=(const FXColorHandle& o) const { return !(*this == o); }
 
@@ -111,6 +125,8 @@ private:
     FXint stock_ = -1;
     FXColor value_ = 0;
 };
+// The system's name of the colour handle.
+typedef FXColorHandle FXStockColor;
 
 // The recorded video mode (the window system's screen is what it is; the
 // boot menu asks for 800 x 600 with 24 bits).
@@ -122,11 +138,18 @@ struct FXVideoInfo {
 
 // A timer: the pair of target and selector (stock FOX keeps one timer per
 // pair; adding again replaces it).
+// Where the system keeps "a pointer to FXTimer, null when none is pending",
+// it keeps an FXTimerHandle: it starts null, compares with nullptr, tests as
+// a bool and is set to nullptr when the timer is gone.
 struct FXTimerHandle {
     FXObject* target = nullptr;
     FXSelector selector = 0;
+    FXTimerHandle() = default;
+    FXTimerHandle(std::nullptr_t) {}
     bool valid() const { return target != nullptr; }
+    explicit operator bool() const { return valid(); }
     bool operator==(const FXTimerHandle& o) const { return target == o.target && selector == o.selector; }
+    bool operator!=(const FXTimerHandle& o) const { return !(*this == o); }
 };
 FXTimerHandle addTimeout(FXApp* app, FXObject* target, FXSelector selector, FXuint ms, void* data = nullptr);
 // Removes the timer if pending; the handle becomes invalid.

@@ -178,6 +178,7 @@ FXKWindowDC::~FXKWindowDC() = default;
 bool FXKWindowDC::hasCapability(FXuint capability) const {
     // Offscreen images and exact blending (the window's pixels are read
     // back under a translucent image) need more than 8 bits per pixel.
+    // A window is no offscreen target and no printer.
     if (capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND)
         return window_->getApp()->getDefaultVisual()->getDepth() > 8;
     return false;
@@ -266,7 +267,8 @@ FXKImageDC::FXKImageDC(FXImage* image) : image_(image) {}
 FXKImageDC::~FXKImageDC() { flush(); }
 
 bool FXKImageDC::hasCapability(FXuint capability) const {
-    return capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND;
+    return capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND ||
+           capability == TK_DC_CAP_OFFSCREEN_TARGET;
 }
 
 FXKRect FXKImageDC::getTargetBounds() const {
@@ -374,7 +376,17 @@ void FXKImageDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, 
 // ---- recording -------------------------------------------------------------------------
 
 bool FXKRecordingDC::hasCapability(FXuint capability) const {
-    return offscreen_ && (capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND);
+    switch (capability) {
+    case TK_DC_CAP_OFFSCREEN:
+    case TK_DC_CAP_BLEND:
+        return offscreen_;
+    case TK_DC_CAP_OFFSCREEN_TARGET:
+        return offscreenTarget_;
+    case TK_DC_CAP_PRINTER:
+        return printer_;
+    default:
+        return false;
+    }
 }
 
 FXKRecordedOp FXKRecordingDC::make(FXKRecordedOp::Kind kind) const {
@@ -438,8 +450,19 @@ void FXKRecordingDC::devGradient(const FXKRect& full, const FXKRegion& visible, 
     ops_.push_back(op);
 }
 
+void FXKRecordingDC::endPage() {
+    if (printer_)
+        ops_.push_back(make(FXKRecordedOp::END_PAGE));
+}
+
+void FXKRecordingDC::beginPage() {
+    if (printer_)
+        ops_.push_back(make(FXKRecordedOp::BEGIN_PAGE));
+}
+
 std::string FXKRecordingDC::describe() const {
-    static const char* names[] = {"fill", "line", "point", "text", "image", "gradient"};
+    static const char* names[] = {"fill",  "line",     "point",    "text",
+                                  "image", "gradient", "end-page", "begin-page"};
     std::string out;
     char buf[160];
     for (const FXKRecordedOp& op : ops_) {

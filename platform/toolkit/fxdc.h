@@ -25,11 +25,16 @@ namespace FX {
 
 class FXTextMeasure;
 
-// Capability queries (hasCapability). The original build's query 3 is
-// TK_DC_CAP_BLEND.
+// Capability queries (hasCapability), under the original build's indexes.
+// Painting code asks them to choose how it paints: offscreen first (to avoid
+// flicker) only where offscreen painting is allowed, the target is not an
+// offscreen image itself and no printer is painted on.
 enum : FXuint {
-    TK_DC_CAP_OFFSCREEN = 1, // painting into an offscreen image is allowed here
+    TK_DC_CAP_PRINTER = 0,   // the target is a printer page (page rectangle, page breaks)
     TK_DC_CAP_BLEND = 3,     // per-pixel alpha is blended exactly
+    TK_DC_CAP_OFFSCREEN = 4, // painting into an offscreen image is allowed here
+    TK_DC_CAP_OFFSCREEN_TARGET =
+        5, // the target is an offscreen image already: drawing on it does not flicker
 };
 
 // The raster function that inverts the destination (the original build's 10).
@@ -109,6 +114,13 @@ public:
                        FXuint blend = TK_BLEND_OPAQUE);
     // From `from` to `to`, top to bottom (vertical) or left to right.
     void gradientFill(const FXKRect& r, FXColor from, FXColor to, bool vertical);
+
+    // ---- printing: a printer's page (in device coordinates) and its page
+    // breaks. A target that is no printer has the empty page (painting code
+    // prints nothing on it) and ignores the breaks.
+    virtual FXKRect getPageRect() const { return FXKRect(); }
+    virtual void endPage() {}   // the page is done
+    virtual void beginPage() {} // a new page begins
 
     virtual bool hasCapability(FXuint capability) const = 0;
     // The target's size (device coordinates from 0, 0).
@@ -207,7 +219,9 @@ struct FXKRecordedOp {
         POINT,
         TEXT,
         IMAGE,
-        GRADIENT
+        GRADIENT,
+        END_PAGE,
+        BEGIN_PAGE
     } kind;
     FXKRect rect; // device coordinates: the filled rectangle, image destination, gradient rectangle
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends, point, text origin, image source (x1, y1)
@@ -227,6 +241,17 @@ public:
         : width_(width), height_(height), offscreen_(offscreen) {}
     bool hasCapability(FXuint capability) const override;
     FXKRect getTargetBounds() const override { return FXKRect(0, 0, width_, height_); }
+    // Answers TK_DC_CAP_OFFSCREEN_TARGET (as an image's context does).
+    void setOffscreenTarget(bool on) { offscreenTarget_ = on; }
+    // Makes the context a printer with this page (TK_DC_CAP_PRINTER true);
+    // endPage and beginPage are recorded.
+    void setPrinterPage(const FXKRect& page) {
+        printer_ = true;
+        page_ = page;
+    }
+    FXKRect getPageRect() const override { return printer_ ? page_ : FXKRect(); }
+    void endPage() override;
+    void beginPage() override;
     const std::vector<FXKRecordedOp>& ops() const { return ops_; }
     void clearOps() { ops_.clear(); }
     // A readable line per operation ("fill 0,0 10x10 #ff0000"), for test failures.
@@ -245,6 +270,9 @@ private:
     FXKRecordedOp make(FXKRecordedOp::Kind kind) const;
     int32_t width_, height_;
     bool offscreen_;
+    bool offscreenTarget_ = false;
+    bool printer_ = false;
+    FXKRect page_;
     std::vector<FXKRecordedOp> ops_;
 };
 

@@ -18,13 +18,17 @@
 namespace FX {
 
 // ---- Message types ---------------------------------------------------------
+// Private types for what stock FOX has no message for. They start far above
+// every number the original build used (0x10, 0x11, 0x51, 0x52 ...) and
+// above stock SEL_LAST, so that a number copied from the original build binds
+// no private message: a handler mapped to it is simply never called.
 enum : FXuint {
-    // Stock FOX has no messages for these: private types from SEL_LAST up.
-    TK_SEL_ATTACH_VIEW = SEL_LAST,         // a view attaches to a document
-    TK_SEL_DETACH_VIEW = SEL_LAST + 1,     // a view detaches from a document
-    TK_SEL_DISPLAY_CHANGED = SEL_LAST + 2, // the display (depth, size) changed
-    TK_SEL_SETTING_CHANGED = SEL_LAST + 3, // a system setting (colours, fonts) changed
-    TK_SEL_LAST = SEL_LAST + 8,
+    TK_SEL_FIRST = 0x3F00,
+    TK_SEL_ATTACH_VIEW = TK_SEL_FIRST,         // a view attaches to a document (original 0x10)
+    TK_SEL_DETACH_VIEW = TK_SEL_FIRST + 1,     // a view detaches from a document (original 0x11)
+    TK_SEL_DISPLAY_CHANGED = TK_SEL_FIRST + 2, // the display (depth, size) changed (original 0x51)
+    TK_SEL_SETTING_CHANGED = TK_SEL_FIRST + 3, // a system setting (colours, fonts) changed (original 0x52)
+    TK_SEL_LAST = TK_SEL_FIRST + 8,
 
     // Stock types under other numbers.
     TK_SEL_CONFIGURE = SEL_CONFIGURE,
@@ -133,22 +137,35 @@ enum : FXuint {
 // ---- Window flags -----------------------------------------------------------
 // Stock bits under their original numbers where they coincide (0x2 enabled,
 // 0x20 dirty, 0x40 recalc, 0x80 tip); the rest in bits stock FOX 1.6 leaves
-// free (it uses bits up to 0x400000). Read and set them with the helpers of
-// fxwindow.h, or in a subclass directly on FXWindow::flags.
+// free (it uses bits up to 0x400000). Where the original bit is one stock FOX
+// uses itself (0x8000 is FLAG_CARET, 0x100000 FLAG_SCROLLINSIDE), the
+// private bit is another. Read and set them with the helpers of fxwindow.h,
+// or in a subclass directly on FXWindow::flags.
 enum : FXuint {
     // Stock FOX's own (protected) FLAG_* values, which code outside a
     // window class cannot name.
-    TK_FLAG_ENABLED = 0x00000002,      // FLAG_ENABLED
-    TK_FLAG_FOCUSED = 0x00000010,      // FLAG_FOCUSED (original 0x1000)
-    TK_FLAG_DIRTY = 0x00000020,        // FLAG_DIRTY
-    TK_FLAG_RECALC = 0x00000040,       // FLAG_RECALC
-    TK_FLAG_TIP = 0x00000080,          // FLAG_TIP
-    TK_FLAG_TRANSPARENT = 0x00800000,  // drawn transparently over its parent
-    TK_FLAG_PAINT24 = 0x02000000,      // painted through paint24
-    TK_FLAG_VIEW_CONTROL = 0x08000000, // made a view control (setViewControl)
-    TK_FLAG_THEMED = 0x20000000,       // original 0x20000000: themed drawing
-    TK_FLAG_PRIVATE_MASK = 0x2A800000,
+    TK_FLAG_ENABLED = 0x00000002, // FLAG_ENABLED
+    TK_FLAG_FOCUSED = 0x00000010, // FLAG_FOCUSED (original 0x1000)
+    TK_FLAG_DIRTY = 0x00000020,   // FLAG_DIRTY
+    TK_FLAG_RECALC = 0x00000040,  // FLAG_RECALC
+    TK_FLAG_TIP = 0x00000080,     // FLAG_TIP
+    // Private bits.
+    TK_FLAG_TRANSPARENT = 0x00800000, // original 0x800000: drawn transparently over its parent
+    TK_FLAG_SPLASH =
+        0x01000000, // original 0x1000000: a splash window (set with paint24 by the splash dialog)
+    TK_FLAG_PAINT24 = 0x02000000,       // original 0x2000000: painted through paint24
+    TK_FLAG_LAYOUT_DIRTY = 0x04000000,  // original 0x8000: the icon list's columns need fitting again
+    TK_FLAG_VIEW_CONTROL = 0x08000000,  // made a view control (setViewControl)
+    TK_FLAG_NO_REFRESH = 0x10000000,    // original 0x10000000: refresh asks the target for nothing
+    TK_FLAG_THEMED = 0x20000000,        // original 0x20000000: themed drawing
+    TK_FLAG_FOCUS_ENTRIES = 0x40000000, // original 0x100000: the window has focus entries of its own
+                                        // (a formatted text's links and controls, an in-place editor)
+    TK_FLAG_PRIVATE_MASK = 0x7F800000,
 };
+// Stock FOX 1.6's bits (FLAG_SHOWN 0x1 ... FLAG_OWNED 0x400000): no private
+// bit is among them.
+constexpr FXuint TK_FLAG_STOCK_MASK = 0x007FFFFF;
+static_assert((TK_FLAG_PRIVATE_MASK & TK_FLAG_STOCK_MASK) == 0, "private window flags overlap stock ones");
 // The original 0x40000000 ("the window exists") is FXWindow::id() != 0.
 
 } // namespace FX

@@ -6,6 +6,7 @@
 #include "platform/toolkit/fxapp.h"
 #include "platform/toolkit/fximage.h"
 #include "platform/toolkit/fxmapping.h"
+#include "platform/toolkit/fxnames.h"
 #include "platform/toolkit/fxsettings.h"
 #include "platform/toolkit/fxtext.h"
 #include "platform/toolkit/fxdc.h"

@@ -83,6 +83,56 @@ TEST(RecordingDC, ImagesGradientsAndCapabilities) {
     EXPECT_EQ(dc.ops()[1].color2, FXRGB(255, 255, 255));
 }
 
+// Painting code paints a background offscreen first only where that is
+// allowed (4), the target is not offscreen already (5) and no printer is
+// painted on (0). Each backend answers so that the choice is right.
+TEST(DCCapabilities, OffscreenFirstOnlyOnAWindowLikeTarget) {
+    auto paintsOffscreenFirst = [](const FXKDC& dc) {
+        return dc.hasCapability(TK_DC_CAP_OFFSCREEN) && !dc.hasCapability(TK_DC_CAP_OFFSCREEN_TARGET) &&
+               !dc.hasCapability(TK_DC_CAP_PRINTER);
+    };
+    FXApp app("dc", "test");
+    FXImage img(&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 4, 4);
+    FXKImageDC onImage(&img);
+    EXPECT_TRUE(onImage.hasCapability(TK_DC_CAP_OFFSCREEN_TARGET));
+    EXPECT_FALSE(onImage.hasCapability(TK_DC_CAP_PRINTER));
+    EXPECT_FALSE(paintsOffscreenFirst(onImage));
+
+    FXKRecordingDC windowLike(10, 10, true);
+    EXPECT_TRUE(paintsOffscreenFirst(windowLike));
+    FXKRecordingDC noOffscreen(10, 10, false);
+    EXPECT_FALSE(paintsOffscreenFirst(noOffscreen));
+    FXKRecordingDC imageLike(10, 10, true);
+    imageLike.setOffscreenTarget(true);
+    EXPECT_FALSE(paintsOffscreenFirst(imageLike));
+    EXPECT_FALSE(windowLike.hasCapability(2)); // an index without meaning answers false
+}
+
+TEST(DCPrinting, PageRectangleAndBreaksOnlyOnAPrinter) {
+    FXApp app("dc", "test");
+    FXImage img(&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 4, 4);
+    FXKImageDC onImage(&img);
+    EXPECT_TRUE(onImage.getPageRect().empty()); // no printer: nothing is printed
+    onImage.endPage();
+    onImage.beginPage();
+
+    FXKRecordingDC screen(100, 100);
+    screen.endPage();
+    EXPECT_TRUE(screen.ops().empty());
+    EXPECT_TRUE(screen.getPageRect().empty());
+
+    FXKRecordingDC printer(200, 300);
+    printer.setPrinterPage(FXKRect(10, 20, 180, 100));
+    EXPECT_TRUE(printer.hasCapability(TK_DC_CAP_PRINTER));
+    EXPECT_EQ(printer.getPageRect(), FXKRect(10, 20, 180, 100));
+    printer.fillRectangle(0, 0, 5, 5);
+    printer.endPage();
+    printer.beginPage();
+    ASSERT_EQ(printer.ops().size(), 3u);
+    EXPECT_EQ(printer.ops()[1].kind, FXKRecordedOp::END_PAGE);
+    EXPECT_EQ(printer.ops()[2].kind, FXKRecordedOp::BEGIN_PAGE);
+}
+
 // Offscreen painting works on the image's pixels, without a display.
 class ImageDCTest : public ::testing::Test {
 protected:

@@ -158,9 +158,38 @@ TEST(Mapping, OriginalKeysAndModifiersMapToStock) {
     EXPECT_EQ(keyWithoutKeypad(KEY_KP_Enter), FXuint(KEY_Return));
     EXPECT_EQ(keyWithoutKeypad(KEY_KP_Delete), FXuint(KEY_Delete));
     EXPECT_EQ(keyWithoutKeypad(KEY_F4), FXuint(KEY_F4));
-    // Private message types never collide with stock ones.
-    EXPECT_GE(FXuint(TK_SEL_ATTACH_VIEW), FXuint(SEL_LAST));
-    EXPECT_EQ(TK_FLAG_PRIVATE_MASK & 0x007FFFFFu, 0u);
+}
+
+TEST(Mapping, PrivateMessageTypesBindNoNumberOfTheOriginalBuild) {
+    // A handler mapped to a number copied from the original build (attach
+    // 0x10, detach 0x11, display changed 81, setting changed 82) must not
+    // receive a private message, and no private type is a stock one.
+    const FXuint privateTypes[] = {TK_SEL_ATTACH_VIEW, TK_SEL_DETACH_VIEW, TK_SEL_DISPLAY_CHANGED,
+                                   TK_SEL_SETTING_CHANGED};
+    for (FXuint t : privateTypes) {
+        EXPECT_GT(t, 0x1000u) << t;
+        EXPECT_GT(t, FXuint(SEL_LAST)) << t;
+        EXPECT_LT(t, FXuint(TK_SEL_LAST)) << t;
+    }
+}
+
+TEST(Mapping, PrivateWindowFlagsAreSingleBitsApartFromStockOnes) {
+    const FXuint privateFlags[] = {TK_FLAG_TRANSPARENT,  TK_FLAG_SPLASH,       TK_FLAG_PAINT24,
+                                   TK_FLAG_LAYOUT_DIRTY, TK_FLAG_VIEW_CONTROL, TK_FLAG_NO_REFRESH,
+                                   TK_FLAG_THEMED,       TK_FLAG_FOCUS_ENTRIES};
+    // Every bit stock FOX 1.6 uses (FLAG_SHOWN ... FLAG_OWNED).
+    FXuint stock = 0;
+    for (FXuint bit = 1; bit <= 0x00400000u; bit <<= 1)
+        stock |= bit;
+    FXuint seen = 0;
+    for (FXuint f : privateFlags) {
+        EXPECT_EQ(f & (f - 1), 0u) << std::hex << f; // one bit
+        EXPECT_EQ(f & stock, 0u) << std::hex << f;   // no stock bit (0x8000 is FLAG_CARET ...)
+        EXPECT_EQ(f & seen, 0u) << std::hex << f;    // no two names share a bit
+        EXPECT_EQ(f & ~FXuint(TK_FLAG_PRIVATE_MASK), 0u) << std::hex << f;
+        seen |= f;
+    }
+    EXPECT_EQ(seen, FXuint(TK_FLAG_PRIVATE_MASK));
 }
 
 TEST(Timers, HandleIsTheTargetAndSelectorPair) {
