@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/scope_exit.h"
 #include "runtime/common/message_table.h"
 #include "runtime/format/locale_context.h"
 #include "runtime/common/resources.h"
@@ -356,17 +357,14 @@ long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*) {
     // record was taken the loop is made to come round: stock FOX goes on
     // waiting after a chore without looking whether the handler ended the
     // loop (stop, exit).
-    struct Rearm {
-        FXKelvaneApp* app;
-        bool handled = true;
-        ~Rearm() { app->afterDrain(handled); }
-    } rearm{this};
+    bool handled = true;
+    ScopeExit rearm([&] { afterDrain(handled); });
     try {
-        rearm.handled = dispatchChores();
+        handled = dispatchChores();
     } catch (const Common::Error& error) {
         reportLoopError(error);
     }
-    return rearm.handled ? 1 : 0;
+    return handled ? 1 : 0;
 }
 
 long FXKelvaneApp::onWake(FXObject*, FXSelector, void*) {
@@ -384,10 +382,7 @@ long FXKelvaneApp::onChoreExecute(FXObject*, FXSelector, void* ptr) {
     chore->started = true;
     // The waiting caller is released also when the function throws; the
     // error then goes on to the event loop.
-    struct Finish {
-        ExecuteChore* chore;
-        ~Finish() { chore->finish(ExecuteChore::kRan); }
-    } finish{chore};
+    ScopeExit finish([chore] { chore->finish(ExecuteChore::kRan); });
     chore->fn(chore->argument);
     return 1;
 }

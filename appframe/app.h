@@ -336,11 +336,7 @@ template <class F>
 struct FXKelvaneApp::AsyncCall {
     F callable;
     static FXuint thunk(FXuval self) {
-        AsyncCall* c = reinterpret_cast<AsyncCall*>(self);
-        struct Deleter {
-            AsyncCall* c;
-            ~Deleter() { delete c; }
-        } deleter{c};
+        std::unique_ptr<AsyncCall> c(reinterpret_cast<AsyncCall*>(self)); // gone on every way out
         c->callable();
         return 0;
     }

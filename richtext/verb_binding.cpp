@@ -1,5 +1,6 @@
 #include "richtext/verb_binding.h"
 
+#include "platform/scope_exit.h"
 #include "platform/toolkit/fxapp.h"
 #include "platform/toolkit/fxmapping.h"
 #include "platform/toolkit/fxtext.h"
@@ -126,15 +127,8 @@ FXint FXKVerbHandlerDelegator::doExecute(void* data) {
     if (!target_)
         return 0;
     FXint waiting = endWaitCursor(app_, 0);
-    long result;
-    try {
-        result = target_->handle(nullptr, FXSEL(SEL_COMMAND, id_ & 0xffff), data);
-    } catch (...) {
-        beginWaitCursor(app_, waiting);
-        throw;
-    }
-    beginWaitCursor(app_, waiting);
-    return FXint(result);
+    ScopeExit restore([&] { beginWaitCursor(app_, waiting); });
+    return FXint(target_->handle(nullptr, FXSEL(SEL_COMMAND, id_ & 0xffff), data));
 }
 
 FXint FXKVerbHandlerDelegator::doUpdate(void* data) {

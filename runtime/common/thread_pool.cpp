@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/scope_exit.h"
 #include "runtime/common/error.h"
 #include "runtime/common/sync.h"
 
@@ -313,12 +314,10 @@ std::unique_ptr<ThreadAccessor> start_thread(ThreadFunction function, void* argu
     PoolTask* task = PoolStartTask(function, argument, level);
     if (!task)
         throw Error(kThreadStartFirstId, kThreadStartSecondId, kThreadStartCode);
-    try {
-        return std::make_unique<ThreadAccessorImpl>(task);
-    } catch (...) {
-        PoolReleaseTask(task);
-        throw;
-    }
+    ScopeExit release([task] { PoolReleaseTask(task); });
+    std::unique_ptr<ThreadAccessor> accessor = std::make_unique<ThreadAccessorImpl>(task);
+    release.Dismiss();
+    return accessor;
 }
 
 } // namespace Common

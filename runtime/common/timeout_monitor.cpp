@@ -1,6 +1,7 @@
 #include "runtime/common/timeout_monitor.h"
 
 #include <chrono>
+#include <memory>
 
 #include "runtime/common/sync.h"
 
@@ -96,13 +97,9 @@ std::weak_ptr<TimeoutMonitor>& ProcessMonitor() {
 } // namespace
 
 TimeoutMonitor::TimeoutMonitor() : data_(std::make_shared<MonitorData>()) {
-    auto* workerData = new std::shared_ptr<MonitorData>(data_);
-    try {
-        start_thread(Run, workerData, 2); // the accessor goes at once; the task runs on
-    } catch (...) {
-        delete workerData;
-        throw;
-    }
+    auto workerData = std::make_unique<std::shared_ptr<MonitorData>>(data_);
+    start_thread(Run, workerData.get(), 2); // the accessor goes at once; the task runs on
+    workerData.release();                   // the worker's now
     g_monitors_made.fetch_add(1);
 }
 

@@ -1,9 +1,11 @@
 #include "runtime/processor/collector.h"
 
+#include <mutex>
 #include <new>
 #include <set>
 #include <stdexcept>
 
+#include "platform/scope_exit.h"
 #include "runtime/common/error.h"
 #include "runtime/common/sync.h"
 #include "runtime/processor/interface.h"
@@ -177,14 +179,10 @@ void EnsureCollector() {
     Common::StaticMutex::Guard guard(g_collectorLock);
     if (g_registration.load(std::memory_order_acquire) != 0)
         return;
-    try {
-        g_registration.store(CreateCollector(), std::memory_order_release);
-    } catch (...) {
-        // The id stays 1: no further attempt; the system runs without one.
-        g_settled.store(true, std::memory_order_release);
-        throw;
-    }
-    g_settled.store(true, std::memory_order_release);
+    // Settled also when making it fails: the id then stays 1, no further
+    // attempt is made, and the system runs without a collector.
+    ScopeExit settle([] { g_settled.store(true, std::memory_order_release); });
+    g_registration.store(CreateCollector(), std::memory_order_release);
 }
 
 uint32_t CreateCollector() {
@@ -290,11 +288,10 @@ Ref<Collector> CurrentCollector() { return Take(g_strong); }
 Collector::Collector() : wake_(false, false), done_(0) {}
 
 Collector::~Collector() {
-    mutex_.Lock();
+    std::lock_guard<::Mutex> lock(mutex_);
     thread_.reset();
     Collector* self = this;
     g_plain.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    mutex_.Unlock();
 }
 
 void Collector::Tick() noexcept {
@@ -317,15 +314,15 @@ void Collector::RunSteps() {
 
 uint32_t Collector::Worker(void* argument) {
     auto* self = static_cast<Collector*>(argument);
-    self->mutex_.Lock();
+    std::unique_lock<::Mutex> lock(self->mutex_);
     for (;;) {
         self->RunSteps();
         self->SignalWaiters();
-        self->mutex_.Unlock();
+        lock.unlock();
         if (self->wake_.Wait(1000))
             self->wakes_.fetch_add(1, std::memory_order_acq_rel);
         self->countdown_.store(42, std::memory_order_release);
-        self->mutex_.Lock();
+        lock.lock();
         if (!self->running_.load(std::memory_order_acquire))
             break;
     }
@@ -333,50 +330,46 @@ uint32_t Collector::Worker(void* argument) {
         self->tracker_.FinalCollect();
     while (self->tracker_.HasPendingWork());
     self->SignalWaiters();
-    self->mutex_.Unlock();
     return 0;
 }
 
 void Collector::Start() {
-    mutex_.Lock();
-    if (!running_.load(std::memory_order_acquire)) {
-        running_.store(true, std::memory_order_release);
-        wake_.Reset();
-        SignalWaiters();
-        try {
-            thread_ = NewThread(false);
-            thread_->Start(&Worker, this);
-            thread_->SetPriority(Common::kPriorityLevelLow);
-        } catch (...) {
-            running_.store(false, std::memory_order_release);
-            thread_.reset();
-            mutex_.Unlock();
-            throw;
-        }
-    }
-    mutex_.Unlock();
+    std::lock_guard<::Mutex> lock(mutex_);
+    if (running_.load(std::memory_order_acquire))
+        return;
+    running_.store(true, std::memory_order_release);
+    wake_.Reset();
+    SignalWaiters();
+    // A thread that can't be made or started leaves the collector stopped.
+    ScopeExit undo([this] {
+        running_.store(false, std::memory_order_release);
+        thread_.reset();
+    });
+    thread_ = NewThread(false);
+    thread_->Start(&Worker, this);
+    thread_->SetPriority(Common::kPriorityLevelLow);
+    undo.Dismiss();
 }
 
 void Collector::Stop() {
-    mutex_.Lock();
-    if (running_.load(std::memory_order_acquire)) {
-        running_.store(false, std::memory_order_release);
-        wake_.Set();
+    {
+        std::lock_guard<::Mutex> lock(mutex_);
+        if (running_.load(std::memory_order_acquire)) {
+            running_.store(false, std::memory_order_release);
+            wake_.Set();
+        }
     }
-    mutex_.Unlock();
     if (thread_ && thread_->GetId() != Common::CurrentThreadId())
         thread_->Wait();
 }
 
 bool Collector::HasThread() {
-    mutex_.Lock();
-    bool answer = thread_ && running_.load(std::memory_order_acquire);
-    mutex_.Unlock();
-    return answer;
+    std::lock_guard<::Mutex> lock(mutex_);
+    return thread_ && running_.load(std::memory_order_acquire);
 }
 
 void Collector::WaitForCollection() {
-    mutex_.Lock();
+    std::unique_lock<::Mutex> lock(mutex_);
     uint32_t self = Common::CurrentThreadId();
     if (running_.load(std::memory_order_acquire)) {
         if (holder_.load(std::memory_order_acquire) == self) {
@@ -385,16 +378,15 @@ void Collector::WaitForCollection() {
         } else if (thread_ && thread_->GetId() != self) {
             waiters_.fetch_add(1, std::memory_order_acq_rel);
             wake_.Set();
-            mutex_.Unlock();
+            lock.unlock();
             done_.Wait();
-            mutex_.Lock();
+            lock.lock();
         } else {
             // On the worker itself (a destructor run by a collection step).
             while (tracker_.CollectStep()) {
             }
         }
     }
-    mutex_.Unlock();
 }
 
 bool Collector::TakeWake(uint32_t milliseconds) { return wake_.Wait(milliseconds); }

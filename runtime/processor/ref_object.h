@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/scope_exit.h"
+
 namespace Processor {
 
 class RefObject;
@@ -229,13 +231,9 @@ NewRef<T> NewObject(Args&&... args) {
     static_assert(std::is_base_of_v<RefObject, T>, "NewObject makes RefObjects");
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned RefObject");
     void* memory = AllocateObject(sizeof(T));
-    T* object;
-    try {
-        object = ::new (memory) T(std::forward<Args>(args)...);
-    } catch (...) {
-        DeleteObject(memory);
-        throw;
-    }
+    ScopeExit release([memory] { DeleteObject(memory); });
+    T* object = ::new (memory) T(std::forward<Args>(args)...);
+    release.Dismiss();
     return NewRef<T>(object);
 }
 

@@ -96,13 +96,9 @@ public:
             return Ref<T>(NewRef<T>(current));
         }
         void* memory = AllocateObject(sizeof(Singleton));
-        Singleton* made;
-        try {
-            made = ::new (memory) Singleton();
-        } catch (...) {
-            DeleteObject(memory);
-            throw;
-        }
+        ScopeExit release([memory] { DeleteObject(memory); });
+        Singleton* made = ::new (memory) Singleton();
+        release.Dismiss();
         s_instance.store(made, std::memory_order_release);
         return Ref<T>(NewRef<T>(made));
     }
