@@ -102,6 +102,7 @@ void FXKTextLayout::clearDocument() {
     anchorList_.clear();
     focusList_.clear();
     linkEntryStack_.clear();
+    suppressedNodes_ = suppressedContexts_ = 0;
     currentNode_ = openLayoutNode(nullptr, 0, 0);
     anchorSlot_ = openAnchor(-1, 0, 0);
     linkSlot_ = openFocusEntry(0, 0, 1);
@@ -245,6 +246,15 @@ Processor::Ref<Processor::VerbProcessor> FXKTextLayout::getLinkProcessor() {
 // ---- Nodes ---------------------------------------------------------------------------
 
 FXKTextLayoutNode* FXKTextLayout::openLayoutNode(FXKTextLayoutNode* parent, FXint position, FXuint flags) {
+    if (parent) {
+        FXint depth = 0;
+        for (const FXKTextLayoutNode* n = parent; n; n = n->parent)
+            ++depth;
+        if (depth >= kMaxDepth) {
+            ++suppressedNodes_;
+            return parent;
+        }
+    }
     FXKTextLayoutNode* node;
     if (parent) {
         auto& kids = parent->children;
@@ -325,6 +335,10 @@ FXKTextLayoutNode* FXKTextLayout::openLayoutNode(FXKTextLayoutNode* parent, FXin
 FXKTextLayoutNode* FXKTextLayout::closeLayoutNode(FXKTextLayoutNode* node, FXint position) {
     if (!node)
         return nullptr;
+    if (suppressedNodes_ > 0) {
+        --suppressedNodes_;
+        return node;
+    }
     node->textEnd = position;
     const FXKTextStyleState* s = node->effectiveStyle();
     if (!s)

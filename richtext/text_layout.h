@@ -87,6 +87,12 @@ public:
     enum : FXuint {
         kOptionJustify = 1
     };
+    // The node tree and the context tree are at most this deep: a block or
+    // context opened deeper opens nothing (and its close closes nothing), so
+    // recursive walks of the trees are bounded.
+    enum {
+        kMaxDepth = 200
+    };
 
     // ---- Construction and toolkit resources (text_layout.cpp) ----
     FXKTextLayout(FXWindow* owner, FXuint options = 0);
@@ -259,8 +265,10 @@ public:
     std::unique_ptr<FXKTextPageState> pageState_;
     FXint marginLeft_ = 0, marginRight_ = 0, marginTop_ = 0, marginBottom_ = 0;
     FXint originX_ = 0, originY_ = 0;
-    // Which of the disabled links' opens made a focus entry, innermost last.
+    // For each open link, innermost last: whether its open made a focus entry.
     std::vector<bool> linkEntryStack_;
+    FXint suppressedNodes_ = 0;             // blocks opened past kMaxDepth, not yet closed
+    FXint suppressedContexts_ = 0;          // the same for contexts
     FXTextMeasure* fixedMeasure_ = nullptr; // not owned
     std::map<FXFont*, std::unique_ptr<FXFontMeasure>> fontMeasures_;
 };
