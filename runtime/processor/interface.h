@@ -16,8 +16,8 @@
 //     `using Bases = InterfaceBases<B1, B2...>;` (the base interfaces that
 //     VisitBases walks, in order; InterfaceBases<> for none);
 //   - override GetMetaClass (InterfaceMetaClass<T>::Instance()) and
-//     QueryInterface (AnswerInterface<T>(this, id), else the base interface's
-//     answer where there is one besides Interface, else the empty reference).
+//     QueryInterface (QueryDeclared(this, id): T's own answer, else the
+//     answers of the declared bases in order, else the empty reference).
 // A class that implements several interfaces with a shared virtual Interface
 // part overrides both in the most-derived class.
 #pragma once
@@ -170,6 +170,30 @@ InterfaceRef AnswerInterface(T* self, uint32_t id) {
     return EmptyInterfaceRef();
 }
 
+namespace Detail {
+
+template <class T>
+InterfaceRef QueryBases(T*, uint32_t, InterfaceBases<>) {
+    return EmptyInterfaceRef();
+}
+
+template <class T, class B, class... Rest>
+InterfaceRef QueryBases(T* self, uint32_t id, InterfaceBases<B, Rest...>) {
+    InterfaceRef r = self->B::QueryInterface(id);
+    return r.Empty() ? QueryBases(self, id, InterfaceBases<Rest...>()) : r;
+}
+
+} // namespace Detail
+
+// The QueryInterface of an interface T, made from its declaration: the answer
+// for T's own identifier, else the answer of each of T::Bases in order (each
+// its own chain), else the empty reference.
+template <class T>
+InterfaceRef QueryDeclared(T* self, uint32_t id) {
+    InterfaceRef r = AnswerInterface<T>(self, id);
+    return r.Empty() ? Detail::QueryBases(self, id, typename T::Bases()) : r;
+}
+
 // An interface that contains other interfaces.
 class IfaceContainer : public virtual Interface {
 public:
@@ -177,7 +201,7 @@ public:
     using Bases = InterfaceBases<>;
 
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<IfaceContainer>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     // A new iterator over the contained interfaces; the caller owns it.
     virtual InterfaceIterator* CreateIterator() = 0;
     static MetaClass* GetMetaClassInstance() { return InterfaceMetaClass<IfaceContainer>::Instance(); }

@@ -24,7 +24,7 @@ public:
     using Bases = InterfaceBases<>;
 
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<Progress>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     // Hands a copy of the record to the progress display; the answer is the
     // implementation's (false when there is no application object).
     virtual bool Report(ProgressInfo& info) = 0;

@@ -65,7 +65,7 @@ public:
     static constexpr uint32_t InterfaceId = 0xa0f3bde6u;
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<Member>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     virtual uint32_t GetId() = 0;
     virtual std::string GetName() = 0;
     virtual TypePair GetType() = 0;
@@ -76,7 +76,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x80f1c9e6u;
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<ParametrizedMember>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     // The collection of the member's parameters.
     virtual Ref<IfaceContainer> GetParameters() = 0;
 };
@@ -86,7 +86,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x96f849e6u;
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<ParameterInfo>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     virtual std::string GetTypeName() = 0;
     virtual TypePair GetType() = 0;
     virtual Variant GetDescription() = 0;
@@ -98,10 +98,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x9f01c9e6u;
     using Bases = InterfaceBases<ParameterInfo>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<Parameter>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override {
-        InterfaceRef r = AnswerInterface(this, id);
-        return r.Empty() ? ParameterInfo::QueryInterface(id) : r;
-    }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     virtual void GetValue(Variant& out) = 0;
     virtual bool SetValue(const Variant& value) = 0;
 };
@@ -111,14 +108,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x966b3de6u;
     using Bases = InterfaceBases<Member, IfaceContainer>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<MethodInfo>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override {
-        InterfaceRef r = AnswerInterface(this, id);
-        if (r.Empty())
-            r = Member::QueryInterface(id);
-        if (r.Empty())
-            r = IfaceContainer::QueryInterface(id);
-        return r;
-    }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     // A counted reference made from the parameter collection.
     virtual Ref<IfaceContainer> GetParameterList() = 0;
     // A constant of the implementation (1 for the verb methods).
@@ -130,14 +120,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x8d63bde6u;
     using Bases = InterfaceBases<MethodInfo, ParametrizedMember>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<Method>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override {
-        InterfaceRef r = AnswerInterface(this, id);
-        if (r.Empty())
-            r = MethodInfo::QueryInterface(id);
-        if (r.Empty())
-            r = ParametrizedMember::QueryInterface(id);
-        return r;
-    }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     virtual bool Invoke(Variant& out) = 0;
 };
 
@@ -148,10 +131,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x88b73de6u;
     using Bases = InterfaceBases<IfaceContainer>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<MemberListInfo>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override {
-        InterfaceRef r = AnswerInterface(this, id);
-        return r.Empty() ? IfaceContainer::QueryInterface(id) : r;
-    }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     virtual std::string GetName() = 0;
     // Answers 0 unless overridden.
     virtual uint32_t GetFlags() { return 0; }
@@ -166,10 +146,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x9cf3bde6u;
     using Bases = InterfaceBases<MemberListInfo>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<MemberList>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override {
-        InterfaceRef r = AnswerInterface(this, id);
-        return r.Empty() ? MemberListInfo::QueryInterface(id) : r;
-    }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     Ref<MemberList> GetMemberList() override { return Ref<MemberList>(this); }
 };
 
@@ -180,7 +157,7 @@ public:
     static constexpr uint32_t InterfaceId = 0x9b0849e6u;
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<ValueMember>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     virtual Variant GetValue() = 0;
 };
 

@@ -174,7 +174,7 @@ public:
     static constexpr uint32_t InterfaceId = 0xa8c08c89u;
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<VariantConvertible>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     // A new value that should have the target tag.
     virtual Variant ConvertTo(uint32_t target) = 0;
 };

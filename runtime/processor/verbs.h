@@ -50,7 +50,7 @@ public:
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<VerbProcessor>::Instance(); }
     // Its own identifier: a counted reference to itself; else empty.
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
 
     // Makes `handler` (may be null) the verb's handler; the processor owns it
     // and deletes the handler it replaces. Answers the verb's identifier.

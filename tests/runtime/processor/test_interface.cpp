@@ -15,39 +15,25 @@ struct TMember : virtual Interface {
     static constexpr uint32_t InterfaceId = 0x100;
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<TMember>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
 };
 struct TParametrized : virtual Interface {
     static constexpr uint32_t InterfaceId = 0x200;
     using Bases = InterfaceBases<>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<TParametrized>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override { return AnswerInterface(this, id); }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
 };
 struct TMethodInfo : TMember, IfaceContainer {
     static constexpr uint32_t InterfaceId = 0x300;
     using Bases = InterfaceBases<TMember, IfaceContainer>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<TMethodInfo>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override {
-        InterfaceRef r = AnswerInterface(this, id);
-        if (r.Empty())
-            r = AnswerInterface<TMember>(this, id);
-        if (r.Empty())
-            r = AnswerInterface<IfaceContainer>(this, id);
-        return r;
-    }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
 };
 struct TMethod : TMethodInfo, TParametrized {
     static constexpr uint32_t InterfaceId = 0x400;
     using Bases = InterfaceBases<TMethodInfo, TParametrized>;
     MetaClass* GetMetaClass() override { return InterfaceMetaClass<TMethod>::Instance(); }
-    InterfaceRef QueryInterface(uint32_t id) override {
-        InterfaceRef r = AnswerInterface(this, id);
-        if (r.Empty())
-            r = TMethodInfo::QueryInterface(id);
-        if (r.Empty())
-            r = AnswerInterface<TParametrized>(this, id);
-        return r;
-    }
+    InterfaceRef QueryInterface(uint32_t id) override { return QueryDeclared(this, id); }
     InterfaceIterator* CreateIterator() override { return nullptr; }
 };
 
