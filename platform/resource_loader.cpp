@@ -11,6 +11,7 @@
 
 #include "platform/resource_library.h"
 #include "platform/resource_table.h"
+#include "platform/utf16.h"
 
 namespace {
 
@@ -62,18 +63,12 @@ void appendUtf8(std::u16string& out, const std::string& in) {
                 ok = false;
             cp = cp << 6 | (p[i] & 0x3F);
         }
-        if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        if (!ok || cp < min || cp > kv::kLastCodePoint || kv::IsSurrogate(cp)) {
             out += u'?';
             ++p;
             continue;
         }
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(cp);
-        }
+        kv::AppendUtf16(out, cp);
         p += need + 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "runtime/format/converter.h"
 
+#include "platform/utf16.h"
 #include "runtime/format/locale_context.h"
 
 #include <unicode/brkiter.h>
@@ -148,11 +149,10 @@ int32_t ConverterUTF8::FromUnicode(char* target, int32_t capacity, const char16_
         uint32_t c = source[i];
         int used = 1;
         bool invalid = false;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < count && source[i + 1] >= 0xDC00 &&
-            source[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (source[i + 1] - 0xDC00);
+        if (kv::IsLeadSurrogate(c) && i + 1 < count && kv::IsTrailSurrogate(source[i + 1])) {
+            c = kv::CombineSurrogates(c, source[i + 1]);
             used = 2;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        } else if (kv::IsSurrogate(c)) {
             invalid = true;
         }
         if (invalid) {
@@ -282,12 +282,11 @@ void ConverterUTF8::Decode(const unsigned char* s, int32_t length, Sink& sink) {
             i += consumed;
             continue;
         }
-        if (c >= 0x10000) {
+        if (c >= kv::kFirstSupplementary) {
             if (!sink.Room(2))
                 return;
-            c -= 0x10000;
-            sink.Put(static_cast<char16_t>(0xD800 + (c >> 10)));
-            sink.Put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            sink.Put(kv::LeadSurrogateOf(c));
+            sink.Put(kv::TrailSurrogateOf(c));
         } else {
             if (!sink.Room(1))
                 return;

@@ -1,6 +1,7 @@
 #include "runtime/format/locale_context.h"
 
 #include "platform/toolkit/fxwstring.h"
+#include "platform/utf16.h"
 #include "runtime/common/boot_loader.h"
 #include "runtime/format/message_text.h"
 
@@ -78,10 +79,8 @@ size_t WideToAnsi(const char16_t* text, size_t length, char* out, size_t capacit
     size_t written = 0;
     char bytes[32];
     for (size_t i = 0; i < length;) {
-        size_t units = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 &&
-                        text[i + 1] <= 0xDFFF)
-                           ? 2
-                           : 1;
+        size_t units =
+            kv::IsLeadSurrogate(text[i]) && i + 1 < length && kv::IsTrailSurrogate(text[i + 1]) ? 2 : 1;
         int32_t n;
         if (converter == nullptr) {
             bytes[0] = text[i] <= 0xFF ? static_cast<char>(text[i]) : '?';

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/utf16.h"
 #include "tools/common/tool_support.h"
 
 namespace kvtool {
@@ -200,7 +201,7 @@ Token Lexer::reference() {
         }
         if (digits == 0 || at(p) != ';')
             fail("malformed character reference (&#digits; or &#xhex;)");
-        if (value > 65533 || (value >= 0xD800 && value <= 0xDFFF))
+        if (value > 65533 || kv::IsSurrogate(value))
             fail("character reference out of range (at most 65533, no surrogates)");
         if (value < 0x20 && value != 0x09 && value != 0x0A && value != 0x0D)
             fail("character reference to a control character");

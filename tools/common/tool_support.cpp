@@ -1,5 +1,7 @@
 #include "tools/common/tool_support.h"
 
+#include "platform/utf16.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,7 +159,7 @@ size_t decodeUtf8(const unsigned char* at, const unsigned char* end, uint32_t& c
             return 0;
         cp = cp << 6 | (at[i] & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+    if (cp < min || cp > kv::kLastCodePoint || kv::IsSurrogate(cp))
         return 0;
     return length;
 }

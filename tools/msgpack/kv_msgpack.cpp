@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf16.h"
 #include "tools/common/tool_support.h"
 
 namespace {
@@ -71,16 +72,6 @@ std::string hex(uint32_t value) {
     return buffer;
 }
 
-void appendUtf16(std::u16string& out, uint32_t cp) {
-    if (cp >= 0x10000) {
-        cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    } else {
-        out += static_cast<char16_t>(cp);
-    }
-}
-
 // Resolves the text of a line, from byte `begin` to its end, into the message;
 // errors name the line and the 1-based byte column.
 void readText(const std::string& line, size_t begin, const SourceError& at, Message& message) {
@@ -95,7 +86,7 @@ void readText(const std::string& line, size_t begin, const SourceError& at, Mess
                 at.failAt(column, hex(cp) + " does not fit an 8-bit text (ASCII or \\xHH only)");
             message.narrow += static_cast<char>(cp);
         } else {
-            appendUtf16(message.wide, cp);
+            kv::AppendUtf16(message.wide, cp);
         }
     };
     while (i < line.size()) {
@@ -166,7 +157,7 @@ void readText(const std::string& line, size_t begin, const SourceError& at, Mess
             ++i;
             if (value > 0x10FFFF)
                 at.failAt(column, hex(value) + " is not a code point");
-            if (value >= 0xD800 && value <= 0xDFFF)
+            if (kv::IsSurrogate(value))
                 at.failAt(column, "lone surrogate " + hex(value));
             store(value, column);
             break;
