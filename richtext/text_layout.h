@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -190,9 +191,108 @@ public:
     // true when it moved.
     bool seekStyle(StyleCursor& cursor, FXint position);
 
-    // ---- Measuring, flow, tables and the layout pass (the layout's files) ----
+    // ---- Measuring, flow, tables and the layout pass (layout_*.cpp) ----
+    // docs/richtext-layout.md describes them. Geometry is 32-bit content
+    // coordinates; kUnboundedWidth is never stored as a node or content width.
+    //
+    // Node flags that mean something else on a division.
+    enum : FXuint {
+        kDivUniform = kNodeTable, // items share the widest item's minimum width
+        kDivTable = kNodeRow,     // items are measured together
+        kDivVertical = kNodeCell  // items are stacked and wrapped into columns
+    };
+    // The measure cache's key: the id of the node measured (0: none) and the
+    // run range measured.
+    typedef std::tuple<FXint, FXint, FXint> MeasureKey;
+    typedef std::map<FXint, std::unique_ptr<FXKTextPrimitive>>::iterator ObjectCursor;
+
+    // The layout pass (layout_pass.cpp). A negative width counts as 0.
+    // Runs are measured again only when the document changed or when forced.
+    void layout(FXint width, FXint height, bool force);
+    void layoutIfDirty(FXint width, FXint height, bool force);
+    // The width the content took in the last layout.
+    FXint getWidth() const { return contentWidth_; }
+    // Rectangles of tables, rows and cells marked constant_x / constant_y.
+    const FXKRegion& getConstantRegion() const { return constantRegion_; }
+    // The view's scroll offset, subtracted from content coordinates.
+    void setScrollOffset(FXint x, FXint y);
+    FXColor textColourOf(const FXKTextLayoutNode* node, const FXKTextStyleState* state) const;
+    FXColor backColourOf(const FXKTextLayoutNode* node, const FXKTextStyleState* state) const;
+    // Moves the node's descendants (not the node; not lines or runs).
+    void offsetChildren(FXint dx, FXint dy, FXKTextLayoutNode* node);
+    // Empties the node's sizes (deep: its descendants' too) and the size
+    // caches of its ancestors.
+    void resetNodeMetrics(FXKTextLayoutNode* node, bool deep);
+    // Height 0: the node's own height.
+    void alignCellContent(FXKTextLayoutNode* node, FXint height);
+    void alignTablesInCells(FXKTextLayoutNode* node);
+    void alignTablesInCell(FXKTextLayoutNode* node);
+    void growAncestors(FXKTextLayoutNode* node);
+    void placeBackgrounds(FXKTextLayoutNode* node);
+    void placeBackground(FXKTextLayoutNode* node);
+    void placeObjects(FXint& right, FXint& second);
+    void placeObjectsIn(FXKTextLayoutNode* node, ObjectCursor& cursor, FXint& right, FXint& second);
+    void placeObjectsOnLines(FXint first, FXint end, FXKTextLayoutNode* node, ObjectCursor& cursor,
+                             FXint& right, FXint& second);
+    void collapseHiddenNodes(FXKTextLayoutNode* node);
+
+    // Measuring and size queries (layout_measure.cpp). Each answers the
+    // minimum width and fills minimum and natural width.
+    FXint measureNode(FXint& minimum, FXint& natural, FXKTextLayoutNode* node, FXint first, FXint end,
+                      FXint keyFirst, FXint keySecond);
+    FXint measureText(FXint& minimum, FXint& natural, FXKTextLayoutNode* node, FXint first, FXint end,
+                      FXint keyFirst, FXint keySecond);
+    FXint cachedMeasure(FXint& minimum, FXint& natural, FXKTextLayoutNode* node);
+    // The node's width attribute in pixels; 0 for a percentage or none.
+    FXint fixedWidthOf(FXKTextLayoutNode* node);
+    // Lays a copy of the tree out at the width and leaves the layout as it was.
+    void measureAt(FXint width, FXint& contentWidth, FXint& contentHeight);
+    FXint getMinWidth();
+    FXint getMaxWidth();
+    FXint getHeightForWidth(FXint width);
+
+    // Runs and the flow of blocks (layout_flow.cpp).
+    FXFont* fontForStyle(const FXKTextStyleState& style);
+    bool fontChangesIn(const FXKTextRun& run, StyleCursor current, StyleCursor next) const;
+    bool colourChangesIn(const FXKTextRun& run, StyleCursor current, StyleCursor next) const;
+    // The hosted object at the position; null when there is none.
+    FXKTextPrimitive* findObject(FXint position) const;
+    void measureRuns(FXint first, FXint end);
+    // Answers the y below the node's content. `right` is the right-edge
+    // output, `second` the second width output.
+    FXint layoutFlow(FXint& right, FXint& second, FXint x, FXint y, FXint width, FXint height,
+                     FXKTextLayoutNode* node, StyleCursor& cursor);
+    FXint layoutLines(FXint& right, FXint& minimum, FXint x, FXint y, FXint width, FXint first, FXint end,
+                      FXint keyFirst, FXint keySecond, FXKTextLayoutNode* node, StyleCursor& cursor);
+    FXint finishLine(FXint rightEdge, StyleCursor& cursor, FXint stretch, FXint firstRun, FXint lastRun,
+                     FXint& baseline, FXKTextLayoutNode* node);
+    FXint nextTabStop(StyleCursor& cursor, FXint x);
+    FXint runWidth(const FXKTextRun& run, FXKTextLayoutNode* node);
+    FXint runHeight(const FXKTextRun& run, FXKTextLayoutNode* node);
+    FXint layoutLayer(FXint x, FXint y, FXint width, FXKTextLayoutNode* node, StyleCursor& cursor);
+    // A style's indent in pixels (0 unless kStyleIndent is set).
+    FXint indentPixels(const FXKTextStyleState* style);
+
+    // Tables and divisions (layout_grid.cpp, layout_rows.cpp).
     // Inserts the span placeholders of a table.
     void normalizeTableSpans(FXKTextLayoutNode* table);
+    FXint layoutDiv(FXint& right, FXint& second, FXint x, FXint y, FXint width, FXKTextLayoutNode* div,
+                    StyleCursor& cursor);
+    void arrangeVerticalDivs(FXKTextLayoutNode* node);
+    void arrangeVerticalDiv(FXKTextLayoutNode* div);
+    void moveNodeTree(FXKTextLayoutNode* node, FXint dx, FXint dy);
+    FXint layoutGrid(FXint& right, FXint& second, FXint x, FXint y, FXint width, FXKTextLayoutNode* table,
+                     StyleCursor& cursor);
+    // The rows of a table once its column widths are known (W, H: the
+    // table's target width and height; R: its right edge so far).
+    FXint layoutGridRows(FXint& right, FXint& second, FXint x, FXint y, FXint width, FXint W, FXint H,
+                         FXKTextLayoutNode* table, std::vector<FXKTextLayoutNode*>& rows,
+                         const std::vector<FXint>& columnWidths, FXint R, StyleCursor& cursor);
+    // Extra 0: the cell's free height.
+    void distributeCellHeights(FXKTextLayoutNode* cell, FXint extra);
+    void giveHeightToTable(FXKTextLayoutNode* cell, FXKTextLayoutNode* table, int64_t amount);
+    void giveHeightToRow(FXKTextLayoutNode* cell, FXKTextLayoutNode* table, FXKTextLayoutNode* row,
+                         FXint part);
 
     // ---- Painting, repaint and view geometry (the view's files) ----
     virtual void paint(FXKDC& dc, const FXKRect& clip, bool transparent, FXuint flags);
@@ -227,7 +327,7 @@ public:
     FXKTextContextEntry rootContext_;
     std::vector<FXKTextLine> lines_;
     std::vector<FXKTextRun> runs_;
-    std::map<std::pair<FXint, FXint>, std::pair<FXint, FXint>> measureCache_;
+    std::map<MeasureKey, std::pair<FXint, FXint>> measureCache_;
     FXKTextLayoutNode* currentNode_;
     FXKTextContextEntry* currentContext_;
     StyleMap styleChanges_;

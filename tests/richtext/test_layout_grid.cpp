@@ -1,0 +1,252 @@
+// Tables and divisions with the fake font (5 px a character, 15 px a line;
+// "html" tables count their lengths in pixels): span placeholders, column
+// widths, percentage widths and heights, row spans, hidden and constant
+// tables, the nested percentage table, divisions side by side and stacked.
+#include "layout_fixture.h"
+
+using namespace layouttest;
+
+namespace {
+
+// Ids of a row's children and whether each is a placeholder.
+std::vector<std::pair<FXint, bool>> shape(const Node& row) {
+    std::vector<std::pair<FXint, bool>> s;
+    for (const Node& c : row.children)
+        s.emplace_back(c.id, (c.flags & kNodePlaceholder) != 0);
+    return s;
+}
+
+TEST(LayoutGrid, SpanPlaceholders) {
+    Doc d;
+    Table t = table(d, {{u"a", u"b", u"c", u"d"}, {u"e", u"f", u"g"}, {u"h"}});
+    Node& wide = *t.cells[0][1];
+    wide.colspan = 3;
+    wide.flags |= kNodeColspan;
+    Node& tall = *t.cells[1][2]; // last column of its row, over a shorter row
+    tall.rowspan = 2;
+    tall.flags |= kNodeRowspan;
+    d.end();
+    d.L().normalizeTableSpans(t.table);
+
+    const FXint a = t.cells[0][0]->id, b = wide.id, c = t.cells[0][2]->id, dd = t.cells[0][3]->id;
+    EXPECT_EQ(shape(*t.rows[0]), (std::vector<std::pair<FXint, bool>>{
+                                     {a, false}, {b, false}, {b, true}, {b, true}, {c, false}, {dd, false}}));
+    EXPECT_EQ(wide.colspan, 1);
+    EXPECT_EQ(t.rows[2]->children.size(), 1u); // no placeholder in the shorter row
+    EXPECT_EQ(tall.rowspan, 1);
+    const Node& placeholder = *std::next(t.rows[0]->children.begin(), 2);
+    EXPECT_EQ(placeholder.parent, &wide);
+    EXPECT_EQ(placeholder.textBegin, wide.textEnd);
+}
+
+TEST(LayoutGrid, ColumnsShareTheRoomBetweenMinimumAndNatural) {
+    // Minimum 50 and 100, natural 100 and 300.
+    const std::u16string left = chars(u'a', 9) + u" " + chars(u'a', 10);
+    const std::u16string right = chars(u'b', 19) + u" " + chars(u'b', 19) + u" " + chars(u'b', 20);
+    struct Case {
+        FXint room;
+        FXuchar spacing;
+        FXint left, right, tableWidth;
+    } cases[] = {
+        {275, 0, 75, 200, 275},
+        {500, 1, 100, 300, 405}, // shrinks to its natural width plus the spacing
+        {100, 0, 50, 100, 150},  // below the minimum: minimum widths
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        Doc d;
+        Table t = table(d, {{left, right}}, c.spacing);
+        d.end();
+        d.lay(c.room);
+        EXPECT_EQ(t.cells[0][0]->rect.w, c.left);
+        EXPECT_EQ(t.cells[0][1]->rect.x, c.left + 5 * c.spacing);
+        EXPECT_EQ(t.cells[0][1]->rect.w, c.right);
+        EXPECT_EQ(t.table->rect.w, c.tableWidth);
+    }
+}
+
+TEST(LayoutGrid, SpanningCellSpreadsItsExtraOverItsColumns) {
+    Doc d;
+    Table t = table(d, {{chars(u'a', 8)}, {u"b", u"c", u"d"}}, 0);
+    Node& span = *t.cells[0][0];
+    span.colspan = 3;
+    span.flags |= kNodeColspan;
+    d.end();
+    d.L().normalizeTableSpans(t.table);
+    d.lay(500);
+    // 40 over three columns of 10: 10 more, 4 to the first, 3 to each other.
+    EXPECT_EQ(t.cells[1][0]->rect.w, 14);
+    EXPECT_EQ(t.cells[1][1]->rect.x, 14);
+    EXPECT_EQ(t.cells[1][2]->rect.x, 27);
+    EXPECT_EQ(span.rect.w, 40);
+}
+
+TEST(LayoutGrid, PercentageTableWithoutCellWidths) {
+    Doc d;
+    Table t = table(d, {{u"a", u"b"}}, 0);
+    t.table->widthAttr = 50;
+    t.table->flags |= kNodeWidthPercent;
+    d.end();
+    d.lay(400);
+    for (Node* cell : t.cells[0]) {
+        EXPECT_EQ(cell->widthAttr, 1);
+        EXPECT_TRUE(cell->flags & kNodeWidthPercent);
+        EXPECT_EQ(cell->rect.w, 100);
+    }
+    EXPECT_EQ(t.table->rect.w, 200);
+}
+
+TEST(LayoutGrid, PercentageRowTakesTheTablesSlack) {
+    Doc d;
+    Table t = table(d, {{u"a"}, {u"b"}, {u"c"}}, 0);
+    t.table->flags |= kNodeHtml; // pixels
+    t.table->heightAttr = 200;
+    t.rows[0]->heightAttr = 20;
+    t.rows[1]->heightAttr = 30;
+    t.rows[2]->heightAttr = 50;
+    t.rows[2]->flags |= kNodeHeightPercent;
+    d.end();
+    d.lay(300);
+    EXPECT_EQ(t.rows[0]->rect.h, 20);
+    EXPECT_EQ(t.rows[1]->rect.h, 30);
+    EXPECT_EQ(t.rows[2]->rect.h, 150); // its content 15, extra 135
+    EXPECT_EQ(t.rows[2]->rect.y, 50);
+    EXPECT_EQ(t.table->rect.h, 200);
+}
+
+TEST(LayoutGrid, RowSpanSharesItsNeedAmongItsRows) {
+    Doc d;
+    Node& t = d.open(kNodeTable);
+    t.flags |= kNodeHtml;
+    t.cellSpacing = 4;
+    Node& first = d.open(kNodeRow);
+    first.heightAttr = 20;
+    Node& tall = d.open(kNodeCell);
+    tall.rowspan = 2;
+    tall.flags |= kNodeRowspan;
+    d.run(u"a").br().run(u"a").br().run(u"a").br().run(u"a").close(); // 60 px
+    d.open(kNodeCell);
+    d.run(u"b").close().close();
+    Node& second = d.open(kNodeRow);
+    second.heightAttr = 20;
+    d.open(kNodeCell);
+    d.run(u"c").end();
+    d.L().normalizeTableSpans(&t);
+    ASSERT_EQ(second.children.size(), 2u);
+    d.lay(300);
+    // 60 against 20 + 4 + 20: 8 more for each row.
+    EXPECT_EQ(second.rect.y, 32);
+    EXPECT_EQ(second.rect.h, 28);
+    EXPECT_EQ(tall.rect.y, 0);
+    EXPECT_EQ(tall.rect.h, 60);
+    EXPECT_EQ(t.rect.h, 60);
+}
+
+TEST(LayoutGrid, HiddenTableTakesNoRoom) {
+    Doc d;
+    Table t = table(d, {{u"a"}});
+    t.table->flags |= kNodeHidden;
+    d.text(u"bb").end();
+    d.lay(300);
+    EXPECT_TRUE(t.table->rect.empty());
+    EXPECT_EQ(t.table->rect, FXKRect());
+    ASSERT_EQ(d.lines().size(), 1u);
+    EXPECT_EQ(d.lines()[0].bottom, 15);
+}
+
+TEST(LayoutGrid, ConstantAreas) {
+    Doc whole;
+    Table t = table(whole, {{u"a", u"b"}});
+    t.table->flags |= kNodeConstantY;
+    whole.end();
+    whole.lay(300);
+    EXPECT_EQ(whole.L().getConstantRegion(), FXKRegion(t.table->rect));
+
+    Doc cells;
+    Table u = table(cells, {{u"a", u"b"}});
+    u.cells[0][1]->flags |= kNodeConstantX;
+    cells.end();
+    cells.lay(300);
+    EXPECT_EQ(cells.L().getConstantRegion(), FXKRegion(u.cells[0][1]->rect));
+}
+
+TEST(LayoutGrid, NarrowTableReachesTheWiderTextAboveIt) {
+    Doc d;
+    d.run(chars(u'a', 20)).br(); // 100 px
+    Table t = table(d, {{u"a", u"b"}}, 0);
+    d.end();
+    d.lay(300);
+    EXPECT_EQ(t.table->rect.w, 100);
+    EXPECT_EQ(t.cells[0][1]->rect.x, 5);
+    EXPECT_EQ(t.cells[0][1]->rect.w, 95);
+}
+
+TEST(LayoutGrid, NestedFullHeightTableFillsItsCell) {
+    Doc d;
+    Node& outer = d.open(kNodeTable);
+    outer.flags |= kNodeHtml;
+    outer.cellSpacing = 0;
+    Node& row = d.open(kNodeRow);
+    row.heightAttr = 100;
+    Node& cell = d.open(kNodeCell);
+    d.run(u"a").br();
+    Node& inner = d.open(kNodeTable);
+    inner.heightAttr = 100;
+    inner.flags |= kNodeHeightPercent;
+    Node& innerRow = d.open(kNodeRow);
+    d.open(kNodeCell);
+    d.run(u"b").close().close().close();
+    d.run(u"c");
+    d.end();
+    d.lay(300);
+    // The cell holds 45 px of its 100: the table takes the 55 left.
+    EXPECT_EQ(cell.rect.h, 100);
+    EXPECT_EQ(inner.rect.h, 70);
+    EXPECT_EQ(innerRow.rect.h, 70);
+    EXPECT_EQ(d.lines().back().bottom, 100); // "c" moved down with it
+    EXPECT_EQ(cell.contentHeight, 100);
+}
+
+TEST(LayoutGrid, DivisionWithUniformWidthWrapsItsItems) {
+    Doc d;
+    Node& div = d.open(kNodeDiv | FXKTextLayout::kDivUniform);
+    Node* items[3];
+    const std::u16string texts[] = {chars(u'a', 16), chars(u'b', 4), chars(u'c', 12)};
+    for (int i = 0; i < 3; i++) {
+        items[i] = &d.open(0);
+        d.run(texts[i]).close();
+    }
+    d.end();
+    d.lay(200);
+    EXPECT_EQ(items[0]->rect.x, 0);
+    EXPECT_EQ(items[1]->rect.x, 80);
+    EXPECT_EQ(items[1]->rect.y, 0);
+    EXPECT_EQ(items[2]->rect.x, 0);
+    EXPECT_EQ(items[2]->rect.y, 15);
+    EXPECT_EQ(div.rect.h, 30);
+}
+
+TEST(LayoutGrid, VerticalDivisionStacksIntoColumns) {
+    Doc d;
+    Node& outer = d.open(kNodeTable);
+    outer.flags |= kNodeHtml;
+    outer.cellSpacing = 0;
+    Node& row = d.open(kNodeRow);
+    row.heightAttr = 100;
+    d.open(kNodeCell);
+    Node& div = d.open(kNodeDiv | FXKTextLayout::kDivVertical);
+    Node* items[3];
+    for (int i = 0; i < 3; i++) {
+        items[i] = &d.open(0);
+        d.object(new ImageBox(&d.L(), 10, 40)).close();
+    }
+    d.end();
+    d.lay(300);
+    EXPECT_EQ(items[0]->rect.y, div.rect.y);
+    EXPECT_EQ(items[1]->rect.y, div.rect.y + 40);
+    EXPECT_EQ(items[1]->rect.x, div.rect.x);
+    EXPECT_EQ(items[2]->rect.y, div.rect.y);
+    EXPECT_EQ(items[2]->rect.x, div.rect.x + 10);
+}
+
+} // namespace
