@@ -21,9 +21,3 @@ function(kv_library name)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
 endfunction()
-
-# Two static libraries that call each other.
-function(kv_link_cycle a b)
-  target_link_libraries(${b} PUBLIC ${a})
-  set_property(TARGET ${a} ${b} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
-endfunction()
