@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/scope_exit.h"
+#include "platform/toolkit/fxupdatepass.h"
+#include "platform/toolkit/fxwindowwatch.h"
 #include "runtime/common/message_table.h"
 #include "runtime/format/locale_context.h"
 #include "runtime/common/resources.h"
@@ -43,6 +45,34 @@ struct FXKelvaneApp::ExecuteChore : FXKelvaneApp::choreParam {
             discard(argument);
         finish(kDropped);
     }
+};
+
+// A record on its way to its target (GUI thread). Delivery may nest (a
+// handler that runs a modal loop); a window of the record's that goes
+// meanwhile marks it gone, so that it is not put back.
+class FXKelvaneApp::Delivery {
+public:
+    Delivery(FXKelvaneApp* app, FXToolkitWindow* window)
+        : app_(app), outer_(app->delivering_), window_(window) {
+        app->delivering_ = this;
+    }
+    ~Delivery() { app_->delivering_ = outer_; }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
+    bool targetGone() const { return gone_; }
+    static void windowGone(Delivery* innermost, const FXToolkitWindow* window) {
+        for (Delivery* d = innermost; d; d = d->outer_) {
+            if (window && d->window_ == window)
+                d->gone_ = true;
+        }
+    }
+
+private:
+    FXKelvaneApp* app_;
+    Delivery* outer_;
+    FXToolkitWindow* window_;
+    bool gone_ = false;
 };
 
 FXKelvaneApp* FXKelvaneApp::listHead_ = nullptr;
@@ -129,6 +159,7 @@ FXKelvaneApp::FXKelvaneApp() : FXKelvaneApp(FXWString(), FXWString()) {}
 FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuint, FXuint)
     : FXToolkitApp(FXString(), FXString()), appName_(name), vendorName_(vendor) {
     guiThreadId_ = Common::CurrentThreadId();
+    addWindowWatcher(&FXKelvaneApp::windowGone, this);
     for (const StockEntry& e : kStock) {
         if (e.name)
             registerSystemAtom(e.kind, e.number, e.name);
@@ -136,7 +167,8 @@ FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuin
 }
 
 FXKelvaneApp::~FXKelvaneApp() {
-    chores_.close(); // releases callers that wait for the dropped records
+    removeWindowWatcher(&FXKelvaneApp::windowGone, this);
+    chores_.Close(); // releases callers that wait for the dropped records
 
     // An application destroyed without destroy() leaves the list too.
     for (FXKelvaneApp** link = &listHead_; *link; link = &(*link)->nextApp_) {
@@ -185,6 +217,7 @@ void FXKelvaneApp::exit(FXint code) {
         file->write();
     FXApp::exit(code);
     wakeLoop();
+    chores_.Close(); // releases callers that wait for the dropped records
 }
 
 FXint FXKelvaneApp::run() {
@@ -246,19 +279,19 @@ bool FXKelvaneApp::getSystemDefaultFont(FXint number, FXFontDescW& desc) {
 // ---- images and icons -------------------------------------------------------------------
 
 FXImage* FXKelvaneApp::loadImage(const char* name, FXuint options) {
-    return images_.image(name, options ? options : FXuint(TK_IMAGE_DEFAULT));
+    return images_.Image(name, options ? options : FXuint(TK_IMAGE_DEFAULT));
 }
 
 FXImage* FXKelvaneApp::loadImage(const void* data, FXuint size, FXuint options) {
-    return images_.image(data, size, options ? options : FXuint(TK_IMAGE_DEFAULT));
+    return images_.Image(data, size, options ? options : FXuint(TK_IMAGE_DEFAULT));
 }
 
 FXIcon* FXKelvaneApp::loadIcon(const char* name, FXuint options, FXColor transparent) {
-    return images_.icon(name, options ? options : FXuint(TK_ICON_DEFAULT), transparent);
+    return images_.Icon(name, options ? options : FXuint(TK_ICON_DEFAULT), transparent);
 }
 
 FXIcon* FXKelvaneApp::loadIcon(const void* data, FXuint size, FXuint options, FXColor transparent) {
-    return images_.icon(data, size, options ? options : FXuint(TK_ICON_DEFAULT), transparent);
+    return images_.Icon(data, size, options ? options : FXuint(TK_ICON_DEFAULT), transparent);
 }
 
 FXIcon* FXKelvaneApp::getMainIcon() {
@@ -274,7 +307,7 @@ FXImage* FXKelvaneApp::getLogoImage() {
 }
 
 void FXKelvaneApp::clearCaches() {
-    images_.clear();
+    images_.Clear();
     mainIcon_ = nullptr;
     logoImage_ = nullptr;
 }
@@ -303,7 +336,8 @@ bool FXKelvaneApp::addChore(FXObject* target, FXuint id, choreParam* param, void
     record.id = id;
     record.param.reset(param);
     record.data = data;
-    if (!chores_.push(std::move(record), replace))
+    record.window = dynamic_cast<FXToolkitWindow*>(target);
+    if (!chores_.Push(std::move(record), replace))
         return false;
     // On the GUI thread the drain is queued as a stock chore; another thread
     // wakes the loop, whose wake-up handler queues it.
@@ -314,33 +348,42 @@ bool FXKelvaneApp::addChore(FXObject* target, FXuint id, choreParam* param, void
     return true;
 }
 
-void FXKelvaneApp::removeChore(FXObject* target, FXuint id) { chores_.remove(target, id); }
+void FXKelvaneApp::removeChore(FXObject* target, FXuint id) { chores_.Remove(target, id); }
 
-void FXKelvaneApp::clearChores() { chores_.clear(); }
+void FXKelvaneApp::windowGone(void* self, FXToolkitWindow* window) {
+    FXKelvaneApp* app = static_cast<FXKelvaneApp*>(self);
+    app->chores_.RemoveWindow(window);
+    Delivery::windowGone(app->delivering_, window);
+}
 
-FXint FXKelvaneApp::pendingChoreCount() const { return FXint(chores_.size()); }
+void FXKelvaneApp::clearChores() { chores_.Clear(); }
+
+FXint FXKelvaneApp::pendingChoreCount() const { return FXint(chores_.Size()); }
 
 bool FXKelvaneApp::dispatchChores() {
     FXKChoreRecord record;
-    if (!chores_.takeFirst(record))
+    if (!chores_.TakeFirst(record))
         return false;
     // The record (and its parameter) goes when this returns, also when the
-    // handler throws; a record no handler takes goes to the back.
-    if (record.target->handle(this, FXSEL(SEL_CHORE, record.id), record.message()))
+    // handler throws; a record no handler takes goes to the back unless its
+    // window went meanwhile.
+    Delivery delivery(this, record.window);
+    if (record.target->handle(this, FXSEL(SEL_CHORE, record.id), record.Message()))
         return true;
-    chores_.passOn(std::move(record));
+    if (!delivery.targetGone())
+        chores_.PassOn(std::move(record));
     return false;
 }
 
 void FXKelvaneApp::armDrain() {
-    if (drainQueued_ || chores_.empty())
+    if (drainQueued_ || chores_.Empty())
         return;
     drainQueued_ = true;
     FXApp::addChore(this, ID_DRAIN);
 }
 
 void FXKelvaneApp::afterDrain(bool handled) {
-    FXKChoreQueue::Backlog backlog = chores_.backlog();
+    FXKChoreQueue::Backlog backlog = chores_.GetBacklog();
     if (backlog.untried)
         armDrain();
     else if (backlog.pending)
@@ -368,7 +411,7 @@ long FXKelvaneApp::onChoreDrain(FXObject*, FXSelector, void*) {
 }
 
 long FXKelvaneApp::onWake(FXObject*, FXSelector, void*) {
-    chores_.woken();
+    chores_.Woken();
     armDrain();
     return 1;
 }
@@ -445,11 +488,11 @@ bool FXKelvaneApp::unfreeze() {
 
 void FXKelvaneApp::beginSuperMode() {
     beginSuperModeStub();
-    chores_.setAside();
+    chores_.SetAside();
 }
 
 void FXKelvaneApp::endSuperMode() {
-    chores_.restore();
+    chores_.Restore();
     endSuperModeStub();
     if (isGuiThread())
         armDrain();
@@ -460,6 +503,13 @@ bool FXKelvaneApp::getNextEvent(FXRawEvent& ev, bool blocking) {
     try {
         got = FXApp::getNextEvent(ev, blocking);
     } catch (const Common::Error& error) {
+        // An update handler that threw leaves FOX's update pass on its
+        // window, which would be asked again at once: the pass steps past
+        // it, so the handler fails once per pass. (An error of another
+        // handler while a pass is under way costs one window its update in
+        // that pass.)
+        if (updatePassWindow(this))
+            skipUpdatePassWindow(this);
         reportLoopError(error);
         got = false;
     }
@@ -467,7 +517,7 @@ bool FXKelvaneApp::getNextEvent(FXRawEvent& ev, bool blocking) {
     // round, since the handlers' state may have changed.
     if (drainResting_) {
         drainResting_ = false;
-        chores_.newRound();
+        chores_.NewRound();
         armDrain();
     }
     return got;
@@ -483,9 +533,17 @@ bool FXKelvaneApp::dispatchEvent(FXRawEvent& ev) {
 }
 
 void FXKelvaneApp::reportLoopError(const Common::Error& error) {
-    if (exiting_)
+    // While one is shown (the hook's dialog runs the loop), further errors
+    // are dropped: the hook is never re-entered.
+    if (exiting_ || showingError_)
         return;
-    if (!showLoopError(error))
+    bool goOn;
+    {
+        showingError_ = true;
+        ScopeExit shown([this] { showingError_ = false; });
+        goOn = showLoopError(error);
+    }
+    if (!goOn)
         exit(0);
 }
 

@@ -23,6 +23,7 @@
 
 #include <fox-1.6/fx.h>
 
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -115,7 +116,9 @@ public:
     // Leaves the list, then destroys the windows.
     virtual void destroy();
     // Marks the application exiting (errors of the loop are no longer
-    // shown), writes the settings store, ends the loop with `code`.
+    // shown), writes the settings store, ends the loop with `code`. From
+    // then on the chore queue takes no records: the pending ones are
+    // dropped (a worker waiting in executeSync gets 0) and new ones refused.
     virtual void exit(FXint code = 0);
     bool isExiting() const { return exiting_; }
     // FXApp::run after switching progress reporting to the progress dialog.
@@ -172,13 +175,15 @@ public:
     // Queues a record: `target` receives FXSEL(SEL_CHORE, id) with `param`
     // when set, else `data`. The record owns `param`. With `replace` the
     // target's pending chores of that id are removed first. Answers true
-    // when queued (false once the application is being taken down; `param`
-    // is then deleted).
+    // when queued (false after exit and while the application is taken
+    // down; `param` is then deleted). The records of a window of the system
+    // (an FXToolkitWindow) go when the window goes.
     bool addChore(FXObject* target, FXuint id, choreParam* param = nullptr, void* data = nullptr,
                   bool replace = false);
     // Removes the target's pending records of `id` (0: of every id) and
-    // deletes their parameters. A target whose chores may be pending holds
-    // an FXKChoreTarget (or calls removeChore(this) in its destructor).
+    // deletes their parameters. A target that is no window of the system
+    // and whose chores may be pending holds an FXKChoreTarget (or calls
+    // removeChore(this) in its destructor).
     void removeChore(FXObject* target, FXuint id = 0);
     void clearChores();
     // The number of pending records (for tests and diagnostics).
@@ -198,8 +203,10 @@ public:
 
     // Typed forms. callSync runs the callable on the GUI thread (at once on
     // it) and answers its result on any thread; a value-initialised result
-    // when the call was dropped before it ran. callAsync queues a copy of
-    // the callable and answers whether it was queued.
+    // when the call was dropped before it ran. What the callable throws is
+    // thrown again to the caller (on its own thread), not to the event loop.
+    // callAsync queues a copy of the callable and answers whether it was
+    // queued.
     template <class F>
     auto callSync(F&& callable) -> std::invoke_result_t<F&>;
     template <class F>
@@ -243,7 +250,8 @@ public:
 
     // Shows an error that escaped a handler of the loop; false: quit.
     // Through the hook when one is set, else the error's text goes to
-    // standard error.
+    // standard error. Errors that come while one is being shown (the hook's
+    // dialog runs the loop) are dropped, so the hook is never re-entered.
     virtual bool showLoopError(const Common::Error& error);
     void setErrorHook(ErrorHook hook) { errorHook_ = hook; }
 
@@ -260,6 +268,7 @@ protected:
 
 private:
     struct ExecuteChore;
+    class Delivery;
     template <class F, class R>
     struct SyncCall;
     template <class F>
@@ -268,8 +277,10 @@ private:
     // GUI thread: queue the stock drain chore unless it is queued or resting.
     void armDrain();
     // Any thread: one byte into the wake-up pipe unless one is outstanding.
-    void wakeLoop() { chores_.wake(); }
+    void wakeLoop() { chores_.Wake(); }
     void reportLoopError(const Common::Error& error);
+    // A window of the system goes (the toolkit's window watcher).
+    static void windowGone(void* self, FXToolkitWindow* window);
     FXuint executeAsync(Function fn, FXuval argument, void (*discard)(FXuval));
     void clearCaches();
     // After one record of the drain: queue the drain again, or let it rest.
@@ -288,8 +299,10 @@ private:
     FXuint guiThreadId_ = 0;
     std::unique_ptr<FXGUISignal> wakeSignal_{new FXGUISignal(this, this, ID_WAKE)};
     FXKChoreQueue chores_{wakeSignal_.get()};
-    bool drainQueued_ = false;  // the stock drain chore is queued (GUI thread)
-    bool drainResting_ = false; // only records no handler took are left (GUI thread)
+    bool drainQueued_ = false;       // the stock drain chore is queued (GUI thread)
+    bool drainResting_ = false;      // only records no handler took are left (GUI thread)
+    Delivery* delivering_ = nullptr; // the records being delivered, innermost first (GUI thread)
+    bool showingError_ = false;      // showLoopError is running (GUI thread)
 
     ErrorHook errorHook_ = nullptr;
     bool mutexTaken_ = false; // FOX's application mutex, taken by init without a display
@@ -322,12 +335,17 @@ template <class F, class R>
 struct FXKelvaneApp::SyncCall {
     F* callable;
     std::conditional_t<std::is_void_v<R>, char, R> result{};
+    std::exception_ptr failure; // what the callable threw, for the caller
     static FXuint thunk(FXuval self) {
         SyncCall* c = reinterpret_cast<SyncCall*>(self);
-        if constexpr (std::is_void_v<R>)
-            (*c->callable)();
-        else
-            c->result = (*c->callable)();
+        try {
+            if constexpr (std::is_void_v<R>)
+                (*c->callable)();
+            else
+                c->result = (*c->callable)();
+        } catch (...) {
+            c->failure = std::current_exception();
+        }
         return 0;
     }
 };
@@ -352,6 +370,8 @@ auto FXKelvaneApp::callSync(F&& callable) -> std::invoke_result_t<F&> {
         return callable();
     SyncCall<Callable, R> call{&callable};
     executeSync(&SyncCall<Callable, R>::thunk, reinterpret_cast<FXuval>(&call));
+    if (call.failure)
+        std::rethrow_exception(call.failure);
     if constexpr (!std::is_void_v<R>)
         return call.result;
 }

@@ -10,9 +10,13 @@ namespace FX {
 
 FXKChoreParam::~FXKChoreParam() {}
 
-void FXKChoreQueue::takeMatching(Records& from, FXObject* target, FXuint id, Records& removed) {
+namespace {
+
+// Moves the records that `match` picks from `from` to `removed`, in order.
+template <class Match>
+void takeMatching(std::deque<FXKChoreRecord>& from, Match match, std::deque<FXKChoreRecord>& removed) {
     for (auto it = from.begin(); it != from.end();) {
-        if (it->target == target && (id == 0 || it->id == id)) {
+        if (match(*it)) {
             removed.push_back(std::move(*it));
             it = from.erase(it);
         } else {
@@ -21,7 +25,14 @@ void FXKChoreQueue::takeMatching(Records& from, FXObject* target, FXuint id, Rec
     }
 }
 
-bool FXKChoreQueue::push(FXKChoreRecord record, bool replace) {
+// The target's records of `id` (0: of every id).
+auto ofTarget(FXObject* target, FXuint id) {
+    return [target, id](const FXKChoreRecord& r) { return r.target == target && (id == 0 || r.id == id); };
+}
+
+} // namespace
+
+bool FXKChoreQueue::Push(FXKChoreRecord record, bool replace) {
     Records removed;
     std::lock_guard<Mutex> lock(mutex_);
     if (closed_) {
@@ -29,47 +40,57 @@ bool FXKChoreQueue::push(FXKChoreRecord record, bool replace) {
         return false;
     }
     if (replace)
-        takeMatching(pending_, record.target, record.id, removed);
+        takeMatching(pending_, ofTarget(record.target, record.id), removed);
     pending_.push_back(std::move(record));
     passedOn_ = 0;
     return true;
 }
 
-void FXKChoreQueue::remove(FXObject* target, FXuint id) {
+void FXKChoreQueue::Remove(FXObject* target, FXuint id) {
     Records removed;
     std::lock_guard<Mutex> lock(mutex_);
-    takeMatching(pending_, target, id, removed);
-    takeMatching(setAside_, target, id, removed);
+    takeMatching(pending_, ofTarget(target, id), removed);
+    takeMatching(setAside_, ofTarget(target, id), removed);
 }
 
-void FXKChoreQueue::clear() {
+void FXKChoreQueue::RemoveWindow(const FXToolkitWindow* window) {
+    if (!window)
+        return;
+    Records removed;
+    std::lock_guard<Mutex> lock(mutex_);
+    auto ofWindow = [window](const FXKChoreRecord& r) { return r.window == window; };
+    takeMatching(pending_, ofWindow, removed);
+    takeMatching(setAside_, ofWindow, removed);
+}
+
+void FXKChoreQueue::Clear() {
     Records removed, removedAside;
     std::lock_guard<Mutex> lock(mutex_);
     removed.swap(pending_);
     removedAside.swap(setAside_);
 }
 
-void FXKChoreQueue::close() {
+void FXKChoreQueue::Close() {
     {
         std::lock_guard<Mutex> lock(mutex_);
         closed_ = true;
     }
-    clear();
+    Clear();
 }
 
-bool FXKChoreQueue::isClosed() const {
+bool FXKChoreQueue::IsClosed() const {
     std::lock_guard<Mutex> lock(mutex_);
     return closed_;
 }
 
-size_t FXKChoreQueue::size() const {
+size_t FXKChoreQueue::Size() const {
     std::lock_guard<Mutex> lock(mutex_);
     return pending_.size();
 }
 
-bool FXKChoreQueue::empty() const { return size() == 0; }
+bool FXKChoreQueue::Empty() const { return Size() == 0; }
 
-bool FXKChoreQueue::takeFirst(FXKChoreRecord& record) {
+bool FXKChoreQueue::TakeFirst(FXKChoreRecord& record) {
     std::lock_guard<Mutex> lock(mutex_);
     if (pending_.empty())
         return false;
@@ -78,7 +99,7 @@ bool FXKChoreQueue::takeFirst(FXKChoreRecord& record) {
     return true;
 }
 
-bool FXKChoreQueue::passOn(FXKChoreRecord record) {
+bool FXKChoreQueue::PassOn(FXKChoreRecord record) {
     Records removed;
     std::lock_guard<Mutex> lock(mutex_);
     if (closed_) {
@@ -90,24 +111,24 @@ bool FXKChoreQueue::passOn(FXKChoreRecord record) {
     return true;
 }
 
-FXKChoreQueue::Backlog FXKChoreQueue::backlog() const {
+FXKChoreQueue::Backlog FXKChoreQueue::GetBacklog() const {
     std::lock_guard<Mutex> lock(mutex_);
     return Backlog{!pending_.empty(), !pending_.empty() && passedOn_ < pending_.size()};
 }
 
-void FXKChoreQueue::newRound() {
+void FXKChoreQueue::NewRound() {
     std::lock_guard<Mutex> lock(mutex_);
     passedOn_ = 0;
 }
 
-void FXKChoreQueue::setAside() {
+void FXKChoreQueue::SetAside() {
     std::lock_guard<Mutex> lock(mutex_);
     for (FXKChoreRecord& r : pending_)
         setAside_.push_back(std::move(r));
     pending_.clear();
 }
 
-void FXKChoreQueue::restore() {
+void FXKChoreQueue::Restore() {
     std::lock_guard<Mutex> lock(mutex_);
     for (FXKChoreRecord& r : setAside_)
         pending_.push_back(std::move(r));
@@ -115,7 +136,7 @@ void FXKChoreQueue::restore() {
     passedOn_ = 0;
 }
 
-void FXKChoreQueue::wake() {
+void FXKChoreQueue::Wake() {
     // Signalled under the lock, so that the signal is never used once the
     // queue is closed (the application then goes, and the signal with it).
     std::lock_guard<Mutex> lock(mutex_);
@@ -125,7 +146,7 @@ void FXKChoreQueue::wake() {
     }
 }
 
-void FXKChoreQueue::woken() {
+void FXKChoreQueue::Woken() {
     std::lock_guard<Mutex> lock(mutex_);
     wakeOutstanding_ = false;
 }

@@ -9,10 +9,10 @@
 //
 // Threading: every operation may be called from any thread; the records live
 // under one re-entrant mutex. The application delivers them on the GUI thread
-// (takeFirst, passOn) and keeps the drain's own state there.
+// (TakeFirst, PassOn) and keeps the drain's own state there.
 //
-// Wake-up: wake() writes one byte into the application's FXGUISignal unless
-// one is outstanding (woken() is called when it was read), so the signal's
+// Wake-up: Wake() writes one byte into the application's FXGUISignal unless
+// one is outstanding (Woken() is called when it was read), so the signal's
 // pipe never fills; once the queue is closed the signal is no longer used.
 #pragma once
 
@@ -26,6 +26,8 @@
 
 namespace FX {
 
+class FXToolkitWindow;
+
 // Base of chore parameters (FXKelvaneApp::choreParam).
 struct FXKChoreParam {
     virtual ~FXKChoreParam();
@@ -36,61 +38,66 @@ struct FXKChoreRecord {
     FXuint id = 0;
     std::unique_ptr<FXKChoreParam> param;
     void* data = nullptr;
+    // The target's toolkit-window part when it is a window of the system
+    // (its records go when it goes), else null.
+    FXToolkitWindow* window = nullptr;
 
     // What the target's handler receives: the parameter when set, else data.
-    void* message() const { return param ? static_cast<void*>(param.get()) : data; }
+    void* Message() const { return param ? static_cast<void*>(param.get()) : data; }
 };
 
 class FXKChoreQueue {
 public:
     // `wakeSignal` (not owned) wakes the GUI thread's loop; it must outlive
-    // every call of wake() before close().
+    // every call of Wake() before Close().
     explicit FXKChoreQueue(FXGUISignal* wakeSignal) : wakeSignal_(wakeSignal) {}
     FXKChoreQueue(const FXKChoreQueue&) = delete;
     FXKChoreQueue& operator=(const FXKChoreQueue&) = delete;
 
     // Appends a record; with `replace` the target's pending records of that
     // id are dropped first. False once closed (the record is dropped).
-    bool push(FXKChoreRecord record, bool replace);
+    bool Push(FXKChoreRecord record, bool replace);
     // Drops the target's pending and set-aside records of `id` (0: every id).
-    void remove(FXObject* target, FXuint id);
+    void Remove(FXObject* target, FXuint id);
+    // Drops the pending and set-aside records of a window (by its
+    // toolkit-window part).
+    void RemoveWindow(const FXToolkitWindow* window);
     // Drops every record.
-    void clear();
-    // Refuses records from now on and drops the pending ones; wake() does
+    void Clear();
+    // Refuses records from now on and drops the pending ones; Wake() does
     // nothing any more.
-    void close();
-    bool isClosed() const;
+    void Close();
+    bool IsClosed() const;
 
     // The number of pending records (not those set aside).
-    size_t size() const;
-    bool empty() const;
+    size_t Size() const;
+    bool Empty() const;
 
     // Takes the first pending record; false when there is none.
-    bool takeFirst(FXKChoreRecord& record);
+    bool TakeFirst(FXKChoreRecord& record);
     // Puts a record no handler took at the back and counts it as passed on;
     // false (record dropped) when closed.
-    bool passOn(FXKChoreRecord record);
+    bool PassOn(FXKChoreRecord record);
     // Whether records are pending, and whether one of them has not yet been
     // passed on in the current round.
     struct Backlog {
         bool pending;
         bool untried;
     };
-    Backlog backlog() const;
+    Backlog GetBacklog() const;
     // Starts a new round: every pending record counts as untried again.
-    void newRound();
+    void NewRound();
 
-    // Super mode: the pending records are set aside; restore appends them
+    // Super mode: the pending records are set aside; Restore appends them
     // behind those queued meanwhile.
-    void setAside();
-    void restore();
+    void SetAside();
+    void Restore();
 
-    void wake();
-    void woken();
+    void Wake();
+    void Woken();
 
 private:
     using Records = std::deque<FXKChoreRecord>;
-    static void takeMatching(Records& from, FXObject* target, FXuint id, Records& removed);
 
     mutable Mutex mutex_;
     Records pending_;

@@ -18,7 +18,7 @@ std::unique_ptr<char[]> loadResource(const char* name, uint32_t& size) {
 
 } // namespace
 
-FXImage* FXKImageCache::image(const char* name, FXuint options) {
+FXImage* FXKImageCache::Image(const char* name, FXuint options) {
     if (!name)
         return nullptr;
     auto it = images_.byName.find(name);
@@ -34,7 +34,7 @@ FXImage* FXKImageCache::image(const char* name, FXuint options) {
     return made;
 }
 
-FXImage* FXKImageCache::image(const void* data, FXuint size, FXuint options) {
+FXImage* FXKImageCache::Image(const void* data, FXuint size, FXuint options) {
     if (!data)
         return nullptr;
     auto it = images_.byData.find(data);
@@ -45,7 +45,7 @@ FXImage* FXKImageCache::image(const void* data, FXuint size, FXuint options) {
     return made;
 }
 
-FXIcon* FXKImageCache::icon(const char* name, FXuint options, FXColor transparent) {
+FXIcon* FXKImageCache::Icon(const char* name, FXuint options, FXColor transparent) {
     if (!name)
         return nullptr;
     auto it = icons_.byName.find(name);
@@ -61,7 +61,7 @@ FXIcon* FXKImageCache::icon(const char* name, FXuint options, FXColor transparen
     return made;
 }
 
-FXIcon* FXKImageCache::icon(const void* data, FXuint size, FXuint options, FXColor transparent) {
+FXIcon* FXKImageCache::Icon(const void* data, FXuint size, FXuint options, FXColor transparent) {
     if (!data)
         return nullptr;
     auto it = icons_.byData.find(data);
@@ -73,7 +73,7 @@ FXIcon* FXKImageCache::icon(const void* data, FXuint size, FXuint options, FXCol
 }
 
 template <class T>
-void FXKImageCache::freeTable(Table<T>& table) {
+void FXKImageCache::FreeTable(Table<T>& table) {
     for (auto& i : table.byData)
         app_.freeImageStub(i.second);
     for (auto& i : table.byName)
@@ -82,9 +82,9 @@ void FXKImageCache::freeTable(Table<T>& table) {
     table.byName.clear();
 }
 
-void FXKImageCache::clear() {
-    freeTable(images_);
-    freeTable(icons_);
+void FXKImageCache::Clear() {
+    FreeTable(images_);
+    FreeTable(icons_);
 }
 
 } // namespace FX

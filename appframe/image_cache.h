@@ -20,19 +20,19 @@ namespace FX {
 class FXKImageCache {
 public:
     explicit FXKImageCache(FXToolkitApp& app) : app_(app) {}
-    ~FXKImageCache() { clear(); }
+    ~FXKImageCache() { Clear(); }
     FXKImageCache(const FXKImageCache&) = delete;
     FXKImageCache& operator=(const FXKImageCache&) = delete;
 
     // `options` are the toolkit's image options as they stand (the
     // application puts in its defaults).
-    FXImage* image(const char* name, FXuint options);
-    FXImage* image(const void* data, FXuint size, FXuint options);
-    FXIcon* icon(const char* name, FXuint options, FXColor transparent);
-    FXIcon* icon(const void* data, FXuint size, FXuint options, FXColor transparent);
+    FXImage* Image(const char* name, FXuint options);
+    FXImage* Image(const void* data, FXuint size, FXuint options);
+    FXIcon* Icon(const char* name, FXuint options, FXColor transparent);
+    FXIcon* Icon(const void* data, FXuint size, FXuint options, FXColor transparent);
 
     // Frees every image: images by data, by name, then icons by data, by name.
-    void clear();
+    void Clear();
 
 private:
     template <class T>
@@ -41,7 +41,7 @@ private:
         std::map<std::string, T*> byName;
     };
     template <class T>
-    void freeTable(Table<T>& table);
+    void FreeTable(Table<T>& table);
 
     FXToolkitApp& app_;
     Table<FXImage> images_;

@@ -5,6 +5,7 @@
 
 #include "platform/toolkit/fxapp.h"
 #include "platform/toolkit/fxsettings.h"
+#include "platform/toolkit/fxwindowwatch.h"
 
 namespace FX {
 
@@ -48,6 +49,7 @@ RefreshPass& refreshPass() {
 FXToolkitWindow::~FXToolkitWindow() {
     // No cast to the window here: its part is no longer there.
     pending().erase(this);
+    notifyWindowGone(this);
 }
 
 FXWindow* FXToolkitWindow::asWindow() { return dynamic_cast<FXWindow*>(this); }

@@ -244,4 +244,145 @@ TEST(KelvaneAppDisplay, StockFontsAndCachedImagesAreMadeAndFreed) {
     delete app; // frees the cached images and icons, and the window tree
 }
 
+// Its update handler fails every time the update pass reaches it.
+class FailingUpdate : public FXMainWindow {
+    FXDECLARE(FailingUpdate)
+public:
+    FailingUpdate(FXApp* app) : FXMainWindow(app, "failing", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 200) {}
+    int updates = 0;
+    long onUpdate(FXObject*, FXSelector, void*) {
+        ++updates;
+        throw Common::Error(1, 2, 0x10004, "update failed");
+    }
+
+protected:
+    FailingUpdate() {}
+};
+FXDEFMAP(FailingUpdate) FailingUpdateMap[] = {FXMAPFUNC(SEL_UPDATE, 0, FailingUpdate::onUpdate)};
+FXIMPLEMENT(FailingUpdate, FXMainWindow, FailingUpdateMap, ARRAYNUMBER(FailingUpdateMap))
+
+// Ends the run of the pretend error dialog.
+class DialogEnd : public FXObject {
+    FXDECLARE(DialogEnd)
+public:
+    FXuint done = 0;
+    long onTimeout(FXObject*, FXSelector, void*) {
+        done = 1;
+        Stopper::getApp()->unfreeze();
+        return 1;
+    }
+};
+FXDEFMAP(DialogEnd) DialogEndMap[] = {FXMAPFUNC(SEL_TIMEOUT, 1, DialogEnd::onTimeout)};
+FXIMPLEMENT(DialogEnd, FXObject, DialogEndMap, ARRAYNUMBER(DialogEndMap))
+
+int g_shown = 0, g_depth = 0, g_reentered = 0;
+
+// Like the error dialog: runs the loop for a while before it answers.
+bool showLikeADialog(FXKelvaneApp* app, const Common::Error&) {
+    ++g_shown;
+    if (g_depth > 0) {
+        ++g_reentered;
+        return true;
+    }
+    ++g_depth;
+    DialogEnd end;
+    app->addTimeout(&end, 1, 150);
+    app->runUntil(end.done);
+    app->removeTimeout(&end, 1);
+    --g_depth;
+    return true;
+}
+
+TEST(KelvaneAppLoop, AnUpdateHandlerThatKeepsFailingIsShownOncePerPass) {
+    LoopApp app;
+    Stopper stopper;
+    g_shown = g_depth = g_reentered = 0;
+    app.setErrorHook(&showLikeADialog);
+    FailingUpdate* window = new FailingUpdate(&app);
+    app.create();
+    window->show(PLACEMENT_SCREEN);
+    app.addTimeout(&stopper, Stopper::ID_SAFETY, 30000);
+    app.addTimeout(&stopper, Stopper::ID_STOP, 1200);
+    // A few real key presses: each is a new occasion to see the error.
+    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(FXuval(window->id())) +
+                          " sleep 0.3 key a sleep 0.3 key b >/dev/null 2>&1";
+    std::thread typist([&] { (void)system(command.c_str()); });
+    EXPECT_EQ(app.run(), 0);
+    typist.join();
+    EXPECT_FALSE(stopper.timedOut);
+    EXPECT_EQ(g_reentered, 0);
+    EXPECT_GE(g_shown, 1);
+    // Once per pass: the passes come from the events, not from a loop that
+    // asks the failing handler again at once.
+    EXPECT_LE(g_shown, 30);
+    EXPECT_LE(window->updates, 200);
+    app.setErrorHook(nullptr);
+}
+
+int g_paneChores = 0;
+
+// A window of ours with chores of its own and no member that removes them.
+class ChorePane : public FXFrame, public FXToolkitWindow {
+    FXDECLARE(ChorePane)
+public:
+    explicit ChorePane(FXComposite* parent) : FXFrame(parent, FRAME_NORMAL, 0, 0, 50, 50) {}
+    long onChore(FXObject*, FXSelector, void*) {
+        ++g_paneChores;
+        return 1;
+    }
+
+protected:
+    ChorePane() {}
+};
+FXDEFMAP(ChorePane) ChorePaneMap[] = {FXMAPFUNCS(SEL_CHORE, 1, 10, ChorePane::onChore)};
+FXIMPLEMENT(ChorePane, FXFrame, ChorePaneMap, ARRAYNUMBER(ChorePaneMap))
+
+// A key press queues work for its pane and closes the pane at once.
+class PaneOwner : public FXMainWindow {
+    FXDECLARE(PaneOwner)
+public:
+    PaneOwner(FXApp* app) : FXMainWindow(app, "owner", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 200) {
+        pane = new ChorePane(this);
+    }
+    ChorePane* pane = nullptr;
+    FXint pendingAfterClose = -1;
+    long onKey(FXObject*, FXSelector, void*) {
+        if (!pane)
+            return 1;
+        FXKelvaneApp* app = static_cast<FXKelvaneApp*>(getApp());
+        app->addChore(pane, 1);
+        app->addChore(pane, 2, nullptr, nullptr, true);
+        delete pane;
+        pane = nullptr;
+        pendingAfterClose = app->pendingChoreCount();
+        app->addChore(g_stopper, Stopper::ID_STOP);
+        return 1;
+    }
+
+protected:
+    PaneOwner() {}
+};
+FXDEFMAP(PaneOwner) PaneOwnerMap[] = {FXMAPFUNC(SEL_KEYPRESS, 0, PaneOwner::onKey)};
+FXIMPLEMENT(PaneOwner, FXMainWindow, PaneOwnerMap, ARRAYNUMBER(PaneOwnerMap))
+
+TEST(KelvaneAppLoop, ChoresOfADestroyedWindowAreNeverDelivered) {
+    LoopApp app;
+    Stopper stopper;
+    g_stopper = &stopper;
+    g_paneChores = 0;
+    PaneOwner* window = new PaneOwner(&app);
+    app.create();
+    window->show(PLACEMENT_SCREEN);
+    app.addTimeout(&stopper, Stopper::ID_SAFETY, 30000);
+    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(FXuval(window->id())) +
+                          " sleep 0.2 key a >/dev/null 2>&1";
+    std::thread typist([&] { (void)system(command.c_str()); });
+    EXPECT_EQ(app.run(), 0);
+    typist.join();
+    EXPECT_FALSE(stopper.timedOut);
+    EXPECT_EQ(window->pane, nullptr);
+    EXPECT_EQ(window->pendingAfterClose, 0);
+    EXPECT_EQ(g_paneChores, 0);
+}
+
 } // namespace

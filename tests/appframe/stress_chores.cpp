@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "appframe/app.h"
+#include "runtime/common/error.h"
 
 using namespace FX;
 
@@ -104,6 +106,109 @@ TEST(ChoreStress, WorkersRemoversAndTheLoop) {
     EXPECT_LE(g_ran.load(), synced.load() + queued.load() + kWorkers * kRounds / 4);
     // Every parameter was deleted exactly once: by delivery, replacement or removal.
     EXPECT_EQ(deleted.load(), kWorkers * kRounds / 4);
+    EXPECT_EQ(app.pendingChoreCount(), 0);
+    g_app = nullptr;
+}
+
+int g_shown = 0;
+bool countShown(FXKelvaneApp*, const Common::Error&) {
+    ++g_shown;
+    return true;
+}
+
+// A failing function run for another thread fails on that thread: the caller
+// gets the error, and the loop shows nothing.
+TEST(ChoreStress, FailingSyncCallsReachTheirCallers) {
+    FXKelvaneApp app(FXWString(u"stress"), FXWString(u"vendor"));
+    g_app = &app;
+    int argc = 1;
+    app.init(argc, g_argv, false);
+    g_shown = 0;
+    app.setErrorHook(&countShown);
+    constexpr int kWorkers = 4, kRounds = 200;
+    std::atomic<int> answered{0}, failed{0}, wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWorkers; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kRounds; ++i) {
+                try {
+                    int r = app.callSync([i, t]() -> int {
+                        if ((i + t) % 2)
+                            throw Common::Error(1, 2, 0x10000 + i, "call failed");
+                        return i;
+                    });
+                    (r == i ? answered : wrong)++;
+                } catch (const Common::Error& e) {
+                    (e.GetCode() == FXuint(0x10000 + i) ? failed : wrong)++;
+                }
+            }
+        });
+    std::thread closer([&] {
+        for (auto& th : threads)
+            th.join();
+        app.executeSync(&stopLoop, 0);
+    });
+    EXPECT_EQ(app.run(), 0);
+    closer.join();
+    EXPECT_EQ(answered.load(), kWorkers * kRounds / 2);
+    EXPECT_EQ(failed.load(), kWorkers * kRounds / 2);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(g_shown, 0);
+    app.setErrorHook(nullptr);
+    g_app = nullptr;
+}
+
+FXuint exitLoop(FXuval) {
+    g_app->exit(0);
+    return 0;
+}
+
+// exit refuses new records and releases the workers that wait in
+// executeSync; none of them is left blocked.
+TEST(ChoreStress, ExitReleasesWaitingWorkersAndRefusesNewRecords) {
+    FXKelvaneApp app(FXWString(u"stress"), FXWString(u"vendor"));
+    g_app = &app;
+    int argc = 1;
+    app.init(argc, g_argv, false);
+    g_ran = 0;
+    constexpr int kWorkers = 6;
+    std::atomic<int> done{0}, refusedAfterExit{0}, failedEarly{0};
+    std::atomic<bool> exited{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kWorkers; ++t)
+        threads.emplace_back([&, t] {
+            // Calls until one fails: the application has exited.
+            while (app.executeSync(&work, 0) == 1)
+                std::this_thread::yield();
+            if (!exited)
+                ++failedEarly;
+            if (app.executeSync(&work, 0) == 0 && app.executeAsync(&work, 0) == 0 &&
+                !app.addChore(&app, FXKelvaneApp::ID_EXECUTE))
+                ++refusedAfterExit;
+            ++done;
+        });
+    std::thread closer([&] {
+        while (g_ran < 50 * kWorkers)
+            std::this_thread::yield();
+        exited = true;
+        app.executeAsync(&exitLoop, 0);
+    });
+    EXPECT_EQ(app.run(), 0);
+    closer.join();
+    // The workers come back without the loop; a bounded wait, so that a
+    // regression fails here instead of hanging.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (done < kWorkers && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(done.load(), kWorkers);
+    while (done < kWorkers) { // releases the stuck ones, so that the test ends
+        app.clearChores();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (auto& th : threads)
+        th.join();
+    EXPECT_EQ(refusedAfterExit.load(), kWorkers);
+    EXPECT_EQ(failedEarly.load(), 0);
     EXPECT_EQ(app.pendingChoreCount(), 0);
     g_app = nullptr;
 }

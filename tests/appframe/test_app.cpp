@@ -242,6 +242,53 @@ TEST(KelvaneAppChores, ADestroyedTargetsChoresGoWithIt) {
     EXPECT_EQ(other.taken, (std::vector<FXuint>{2}));
 }
 
+// A window of this code base (a toolkit window) needs nothing of its own for
+// its chores to go with it, also when it goes while one is being delivered.
+class Pane : public FXFrame, public FXToolkitWindow {
+    FXDECLARE(Pane)
+public:
+    explicit Pane(FXComposite* parent) : FXFrame(parent) {}
+    int taken = 0;
+    long onChore(FXObject*, FXSelector sel, void*) {
+        if (FXSELID(sel) == kCloseAndRefuse) {
+            delete this;
+            return 0;
+        }
+        ++taken;
+        return 1;
+    }
+    static constexpr FXuint kCloseAndRefuse = 9;
+
+protected:
+    Pane() {}
+};
+FXDEFMAP(Pane) PaneMap[] = {FXMAPFUNCS(SEL_CHORE, 1, 30000, Pane::onChore)};
+FXIMPLEMENT(Pane, FXFrame, PaneMap, ARRAYNUMBER(PaneMap))
+
+TEST(KelvaneAppChores, AWindowOfOursTakesItsChoresWithIt) {
+    FixedBaseApp app;
+    FXMainWindow main(&app, "main");
+    Recorder other;
+    int deleted = 0;
+    // Destroyed while its records wait.
+    auto* pane = new Pane(&main);
+    app.addChore(pane, 1, new CountedParam(&deleted));
+    app.addChore(&other, 2);
+    app.addChore(pane, 3);
+    delete pane;
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(app.pendingChoreCount(), 1);
+    // Destroyed by its own handler, which then answers 0: the record is not
+    // put back, and the pane's other records go too.
+    pane = new Pane(&main);
+    app.addChore(pane, Pane::kCloseAndRefuse, new CountedParam(&deleted));
+    app.addChore(pane, 4, new CountedParam(&deleted));
+    app.removeChore(&other);
+    EXPECT_FALSE(app.dispatchChores());
+    EXPECT_EQ(deleted, 3);
+    EXPECT_EQ(app.pendingChoreCount(), 0);
+}
+
 TEST(KelvaneAppChores, UnhandledGoesToTheBackAndSuperModeSetsAside) {
     FixedBaseApp app;
     Recorder refusing, taking;
