@@ -15,10 +15,7 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& s) {
     out.push_back(0);
 }
 
-bool ValidName(const std::string& name) {
-    return !name.empty() && name[0] != '\0' && name.find(',') == std::string::npos &&
-           std::strlen(name.c_str()) == name.size();
-}
+bool ValidName(const std::string& name) { return !name.empty() && std::strlen(name.c_str()) == name.size(); }
 
 } // namespace
 

@@ -10,8 +10,9 @@
 //     code             4 bytes; 0 ends the list
 //     first id         4 bytes
 //     second id        4 bytes
-//     message          UTF-8 text and a NUL
-//     parameters       repeated: name (non-empty, no ',' and a NUL), type byte,
+//     message          UTF-8 text (any form, four-byte ones too) and a NUL
+//     parameters       repeated: name (non-empty, any bytes but NUL, and a
+//                      NUL), type byte,
 //                      value: 'N' 8-byte unsigned number, 'A' 8-bit text and
 //                      a NUL, 'W' UTF-8 text and a NUL
 //     end              1 byte 0 (an empty name)
@@ -30,8 +31,7 @@ constexpr char kSerializedWide = 'W';
 
 // Builds the byte form of an error chain, outermost error first. Texts are
 // taken up to their first NUL. Parameter names must be non-empty and hold
-// no ',' (the reader keeps the names in one comma-separated list); an
-// offending name is dropped with its value.
+// no NUL; an offending name is dropped with its value.
 class SerializedErrorWriter {
 public:
     SerializedErrorWriter();

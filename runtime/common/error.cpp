@@ -8,6 +8,8 @@
 #include "platform/serialized_error.h"
 #include "runtime/common/utf8.h"
 
+#include <unicode/ustring.h>
+
 namespace Common {
 
 namespace {
@@ -107,8 +109,9 @@ const ErrorOperations kWideOps = {FreeBlock, CloneBlock, WideText, NoNumber, NoN
 // ---- named parameters -----------------------------------------------------
 // Data from the header on: the offset of the name list (word); one word per
 // parameter with the offset of its value, in name-list order; the UTF-16
-// message with its NUL; the name list (names joined by ",", NUL-ended);
-// the values, each a type byte and its data ('N' 8 bytes little-endian,
+// message with its NUL; the name list (names joined by ",", NUL-ended),
+// then each name again with its own NUL (a name may hold a ",", so lookups
+// and the serialized form use these); the values, each a type byte and its data ('N' 8 bytes little-endian,
 // 'A' 8-bit text and NUL, 'W' UTF-16 text and NUL, aligned to 2 bytes).
 
 std::size_t ParameterCount(const ErrorBlock* b) { return (b->text - kHeader - 4) / 4; }
@@ -117,24 +120,27 @@ const char* NamedNames(const ErrorBlock* b) {
     return reinterpret_cast<const char*>(b) + ReadWord(b, kHeader);
 }
 
+// The first of the names, each NUL-ended, that follow the joined list.
+const char* NamedExactNames(const ErrorBlock* b) {
+    const char* joined = NamedNames(b);
+    return joined + std::strlen(joined) + 1;
+}
+
+const unsigned char* NamedValue(const ErrorBlock* b, std::size_t i) {
+    return reinterpret_cast<const unsigned char*>(b) + ReadWord(b, kHeader + 4 + 4 * i);
+}
+
 // The value (type byte first) of the parameter `name` of type `type`, or null.
 const unsigned char* FindValue(const ErrorBlock* b, const char* name, char type) {
     if (!name)
         return nullptr;
-    const std::size_t want = std::strlen(name);
     const std::size_t n = ParameterCount(b);
-    const char* p = NamedNames(b);
-    for (std::size_t i = 0; i < n; ++i) {
-        const char* end = p;
-        while (*end && *end != ',')
-            ++end;
-        if (std::size_t(end - p) == want && std::memcmp(p, name, want) == 0) {
-            const auto* v = reinterpret_cast<const unsigned char*>(b) + ReadWord(b, kHeader + 4 + 4 * i);
+    const char* p = NamedExactNames(b);
+    for (std::size_t i = 0; i < n; ++i, p += std::strlen(p) + 1) {
+        if (std::strcmp(p, name) == 0) {
+            const unsigned char* v = NamedValue(b, i);
             return *v == static_cast<unsigned char>(type) ? v : nullptr;
         }
-        if (!*end)
-            break;
-        p = end + 1;
     }
     return nullptr;
 }
@@ -362,13 +368,10 @@ std::vector<std::uint8_t> Error::Serialize() const {
         if (b->operations != &kNamedOps)
             continue;
         const std::size_t n = ParameterCount(b);
-        const char* p = NamedNames(b);
-        for (std::size_t i = 0; i < n; ++i) {
-            const char* end = p;
-            while (*end && *end != ',')
-                ++end;
-            const std::string name(p, end);
-            const auto* v = reinterpret_cast<const unsigned char*>(b) + ReadWord(b, kHeader + 4 + 4 * i);
+        const char* p = NamedExactNames(b);
+        for (std::size_t i = 0; i < n; ++i, p += std::strlen(p) + 1) {
+            const std::string name(p);
+            const unsigned char* v = NamedValue(b, i);
             switch (char(*v)) {
             case kSerializedNumber:
                 writer.AddNumber(name, NumberAt(v));
@@ -382,9 +385,6 @@ std::vector<std::uint8_t> Error::Serialize() const {
             default:
                 break;
             }
-            if (!*end)
-                break;
-            p = end + 1;
         }
     }
     return writer.Bytes();
@@ -407,6 +407,22 @@ struct Record {
     std::u16string message;
     std::vector<Parameter> parameters;
 };
+
+// Well-formed UTF-8 in all its forms, four-byte ones included (the writer
+// writes text outside the basic plane so); false for anything ill-formed.
+bool DecodeUtf8(std::u16string& out, const std::string& text) {
+    out.clear();
+    if (text.size() > std::size_t(INT32_MAX))
+        return false;
+    out.resize(text.size()); // never more units than bytes
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(out.data(), int32_t(out.size()), &length, text.data(), int32_t(text.size()), &status);
+    if (U_FAILURE(status))
+        return false;
+    out.resize(std::size_t(length));
+    return true;
+}
 
 // Reads a NUL-ended text starting at `pos`; false when no NUL lies before `end`.
 bool ReadText(const unsigned char* data, std::size_t end, std::size_t& pos, std::string& out) {
@@ -436,7 +452,7 @@ bool ParseRecord(const unsigned char* data, std::size_t length, std::size_t& pos
     std::string text;
     if (!ReadText(data, length, pos, text))
         return false;
-    if (!utf8_to_utf16(r.message, text.data(), text.size()))
+    if (!DecodeUtf8(r.message, text))
         return false;
     for (;;) {
         if (pos >= length)
@@ -447,9 +463,6 @@ bool ParseRecord(const unsigned char* data, std::size_t length, std::size_t& pos
         }
         Parameter p;
         if (!ReadText(data, length, pos, p.name))
-            return false;
-        // The names are kept as one comma-separated list.
-        if (p.name.find(',') != std::string::npos)
             return false;
         if (pos >= length)
             return false;
@@ -469,7 +482,7 @@ bool ParseRecord(const unsigned char* data, std::size_t length, std::size_t& pos
         case kSerializedWide:
             if (!ReadText(data, length, pos, text))
                 return false;
-            if (!utf8_to_utf16(p.wide, text.data(), text.size()))
+            if (!DecodeUtf8(p.wide, text))
                 return false;
             break;
         default:
@@ -497,6 +510,8 @@ ErrorBlock* BuildNamedBlock(const Record& r, std::int32_t count) {
         buf += r.parameters[i].name;
     }
     buf.push_back('\0');
+    for (const Parameter& p : r.parameters)
+        Append(buf, p.name.c_str(), p.name.size() + 1);
     for (std::size_t i = 0; i < n; ++i) {
         const Parameter& p = r.parameters[i];
         PutWordAt(buf, kHeader + 4 + 4 * i, std::uint32_t(buf.size()));

@@ -82,7 +82,8 @@ public:
     std::uint64_t GetNumberParameter(const char* name) const;
     const char* GetNarrowParameter(const char* name) const;
     const char16_t* GetWideParameter(const char* name) const;
-    // Null when the error is empty.
+    // The names joined by "," (a name may itself hold a ","; lookups by
+    // name compare whole names). Null when the error is empty.
     const char* GetParameterNames() const;
 
     // The chain in the serialized byte form (a version byte and a 0 code for

@@ -240,8 +240,9 @@ TEST(SerializedError, MalformedRecordEndsTheChain) {
         {"name without type byte", text(header(7), std::string("m\0name\0", 7))},
         {"short number", text(header(7), std::string("m\0n\0N1234567", 12))},
         {"narrow without NUL", text(header(7), std::string("m\0n\0Aabc", 8))},
-        {"wide not UTF-8", text(header(7), std::string("m\0n\0W\xF0\x9F\x98\x80\0\0", 12))},
-        {"name with a comma", text(header(7), std::string("m\0a,b\0N12345678\0", 17))},
+        {"wide not UTF-8", text(header(7), std::string("m\0n\0W\xC3\x41\0\0", 10))},
+        {"wide with a surrogate code point", text(header(7), std::string("m\0n\0W\xED\xA0\x80\0\0", 11))},
+        {"message with a cut four-byte form", text(header(7), std::string("\xF0\x9F\x98\0\0", 5))},
         {"no end of parameters", text(header(7), std::string("m\0n\0N12345678", 13))},
     };
     for (const auto& c : cases) {
@@ -300,12 +301,38 @@ TEST(SerializedError, WriterDropsNamesTheReaderCannotKeep) {
     w.AddNumber("dropped with it", 1);
     w.AddError(3, 0, 0, "m");
     w.AddNumber("", 1);
-    w.AddNumber("a,b", 2);
+    w.AddNumber(std::string("a\0b", 3), 2);
     w.AddNarrow("kept", "v");
     const auto bytes = w.Bytes();
     const Error e = Common::read_serialized_error(bytes.data(), bytes.size());
     EXPECT_EQ(ChainLength(e), 1u);
     EXPECT_STREQ(e.GetParameterNames(), "kept");
+}
+
+// What the writer writes reads back equal, and writes out the same bytes:
+// text outside the basic plane (four-byte UTF-8) in messages and values,
+// names holding ",", names that are prefixes of others.
+TEST(SerializedError, EverythingWrittenReadsBackEqual) {
+    SerializedErrorWriter w;
+    w.AddError(0x40001, 1, 2, "emoji \xF0\x9F\x98\x80 and \xF4\x8F\xBF\xBF");
+    w.AddNumber("a,b", 7);
+    w.AddNumber("a", 8);
+    w.AddNumber(",", 9);
+    w.AddWide("path", "C:\\\xF0\x90\x80\x80.txt");
+    w.AddError(0x40002, 3, 4, "cause \xF0\x9F\x92\xBE");
+    w.AddNarrow("b,", "v");
+    const auto bytes = w.Bytes();
+    const Error e = Common::read_serialized_error(bytes.data(), bytes.size());
+    ASSERT_EQ(ChainLength(e), 2u);
+    EXPECT_EQ(TextOf(e), icu::UnicodeString(u"emoji \U0001F600 and \U0010FFFF"));
+    EXPECT_EQ(e.GetNumberParameter("a,b"), 7u);
+    EXPECT_EQ(e.GetNumberParameter("a"), 8u);
+    EXPECT_EQ(e.GetNumberParameter(","), 9u);
+    EXPECT_EQ(e.GetNumberParameter("b"), 0u);
+    EXPECT_EQ(std::u16string(e.GetWideParameter("path")), u"C:\\\U00010000.txt");
+    EXPECT_EQ(TextOf(e.GetCause()), icu::UnicodeString(u"cause \U0001F4BE"));
+    EXPECT_STREQ(e.GetCause().GetNarrowParameter("b,"), "v");
+    EXPECT_EQ(e.Serialize(), bytes);
 }
 
 TEST(ErrorInformation, AnswersItsTwoNarrowParameters) {
