@@ -59,11 +59,6 @@ void ForgetCollectorRegistration(uint32_t registration);
 
 namespace GC {
 
-// The first word of every member reference: its link record.
-struct MemberHeader {
-    LinkRecord* link = nullptr;
-};
-
 class Collector : public RefObjectPublic {
 public:
     Collector();

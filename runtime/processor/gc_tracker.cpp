@@ -48,21 +48,41 @@ ObjectTracker::ObjectTracker() {
     ListInit(survivors_);
 }
 
+namespace {
+
+// A member whose link goes with the tracker acts on itself from now on (its
+// header is the member's first word); a member already destroyed is left alone.
+void DetachMember(LinkRecord* l) noexcept {
+    if (l->member && !(l->kindWord.load(std::memory_order_acquire) & kLinkDeleted))
+        static_cast<MemberHeader*>(l->member)->link = nullptr;
+}
+
+} // namespace
+
 ObjectTracker::~ObjectTracker() {
-    // Whatever the lists and stacks still hold (records of objects that
-    // outlive the collector are no longer looked at); the caches free their
-    // own entries.
+    // Whatever the lists and stacks still hold. Objects that outlive the
+    // collector (a pool task or a timer callback still running at exit) are
+    // detached first: they lose their records and their members their links,
+    // so that they go on as plain counted objects, freed plainly, and never
+    // reach this tracker's memory, whatever collector comes next. The caches
+    // free their own entries.
     auto freeLinks = [](LinkRecord* l) {
         while (l) {
             LinkRecord* next = l->next;
+            DetachMember(l);
             delete l;
             l = next;
         }
+    };
+    auto detachObject = [](ObjectRecord* r) {
+        if (r->object && Alive(r->state.load(std::memory_order_acquire)) && r->object->CollectorRecord() == r)
+            r->object->SetCollectorRecord(nullptr);
     };
     auto freeRecords = [&](ListNode& head) {
         while (!ListEmpty(head)) {
             ObjectRecord* r = AsRecord(head.fwd);
             ListUnlink(r);
+            detachObject(r);
             freeLinks(r->members);
             freeLinks(r->weak);
             delete r;
@@ -73,11 +93,20 @@ ObjectTracker::~ObjectTracker() {
     freeRecords(survivors_);
     for (ObjectRecord* r = newRecords_.TakeAll(); r;) {
         ObjectRecord* next = r->stackNext;
+        detachObject(r);
         freeLinks(r->weak);
         delete r;
         r = next;
     }
     freeLinks(newLinks_.TakeAll());
+    {
+        std::lock_guard<std::mutex> lock(ownerlessLock_);
+        for (LinkRecord* l : ownerless_) {
+            DetachMember(l);
+            delete l;
+        }
+        ownerless_.clear();
+    }
     for (ReleaseItem* item = releaseQueue_.TakeAll(); item;) {
         ReleaseItem* next = item->next;
         if (item->kind == kReleaseMemory)
@@ -156,6 +185,10 @@ LinkRecord* ObjectTracker::Add(ObjectRecord* owner, ObjectRecord* target, uint32
             Unpin(target);
         }
         newLinks_.Push(l);
+    } else {
+        // Not in any record's list: kept here so that it goes with the tracker.
+        std::lock_guard<std::mutex> lock(ownerlessLock_);
+        ownerless_.insert(l);
     }
     Trace("Add(%p, %p)->%p\n", static_cast<void*>(owner), static_cast<void*>(target), static_cast<void*>(l));
     return l;
@@ -202,7 +235,10 @@ void ObjectTracker::DeleteMember(LinkRecord* l) {
         l->kindWord.fetch_or(kLinkDeleted, std::memory_order_acq_rel);
         return;
     }
-    if (l->Kind() == kWeakLink) {
+    if (l->Kind() != kWeakLink) {
+        std::lock_guard<std::mutex> lock(ownerlessLock_);
+        ownerless_.erase(l);
+    } else {
         // Its member re-pointed it to null before; a link still attached is
         // taken off its target's weak list so that nothing refers to it.
         std::lock_guard<std::mutex> lock(weakLock_);

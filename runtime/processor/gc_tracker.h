@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <unordered_set>
 
 #include "runtime/common/sync.h"
 #include "runtime/processor/gc_list.h"
@@ -88,6 +89,11 @@ struct ObjectRecord : ListNode {
     std::atomic<int32_t> incoming{0}; // owned links of kinds 1 to 6 that target this record
     std::atomic<int32_t>* count = nullptr;
     RefObject* object = nullptr;
+};
+
+// The first word of every member reference: its link record.
+struct MemberHeader {
+    LinkRecord* link = nullptr;
 };
 
 struct LinkRecord {
@@ -317,6 +323,8 @@ private:
 
     ListNode tracked_, dying_, survivors_;
     std::mutex weakLock_, weakProcessingLock_, collectionLock_;
+    std::mutex ownerlessLock_;
+    std::unordered_set<LinkRecord*> ownerless_; // strong links without an owner (global holders)
     EntryCache<ReleaseItem, &ReleaseItem::next> itemCache_;
     EntryCache<ObjectRecord, &ObjectRecord::stackNext> recordCache_;
     SpinStack<ObjectRecord, &ObjectRecord::stackNext> newRecords_;

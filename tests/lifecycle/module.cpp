@@ -145,4 +145,35 @@ __attribute__((visibility("default"))) int lifecycle_destroy_while_making() {
     return Singleton<User, true>::Peek() == nullptr;
 }
 
+// Objects that outlive ShutdownRuntime (as those of a pool task still
+// running at exit would): they lose their records and their members' links
+// with the collector and go on as plain counted objects beside the next
+// collector. Answers a bit for each thing that held (15 for all).
+__attribute__((visibility("default"))) int lifecycle_outlives_shutdown() {
+    Ref<Node> a = NewObject<Node>("survivor a"), b = NewObject<Node>("survivor b");
+    a->other = b;
+    MemberRef<Node> holder(nullptr, a.Get()); // a global holder's ownerless link
+    ShutdownRuntime();
+    int held = 0;
+    if (!a->CollectorRecord() && !b->CollectorRecord())
+        held |= 1;
+    if (!a->other.Link() && !holder.Link())
+        held |= 2;
+    // The next collector comes with the next object.
+    Ref<Node> c = NewObject<Node>("newcomer");
+    if (CollectorRegistration() != 0 && c->CollectorRecord())
+        held |= 4;
+    b = nullptr;
+    a->other = c; // b's last reference goes here
+    c->other = a; // a new object's member to a survivor
+    if (holder.Lock().Get() == a.Get() && a->other.Lock().Get() == c.Get())
+        held |= 8;
+    holder.Clear();
+    c->other = nullptr;
+    a = nullptr;
+    c = nullptr;
+    CollectorWaitForCollection();
+    return held;
+}
+
 } // extern "C"

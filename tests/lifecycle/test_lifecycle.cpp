@@ -131,6 +131,20 @@ TEST(Lifecycle, ShutdownTwiceAndARaceOfFirstAllocations) {
     EXPECT_TRUE(ThreadsBackTo(before));
 }
 
+TEST(Lifecycle, ObjectsThatOutliveShutdownGoOnWithTheNextCollector) {
+    int before = Baseline();
+    {
+        Module m;
+        ASSERT_TRUE(m.Loaded()) << dlerror();
+        m.Get<void(void (*)(const char*))>("lifecycle_set_log")(Log);
+        EXPECT_EQ(m.Get<int()>("lifecycle_outlives_shutdown")(), 15);
+        for (const char* event : {"survivor a", "survivor b", "newcomer"})
+            EXPECT_GE(IndexOf(event), 0) << event;
+        EXPECT_LT(IndexOf("survivor b"), IndexOf("survivor a"));
+    }
+    EXPECT_TRUE(ThreadsBackTo(before));
+}
+
 TEST(Lifecycle, DestroyingSingletonsWhileAnotherIsMadeDoesNotDeadlock) {
     int before = Baseline();
     {
