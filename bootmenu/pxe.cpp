@@ -9,8 +9,6 @@
 
 namespace {
 
-// "!PXE" as a little-endian 32-bit word.
-constexpr uint32_t kPxeSignature = 0x45585021u;
 constexpr uint32_t kScanFirst = 0x10000;
 constexpr uint32_t kScanEnd = 0xA0000;
 
@@ -22,26 +20,9 @@ constexpr uint8_t kOptionEnd = 255;
 constexpr char kPxeClient[] = "PXEClient";
 constexpr uint8_t kPxeClientLength = 9;
 
-// The PXENV_GET_CACHED_INFO parameter block.
-constexpr uint32_t kCachedInfoSize = 12;
-constexpr uint16_t kPacketTypeCachedReply = 3;
-
-// The PXENV_TFTP_READ_FILE parameter block.
-constexpr uint32_t kTftpBlockSize = 158;
-constexpr uint32_t kTftpFileName = 2;
-constexpr uint32_t kTftpFileNameSize = 128;
-constexpr uint32_t kTftpBufferSize = 130;
-constexpr uint32_t kTftpBuffer = 134;
-constexpr uint32_t kTftpServer = 138;
-constexpr uint32_t kTftpGateway = 142;
-constexpr uint32_t kTftpMulticast = 146;
-constexpr uint32_t kTftpClientPort = 150;
-constexpr uint32_t kTftpServerPort = 152;
-constexpr uint32_t kTftpOpenTimeOut = 154;
-constexpr uint32_t kTftpReopenDelay = 156;
-
-constexpr uint16_t kPxeStatusSuccess = 0;
-constexpr uint16_t kPxeStatusSent = 1;
+// Written into a parameter block before the call: a block that the firmware
+// leaves alone reads as failed.
+constexpr uint16_t kPxeStatusSent = kPxeStatusFailure;
 
 using kv::get16;
 using kv::get32;
@@ -69,34 +50,6 @@ const uint8_t* vendorSubOption(const uint8_t* packet, uint32_t size, uint8_t n, 
 }
 
 } // namespace
-
-// ---- DosMemoryBlock -----------------------------------------------------------
-
-DosMemoryBlock::DosMemoryBlock(uint32_t size, const void* data) {
-    const uint32_t wanted = size / 16 + (size % 16 != 0 ? 1 : 0);
-    int handle = 0;
-    const int segment =
-        wanted > 0 && wanted <= 0xFFFF ? __dpmi_allocate_dos_memory(int(wanted), &handle) : -1;
-    if (segment < 0 || handle == 0)
-        return;
-    paragraphs = wanted;
-    farPointer.segment = uint16_t(segment);
-    selector = uint32_t(handle);
-    if (data != nullptr)
-        dosmemput(data, size, getLinearAddress());
-}
-
-DosMemoryBlock::~DosMemoryBlock() {
-    if (selector != 0)
-        __dpmi_free_dos_memory(int(selector));
-}
-
-uint32_t DosMemoryBlock::copyOut(void* destination, uint32_t size) const {
-    const uint32_t n = paragraphs * 16 < size ? paragraphs * 16 : size;
-    if (n != 0 && dosmemget(getLinearAddress(), n, destination) != 0)
-        return 0;
-    return n;
-}
 
 // ---- DHCP options -------------------------------------------------------------
 
@@ -172,7 +125,7 @@ void PxeAccess::findPxeEntryPoint() {
         if (_farpeekl(linear, a) != kPxeSignature)
             continue;
         uint8_t structure[256];
-        const uint8_t len = uint8_t(_farpeekl(linear, a + 4));
+        const uint8_t len = uint8_t(_farpeekl(linear, a + kPxeStructLength));
         if (len == 0 || dosmemget(a, len, structure) != 0)
             continue;
         uint8_t sum = 0;
@@ -180,8 +133,8 @@ void PxeAccess::findPxeEntryPoint() {
             sum = uint8_t(sum + structure[i]);
         if (sum != 0)
             continue;
-        entry_.offset = _farpeekw(linear, a + 16);
-        entry_.segment = _farpeekw(linear, a + 18);
+        entry_.offset = _farpeekw(linear, a + kPxeStructEntryOffset);
+        entry_.segment = _farpeekw(linear, a + kPxeStructEntrySegment);
         return;
     }
 }
@@ -205,7 +158,7 @@ const uint8_t* PxeAccess::getPxeCachedReply() {
         return reply_;
     uint8_t info[kCachedInfoSize] = {};
     put16(info + 0, kPxeStatusSent);
-    put16(info + 2, kPacketTypeCachedReply);
+    put16(info + kCachedInfoPacketType, kPacketTypeCachedReply);
     DosMemoryBlock block(kCachedInfoSize, info);
     if (!block.allocated())
         return nullptr;
@@ -213,8 +166,11 @@ const uint8_t* PxeAccess::getPxeCachedReply() {
         return nullptr;
     if (block.copyOut(info, kCachedInfoSize) != kCachedInfoSize || get16(info) != kPxeStatusSuccess)
         return nullptr;
-    const uint32_t n = get16(info + 4) < kPxeReplySize ? get16(info + 4) : kPxeReplySize;
-    const uint32_t from = uint32_t(get16(info + 8)) * 16 + get16(info + 6);
+    const uint32_t n = get16(info + kCachedInfoBufferSize) < kPxeReplySize
+                           ? get16(info + kCachedInfoBufferSize)
+                           : kPxeReplySize;
+    const uint32_t from =
+        uint32_t(get16(info + kCachedInfoBufferSegment)) * 16 + get16(info + kCachedInfoBufferOffset);
     uint8_t copy[kPxeReplySize];
     if (n != 0 && dosmemget(from, n, copy) != 0)
         return nullptr;

@@ -12,51 +12,15 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/dos_memory.h"
+#include "platform/pxe_layout.h"
 #include "runtime/processor/ref_object.h"
 
 struct PxeTftpSettings;
 
-// A real-mode far pointer (offset, then segment).
-struct PxeFarPointer {
-    uint16_t offset = 0;
-    uint16_t segment = 0;
-};
+// The firmware's far pointers are real-mode far pointers.
+using PxeFarPointer = RealModeFarPointer;
 
-// A block of conventional memory, freed when the object goes. A block that
-// could not be allocated holds no selector and no paragraphs.
-class DosMemoryBlock {
-public:
-    // size bytes, rounded up to whole 16-byte paragraphs; data (size bytes),
-    // when given, is copied into the block.
-    explicit DosMemoryBlock(uint32_t size, const void* data = nullptr);
-    ~DosMemoryBlock();
-    DosMemoryBlock(const DosMemoryBlock&) = delete;
-    DosMemoryBlock& operator=(const DosMemoryBlock&) = delete;
-
-    bool allocated() const { return selector != 0; }
-    PxeFarPointer getFarPointer() const { return farPointer; }
-    // segment * 16 + offset.
-    uint32_t getLinearAddress() const { return uint32_t(farPointer.segment) * 16 + farPointer.offset; }
-    // Copies min(paragraphs * 16, size) bytes out of the block; the count copied.
-    uint32_t copyOut(void* destination, uint32_t size) const;
-
-private:
-    uint32_t paragraphs = 0;
-    PxeFarPointer farPointer;
-    uint32_t selector = 0;
-};
-
-// PXE API opcodes.
-constexpr uint16_t kPxeGetCachedInfo = 0x0071;
-constexpr uint16_t kPxeTftpReadFile = 0x0023;
-
-// The cached BOOTP/DHCP reply: the part of the packet that is kept, where its
-// fields are and where its options begin (after the magic cookie at 236).
-constexpr uint32_t kPxeReplySize = 552;
-constexpr uint32_t kBootpServerAddress = 20;
-constexpr uint32_t kBootpGatewayAddress = 24;
-constexpr uint32_t kBootpClientHardwareAddress = 28;
-constexpr uint32_t kDhcpOptionsOffset = 240;
 // The option bytes that the vendor options are looked for in.
 constexpr uint32_t kDhcpVendorSearchLength = 312;
 
@@ -73,7 +37,7 @@ enum PxeTftpResult {
 };
 
 // Looks for the option `code` among the `count` option bytes from `start`
-// (both counted from the start of the options at packet offset 240) of a
+// (both counted from the start of the options at kDhcpOptionsOffset) of a
 // packet of which `size` bytes are valid. Pad options (0) are skipped, the
 // end option (255) ends the search. Answers the offset of the option's data
 // (counted from the start of the options) and stores its length, or answers

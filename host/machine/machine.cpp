@@ -6,20 +6,11 @@
 
 #include "host/machine/tftp_client.h"
 #include "platform/byte_order.h"
+#include "platform/pxe_layout.h"
 
 namespace kvhost {
 
 namespace {
-
-// PXE API status codes.
-constexpr uint16_t kPxeSuccess = 0x0000;
-constexpr uint16_t kPxeFailure = 0x0001;
-constexpr uint16_t kPxeUnsupported = 0x0003;
-constexpr uint16_t kPxeTftpCannotConnect = 0x0038;
-constexpr uint16_t kPxeTftpOpenTimeout = 0x0032;
-constexpr uint16_t kPxeTftpTooLarge = 0x003A;
-constexpr uint16_t kPxeTftpFileNotFound = 0x003B;
-constexpr uint16_t kPxeTftpAccessViolation = 0x003C;
 
 // The vendor sub-options of the cached reply (values the boot server would
 // announce for multicast TFTP; the host's client never uses them).
@@ -160,15 +151,15 @@ void Machine::buildLoader() {
 void Machine::buildPxe() {
     // The cached BOOTP/DHCP reply of the boot server.
     uint8_t* r = memory_.data() + (uint32_t(kReplySegment) << 4);
-    r[0] = 2; // BOOTREPLY
-    r[1] = 1; // Ethernet
-    r[2] = 6;
-    memcpy(r + 4, "\x4B\x56\x00\x01", 4); // transaction id
-    memcpy(r + 20, config_.tftpServer.data(), 4);
-    memcpy(r + 24, config_.gateway.data(), 4);
-    memcpy(r + 28, config_.mac.data(), 6);
-    memcpy(r + 236, "\x63\x82\x53\x63", 4);
-    uint8_t* o = r + 240;
+    r[kBootpOperation] = 2;    // BOOTREPLY
+    r[kBootpHardwareType] = 1; // Ethernet
+    r[kBootpHardwareLength] = 6;
+    memcpy(r + kBootpTransactionId, "\x4B\x56\x00\x01", 4);
+    memcpy(r + kBootpServerAddress, config_.tftpServer.data(), 4);
+    memcpy(r + kBootpGatewayAddress, config_.gateway.data(), 4);
+    memcpy(r + kBootpClientHardwareAddress, config_.mac.data(), 6);
+    memcpy(r + kDhcpMagicCookie, "\x63\x82\x53\x63", 4);
+    uint8_t* o = r + kDhcpOptionsOffset;
     *o++ = 53, *o++ = 1, *o++ = 5; // DHCPACK
     *o++ = 54, *o++ = 4;           // server identifier
     memcpy(o, config_.tftpServer.data(), 4);
@@ -208,13 +199,13 @@ void Machine::buildPxe() {
     // (offset, segment) at offset 16.
     uint8_t* s = memory_.data() + kPxeStructure;
     memcpy(s, "!PXE", 4);
-    s[4] = kPxeStructureSize;
-    put16(s + 16, kPxeEntryOffset);
-    put16(s + 18, kPxeEntrySegment);
+    s[kPxeStructLength] = kPxeStructureSize;
+    put16(s + kPxeStructEntryOffset, kPxeEntryOffset);
+    put16(s + kPxeStructEntrySegment, kPxeEntrySegment);
     uint8_t sum = 0;
     for (uint32_t i = 0; i < kPxeStructureSize; ++i)
         sum = uint8_t(sum + s[i]);
-    s[5] = uint8_t(-sum);
+    s[kPxeStructChecksum] = uint8_t(-sum);
 }
 
 void Machine::end(Ending e) {
@@ -372,46 +363,47 @@ int Machine::pxeCall(dpmi_regs& r, uint16_t opcode, uint16_t offset, uint16_t se
     uint16_t status;
     const char* name;
     switch (opcode) {
-    case 0x0071:
+    case kPxeGetCachedInfo:
         name = "GET_CACHED_INFO";
         status = pxeCachedInfo(block);
         break;
-    case 0x0023:
+    case kPxeTftpReadFile:
         name = "TFTP_READ_FILE";
         status = pxeTftpReadFile(block);
         break;
     default:
         name = "unsupported";
-        status = kPxeUnsupported;
+        status = kPxeStatusUnsupported;
         write(block, &status, 2);
     }
-    r.set_ax(status == kPxeSuccess ? 0 : 1);
+    r.set_ax(status == kPxeStatusSuccess ? 0 : 1);
     trace("far call %04X:%04X PXE %04X %s, block %04X:%04X -> AX=%04X Status=%04X", r.cs, r.ip, opcode, name,
           segment, offset, r.ax(), status);
     return 0;
 }
 
 uint16_t Machine::pxeCachedInfo(uint32_t address) {
-    uint8_t b[12];
+    uint8_t b[kCachedInfoSize];
     if (!read(address, b, sizeof b))
-        return kPxeFailure;
-    const uint16_t type = get16(b + 2);
-    const uint16_t size = get16(b + 4);
-    uint16_t status = kPxeSuccess;
-    if (type != 2 && type != 3) {
-        status = kPxeUnsupported;
+        return kPxeStatusFailure;
+    const uint16_t type = get16(b + kCachedInfoPacketType);
+    const uint16_t size = get16(b + kCachedInfoBufferSize);
+    uint16_t status = kPxeStatusSuccess;
+    if (type != kPacketTypeDhcpAck && type != kPacketTypeCachedReply) {
+        status = kPxeStatusUnsupported;
     } else if (size == 0) {
-        put16(b + 4, kReplySize);
-        put16(b + 6, 0);
-        put16(b + 8, kReplySegment);
-        put16(b + 10, kReplySize);
+        put16(b + kCachedInfoBufferSize, kReplySize);
+        put16(b + kCachedInfoBufferOffset, 0);
+        put16(b + kCachedInfoBufferSegment, kReplySegment);
+        put16(b + kCachedInfoBufferLimit, kReplySize);
     } else {
-        const uint32_t to = (uint32_t(get16(b + 8)) << 4) + get16(b + 6);
+        const uint32_t to =
+            (uint32_t(get16(b + kCachedInfoBufferSegment)) << 4) + get16(b + kCachedInfoBufferOffset);
         const uint16_t n = size < kReplySize ? size : uint16_t(kReplySize);
         if (write(to, memory_.data() + (uint32_t(kReplySegment) << 4), n))
-            put16(b + 4, n);
+            put16(b + kCachedInfoBufferSize, n);
         else
-            status = kPxeFailure;
+            status = kPxeStatusFailure;
     }
     put16(b, status);
     write(address, b, sizeof b);
@@ -419,15 +411,15 @@ uint16_t Machine::pxeCachedInfo(uint32_t address) {
 }
 
 uint16_t Machine::pxeTftpReadFile(uint32_t address) {
-    uint8_t b[158];
+    uint8_t b[kTftpBlockSize];
     if (!read(address, b, sizeof b))
-        return kPxeFailure;
+        return kPxeStatusFailure;
     TftpRequest request;
-    request.file.assign(reinterpret_cast<const char*>(b + 2),
-                        strnlen(reinterpret_cast<const char*>(b + 2), 128));
-    request.limit = get32(b + 130);
-    const uint32_t buffer = get32(b + 134);
-    memcpy(request.server.data(), b + 138, 4);
+    request.file.assign(reinterpret_cast<const char*>(b + kTftpFileName),
+                        strnlen(reinterpret_cast<const char*>(b + kTftpFileName), kTftpFileNameSize));
+    request.limit = get32(b + kTftpBufferSize);
+    const uint32_t buffer = get32(b + kTftpBuffer);
+    memcpy(request.server.data(), b + kTftpServer, 4);
     request.port = config_.tftpPort;
     request.timeoutMs = config_.tftpTimeoutMs;
 
@@ -436,40 +428,41 @@ uint16_t Machine::pxeTftpReadFile(uint32_t address) {
     std::string data;
     const bool noServer = request.server == std::array<uint8_t, 4>{0, 0, 0, 0};
     if (buffer > kMemorySize || request.limit > kMemorySize - buffer) {
-        status = kPxeFailure;
+        status = kPxeStatusFailure;
     } else if (request.file.empty()) {
-        status = kPxeTftpFileNotFound;
+        status = kPxeStatusTftpFileNotFound;
     } else if (noServer) {
-        status = kPxeTftpCannotConnect;
+        status = kPxeStatusTftpCannotConnect;
     } else {
         const TftpResult result = tftpRead(request, data);
         switch (result) {
         case TftpResult::Ok:
-            status = kPxeSuccess;
+            status = kPxeStatusSuccess;
             break;
         case TftpResult::NotFound:
-            status = kPxeTftpFileNotFound;
+            status = kPxeStatusTftpFileNotFound;
             break;
         case TftpResult::Refused:
-            status = kPxeTftpAccessViolation;
+            status = kPxeStatusTftpAccessViolation;
             break;
         case TftpResult::TooLarge:
-            status = kPxeTftpTooLarge;
+            status = kPxeStatusTftpTooLarge;
             break;
         case TftpResult::Timeout:
-            status = kPxeTftpOpenTimeout;
+            status = kPxeStatusTftpOpenTimeout;
             break;
         default:
-            status = kPxeTftpCannotConnect;
+            status = kPxeStatusTftpCannotConnect;
             break;
         }
         got = static_cast<uint32_t>(std::min<size_t>(data.size(), request.limit));
         write(buffer, data.data(), got);
-        trace("tftp %u.%u.%u.%u:%u \"%s\" -> %s, %u bytes", b[138], b[139], b[140], b[141], request.port,
-              request.file.c_str(), tftpResultName(result), got);
+        trace("tftp %u.%u.%u.%u:%u \"%s\" -> %s, %u bytes", request.server[0], request.server[1],
+              request.server[2], request.server[3], request.port, request.file.c_str(),
+              tftpResultName(result), got);
     }
     put16(b, status);
-    put32(b + 130, got);
+    put32(b + kTftpBufferSize, got);
     write(address, b, sizeof b);
     return status;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bootmenu/pxe_config.h"
+#include "platform/byte_order.h"
 #include "tests/bootmenu/pxe_fixture.h"
 
 namespace {
@@ -25,12 +26,12 @@ protected:
     // point is segment:offset; `valid` makes its bytes sum to 0.
     void plant(uint32_t address, uint8_t length, uint16_t segment, uint16_t offset, bool valid = true) {
         uint8_t s[0x58] = {'!', 'P', 'X', 'E', length};
-        s[16] = uint8_t(offset), s[17] = uint8_t(offset >> 8);
-        s[18] = uint8_t(segment), s[19] = uint8_t(segment >> 8);
+        kv::put16(s + kPxeStructEntryOffset, offset);
+        kv::put16(s + kPxeStructEntrySegment, segment);
         uint8_t sum = 0;
         for (uint32_t i = 0; i < length && i < sizeof s; ++i)
             sum = uint8_t(sum + s[i]);
-        s[5] = uint8_t(-sum + (valid ? 0 : 1));
+        s[kPxeStructChecksum] = uint8_t(-sum + (valid ? 0 : 1));
         ASSERT_TRUE(machine_->write(address, s, sizeof s));
     }
 
@@ -43,7 +44,7 @@ protected:
             if (at != std::string::npos)
                 std::sscanf(line.c_str() + at + 22, "%x:%x", &segment, &offset);
         }
-        std::vector<uint8_t> block(158);
+        std::vector<uint8_t> block(kTftpBlockSize);
         EXPECT_NE(segment, 0u) << "no TFTP_READ_FILE call";
         machine_->read(segment * 16 + offset, block.data(), block.size());
         return block;
@@ -268,8 +269,8 @@ TEST_F(Pxe, TftpBlockFromTheSettings) {
     EXPECT_EQ(buffer, std::vector<char>(64, char(0xCC))); // a failed read leaves the buffer alone
 
     const std::vector<uint8_t> b = lastTftpBlock();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 2)), "000C29ABCDEF.cfg");
-    const std::vector<uint8_t> fields(b.begin() + 138, b.end());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + kTftpFileName)), "000C29ABCDEF.cfg");
+    const std::vector<uint8_t> fields(b.begin() + kTftpServer, b.end());
     EXPECT_EQ(fields, (std::vector<uint8_t>{0, 0, 0,    0,    10,   1,    2, 3, 239, 1,
                                             2, 3, 0xDE, 0x06, 0x70, 0x11, 4, 0, 2,   0}));
     EXPECT_EQ(count("allocate"), count("free selector"));
@@ -285,7 +286,7 @@ TEST_F(Pxe, TftpBlockFromTheReply) {
     EXPECT_EQ(access().tftpReadFile("a.cfg", buffer, sizeof buffer, nullptr), kPxeTftpFailed);
     std::vector<uint8_t> b = lastTftpBlock();
     EXPECT_EQ(
-        std::vector<uint8_t>(b.begin() + 138, b.end()),
+        std::vector<uint8_t>(b.begin() + kTftpServer, b.end()),
         (std::vector<uint8_t>{0, 0, 0, 0, 10, 0, 0, 254, 239, 0, 0, 1, 0x06, 0xDE, 0x06, 0xDF, 4, 0, 2, 0}));
 
     // Without "PXEClient" in the reply the vendor values are 0.
@@ -294,7 +295,7 @@ TEST_F(Pxe, TftpBlockFromTheReply) {
     trace_.clear();
     EXPECT_EQ(access().tftpReadFile("a.cfg", buffer, sizeof buffer, nullptr), kPxeTftpFailed);
     b = lastTftpBlock();
-    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 146, b.end()), std::vector<uint8_t>(12, 0));
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + kTftpMulticast, b.end()), std::vector<uint8_t>(12, 0));
 }
 
 TEST_F(Pxe, FileNamesOf128BytesOrMoreAreNotSent) {
@@ -306,7 +307,8 @@ TEST_F(Pxe, FileNamesOf128BytesOrMoreAreNotSent) {
     const std::string longest(kPxeMaxFileName, 'n');
     EXPECT_EQ(a.tftpReadFile(longest.c_str(), buffer, sizeof buffer, nullptr), kPxeTftpFailed);
     const std::vector<uint8_t> b = lastTftpBlock();
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + 2), 128), longest + '\0');
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data() + kTftpFileName), kTftpFileNameSize),
+              longest + '\0');
 
     trace_.clear();
     EXPECT_EQ(a.tftpReadFile(std::string(128, 'n').c_str(), buffer, sizeof buffer, nullptr), kPxeTftpFailed);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "host/machine/machine.h"
+#include "platform/byte_order.h"
 #include "platform/dpmi.h"
+#include "platform/pxe_layout.h"
 #include "tests/host/machine_fixture.h"
 
 namespace {
@@ -233,7 +235,7 @@ TEST_F(Machine, WarmRestartAndOtherFarCalls) {
     // Without PXE firmware its entry point is no code either.
     r.cs = kvhost::kPxeEntrySegment;
     r.ip = kvhost::kPxeEntryOffset;
-    const uint16_t stack[3] = {0x71, 0, 0x1000};
+    const uint16_t stack[3] = {kPxeGetCachedInfo, 0, 0x1000};
     EXPECT_EQ(__dpmi_simulate_real_mode_procedure_retf_stack(&r, 3, stack), -1);
 }
 
@@ -259,23 +261,23 @@ TEST_F(Pxe, StructureIsFoundByTheScanAndValid) {
     const uint16_t lin = _go32_info_block.selector_for_linear_memory;
     unsigned long found = 0;
     for (unsigned long a = 0x10000; a < 0xA0000 && found == 0; a += 4)
-        if (_farpeekl(lin, a) == 0x45585021)
+        if (_farpeekl(lin, a) == kPxeSignature)
             found = a;
     ASSERT_EQ(found, kvhost::kPxeStructure);
     uint8_t s[256];
     dosmemget(found, 256, s);
-    ASSERT_EQ(s[4], 0x58);
+    ASSERT_EQ(s[kPxeStructLength], 0x58);
     uint8_t sum = 0;
-    for (int i = 0; i < s[4]; ++i)
+    for (int i = 0; i < s[kPxeStructLength]; ++i)
         sum = uint8_t(sum + s[i]);
     EXPECT_EQ(sum, 0);
-    EXPECT_EQ(s[16] | s[17] << 8, kvhost::kPxeEntryOffset);
-    EXPECT_EQ(s[18] | s[19] << 8, kvhost::kPxeEntrySegment);
+    EXPECT_EQ(kv::get16(s + kPxeStructEntryOffset), kvhost::kPxeEntryOffset);
+    EXPECT_EQ(kv::get16(s + kPxeStructEntrySegment), kvhost::kPxeEntrySegment);
 
     install(); // no PXE: nothing to find
     int signatures = 0;
     for (unsigned long a = 0x10000; a < 0xA0000; a += 4)
-        signatures += _farpeekl(lin, a) == 0x45585021;
+        signatures += _farpeekl(lin, a) == kPxeSignature;
     EXPECT_EQ(signatures, 0);
 }
 
@@ -286,25 +288,26 @@ TEST_F(Pxe, CachedInfoPointsAtTheReplyOrCopiesIt) {
     c.tftpServer = {192, 168, 1, 5};
     c.gateway = {192, 168, 1, 1};
     install(c);
-    uint8_t b[12] = {1, 0, 3, 0};
-    EXPECT_EQ(call(0x71, b, sizeof b), 0);
+    uint8_t b[kCachedInfoSize] = {1, 0, kPacketTypeCachedReply, 0};
+    EXPECT_EQ(call(kPxeGetCachedInfo, b, sizeof b), 0);
     EXPECT_EQ(b[0] | b[1] << 8, 0);
-    const unsigned size = b[4] | b[5] << 8;
+    const unsigned size = kv::get16(b + kCachedInfoBufferSize);
     EXPECT_EQ(size, kvhost::kReplySize);
-    const unsigned long at = (b[8] | b[9] << 8) * 16ul + (b[6] | b[7] << 8);
-    uint8_t reply[552];
+    const unsigned long at =
+        kv::get16(b + kCachedInfoBufferSegment) * 16ul + kv::get16(b + kCachedInfoBufferOffset);
+    uint8_t reply[kPxeReplySize];
     dosmemget(at, size, reply);
     EXPECT_EQ(reply[0], 2);
-    EXPECT_EQ(memcmp(reply + 20, "\xc0\xa8\x01\x05", 4), 0);
-    EXPECT_EQ(memcmp(reply + 24, "\xc0\xa8\x01\x01", 4), 0);
-    EXPECT_EQ(memcmp(reply + 28, "\x00\x0c\x29\xab\xcd\xef\x00", 7), 0);
-    EXPECT_EQ(memcmp(reply + 236, "\x63\x82\x53\x63", 4), 0);
-    EXPECT_EQ(memcmp(reply + 240, "\x35\x01\x05\x36\x04\xc0\xa8\x01\x05\xff", 10), 0);
+    EXPECT_EQ(memcmp(reply + kBootpServerAddress, "\xc0\xa8\x01\x05", 4), 0);
+    EXPECT_EQ(memcmp(reply + kBootpGatewayAddress, "\xc0\xa8\x01\x01", 4), 0);
+    EXPECT_EQ(memcmp(reply + kBootpClientHardwareAddress, "\x00\x0c\x29\xab\xcd\xef\x00", 7), 0);
+    EXPECT_EQ(memcmp(reply + kDhcpMagicCookie, "\x63\x82\x53\x63", 4), 0);
+    EXPECT_EQ(memcmp(reply + kDhcpOptionsOffset, "\x35\x01\x05\x36\x04\xc0\xa8\x01\x05\xff", 10), 0);
 
     // With a buffer of the caller's: at most BufferSize bytes are copied.
-    uint8_t own[12] = {1, 0, 2, 0, 100, 0, 0x00, 0x00, 0x00, 0x30};
-    EXPECT_EQ(call(0x71, own, sizeof own), 0);
-    EXPECT_EQ(own[4], 100);
+    uint8_t own[kCachedInfoSize] = {1, 0, 2, 0, 100, 0, 0x00, 0x00, 0x00, 0x30};
+    EXPECT_EQ(call(kPxeGetCachedInfo, own, sizeof own), 0);
+    EXPECT_EQ(own[kCachedInfoBufferSize], 100);
     uint8_t copy[101];
     memset(copy, 0, sizeof copy);
     dosmemget(0x30000, 101, copy);
@@ -312,35 +315,35 @@ TEST_F(Pxe, CachedInfoPointsAtTheReplyOrCopiesIt) {
     EXPECT_EQ(copy[100], 0);
     // A buffer past the end of memory, an unknown packet type, an unknown
     // call and a call without its stack words all fail.
-    uint8_t far[12] = {1, 0, 3, 0, 100, 0, 0xF0, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(call(0x71, far, sizeof far), 1);
-    uint8_t type[12] = {1, 0, 9, 0};
-    EXPECT_EQ(call(0x71, type, sizeof type), 1);
+    uint8_t far[kCachedInfoSize] = {1, 0, 3, 0, 100, 0, 0xF0, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(call(kPxeGetCachedInfo, far, sizeof far), 1);
+    uint8_t type[kCachedInfoSize] = {1, 0, 9, 0};
+    EXPECT_EQ(call(kPxeGetCachedInfo, type, sizeof type), 1);
     EXPECT_EQ(type[0], 3);
-    uint8_t other[12] = {1, 0};
+    uint8_t other[kCachedInfoSize] = {1, 0};
     EXPECT_EQ(call(0x0050, other, sizeof other), 1);
     EXPECT_EQ(other[0], 3);
-    EXPECT_EQ(call(0x71, b, sizeof b, 2), 1);
+    EXPECT_EQ(call(kPxeGetCachedInfo, b, sizeof b, 2), 1);
 }
 
 TEST_F(Pxe, TftpReadRefusesBadBuffersAndServersWithoutSending) {
     MachineConfig c;
     c.pxe = true;
     install(c);
-    uint8_t b[158] = {1, 0};
-    memcpy(b + 2, "file.cfg", 8);
+    uint8_t b[kTftpBlockSize] = {1, 0};
+    memcpy(b + kTftpFileName, "file.cfg", 8);
     auto put32 = [&b](int at, uint32_t v) {
         for (int i = 0; i < 4; ++i)
             b[at + i] = uint8_t(v >> (8 * i));
     };
-    put32(130, 0x100);   // BufferSize
-    put32(134, 0xFFF80); // Buffer: runs past the 1 MiB
-    memcpy(b + 138, "\x7f\x00\x00\x01", 4);
-    EXPECT_EQ(call(0x23, b, sizeof b), 1);
+    put32(kTftpBufferSize, 0x100);
+    put32(kTftpBuffer, 0xFFF80); // runs past the 1 MiB
+    memcpy(b + kTftpServer, "\x7f\x00\x00\x01", 4);
+    EXPECT_EQ(call(kPxeTftpReadFile, b, sizeof b), 1);
     EXPECT_EQ(b[0] | b[1] << 8, 1);
-    put32(134, 0x30000);
-    memset(b + 138, 0, 4); // no server
-    EXPECT_EQ(call(0x23, b, sizeof b), 1);
+    put32(kTftpBuffer, 0x30000);
+    memset(b + kTftpServer, 0, 4); // no server
+    EXPECT_EQ(call(kPxeTftpReadFile, b, sizeof b), 1);
     EXPECT_EQ(b[0] | b[1] << 8, 0x38);
     EXPECT_FALSE(traced("trace: tftp "));
 }
