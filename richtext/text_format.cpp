@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "richtext/text_formats.h"
 #include "richtext/text_layout.h"
 
 namespace FX {
@@ -137,7 +138,44 @@ void FXKTextTagTable::fill() {
     add(u"\\n", new FXKTextFormatSimple(0, 0, 0, kActionBreak));
     add(u"endl", new FXKTextFormatSimple(0, 0, 0, kActionBreak));
     add(u"br", new FXKTextFormatSimple(0, 0, 0, kActionBreak));
-    // Unfinished: the other formats are added here as they land.
+    add(u"indent", new FXKTextFormatIndent());
+    add(u"background", new FXKTextFormatBackground());
+    add(u"foreground", new FXKTextFormatForeground());
+    add(u"backcolor", new FXKTextFormatBackColor());
+    add(u"backimage", new FXKTextFormatBackImage());
+    add(u"bgimage", new FXKTextFormatBackImage());
+    add(u"textcolor", new FXKTextFormatTextColor());
+    add(u"link", new FXKTextFormatLink());
+    add(u"a", new FXKTextFormatLink());
+    add(u"hotkey", new FXKTextFormatHotkey());
+    add(u"tabpoint", new FXKTextFormatTabpoint());
+    add(u"tab", new FXKTextFormatTab());
+    add(u"row", new FXKTextFormatRow());
+    add(u"tr", new FXKTextFormatRow());
+    add(u"column", new FXKTextFormatColumn());
+    add(u"col", new FXKTextFormatColumn());
+    add(u"td", new FXKTextFormatColumn());
+    add(u"table", new FXKTextFormatTable());
+    add(u"layer", new FXKTextFormatLayer());
+    add(u"div", new FXKTextFormatDiv());
+    add(u"font", new FXKTextFormatFont());
+    add(u"image", new FXKTextFormatImage());
+    add(u"animation", new FXKTextFormatAnimation());
+    add(u"img", new FXKTextFormatImage());
+    add(u"icon", new FXKTextFormatIcon());
+    add(u"icon-src", new FXKTextFormatBinaryIconSource());
+    add(u"icon-overlay", new FXKTextFormatBinaryIconOverlay());
+    add(u"waterimage", new FXKTextFormatWaterImage());
+    add(u"separator", new FXKTextFormatSeparator());
+    add(u"hr", new FXKTextFormatSeparator());
+    add(u"vpad", new FXKTextFormatVPad());
+    add(u"anchor", new FXKTextFormatAnchor());
+    add(u"p", new FXKTextFormatParagraph());
+    add(u"tag", new FXKTextFormatTag());
+    add(u"control", new FXKTextFormatControl());
+    add(u"html", new FXKTextFormatHTML());
+    add(u"style", new FXKTextFormatStyle());
+    add(u"context", new FXKTextFormatContext());
 }
 
 bool FXKTextTagTable::isFilled() { return table().filled; }
