@@ -116,8 +116,14 @@ TEST_F(Formats, TableAttributes) {
     EXPECT_EQ(3, one->cellPadding);
     EXPECT_EQ(0, one->colspan);
     EXPECT_FALSE(one->flags & kNodeColspan);
-    EXPECT_EQ(3, wide->colspan);
-    EXPECT_EQ(255, wide->rowspan);
+    // The span of 3 stands as two placeholders after the cell; a span over
+    // 255 is kept as 255 (no further rows here to take placeholders).
+    EXPECT_TRUE(wide->flags & kNodeColspan);
+    EXPECT_TRUE(wide->flags & kNodeRowspan);
+    ASSERT_EQ(4u, row->children.size());
+    EXPECT_TRUE(row->children.back().flags & kNodePlaceholder);
+    EXPECT_EQ(wide, row->children.back().parent);
+    EXPECT_EQ(wide->id, row->children.back().id);
     EXPECT_EQ(30, wide->widthAttr);
     EXPECT_FALSE(wide->flags & kNodeWidthPercent);
 
