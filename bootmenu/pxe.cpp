@@ -1,5 +1,6 @@
 #include "bootmenu/pxe.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bootmenu/pxe_config.h"
@@ -55,22 +56,23 @@ const uint8_t* vendorSubOption(const uint8_t* packet, uint32_t size, uint8_t n, 
 
 int findDhcpOption(const uint8_t* packet, uint32_t size, uint8_t code, uint8_t& length, uint32_t count,
                    uint32_t start) {
-    // Option bytes that lie inside the valid part of the packet.
-    const uint32_t valid = size > kDhcpOptionsOffset ? size - kDhcpOptionsOffset : 0;
+    // Option bytes that lie inside the valid part of the packet and inside
+    // the searched range (for sub-options: inside their option).
+    const uint64_t valid = size > kDhcpOptionsOffset ? size - kDhcpOptionsOffset : 0;
     const uint8_t* options = packet + kDhcpOptionsOffset;
-    const uint64_t end = uint64_t(start) + count;
+    const uint64_t end = std::min<uint64_t>(uint64_t(start) + count, valid);
     uint64_t p = start;
-    while (p < end && p < valid) {
+    while (p < end) {
         const uint8_t t = options[p];
         if (t == kOptionPad) {
             p += 1;
             continue;
         }
-        if (t == kOptionEnd || p + 1 >= valid)
+        if (t == kOptionEnd || p + 1 >= end)
             return -1;
         const uint8_t n = options[p + 1];
         if (t == code) {
-            if (p + 2 + n > valid)
+            if (p + 2 + n > end)
                 return -1;
             length = n;
             return int(p + 2);

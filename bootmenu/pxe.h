@@ -41,7 +41,8 @@ enum PxeTftpResult {
 // packet of which `size` bytes are valid. Pad options (0) are skipped, the
 // end option (255) ends the search. Answers the offset of the option's data
 // (counted from the start of the options) and stores its length, or answers
-// -1: not found, or the option does not lie whole inside the valid bytes.
+// -1: not found, or the option does not lie whole inside the valid bytes and
+// the searched range (a sub-option never runs past its option).
 int findDhcpOption(const uint8_t* packet, uint32_t size, uint8_t code, uint8_t& length, uint32_t count,
                    uint32_t start);
 

@@ -34,11 +34,11 @@ void readPxeDottedAddress(const std::string& text, uint8_t address[4]) {
         }
         const char* end = p;
         const int32_t value = FX::strtol32(p, &end, 0);
-        if (end == p) {
+        if (end == p || value < 0 || value > 255) {
             std::memset(address, 0, 4);
             return;
         }
-        parts[i] = uint8_t(uint32_t(value) & 0xFFu);
+        parts[i] = uint8_t(value);
         p = end;
     }
     std::memcpy(address, parts, 4);

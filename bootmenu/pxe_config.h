@@ -32,8 +32,9 @@ struct PxeTftpSettings {
 };
 
 // Four numbers separated by dots, each read as the C library's "%i" reads
-// it (decimal, 0x-prefixed hexadecimal or 0-prefixed octal) and cut to its
-// low 8 bits; anything but four numbers gives 0.0.0.0.
+// it (decimal, 0x-prefixed hexadecimal or 0-prefixed octal); anything but
+// four numbers from 0 to 255 gives 0.0.0.0 (no address: the setting keeps
+// its default).
 void readPxeDottedAddress(const std::string& text, uint8_t address[4]);
 
 // The most bytes of a configuration file.

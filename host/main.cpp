@@ -48,7 +48,9 @@ const char kUsage[] =
     "  --help              this text\n"
     "Outcome: {\"result\":\"selected\",\"index\":N,\"name\":\"NAME\",\"flags\":N,\"cmdline\":\"TEXT\"},\n"
     "{\"result\":\"none\",\"flags\":N,\"cmdline\":\"TEXT\"}, {\"result\":\"poweroff\"} or\n"
-    "{\"result\":\"restart\"}; exit status 0. Bad options or a module that cannot\n"
+    "{\"result\":\"restart\"}; exit status 0. A selection past the entry table is a\n"
+    "fault of the module: {\"result\":\"bad-index\",\"index\":N,\"entries\":N,\"flags\":N,\n"
+    "\"cmdline\":\"TEXT\"} and exit status 1. Bad options or a module that cannot\n"
     "be run: a message on standard error and exit status 2.\n";
 
 // A module that cannot be run.
@@ -307,11 +309,13 @@ int main(int argc, char** argv) {
     argvModule.push_back(nullptr);
     entry(static_cast<int>(args.size()), argvModule.data());
 
+    bool faulted;
     {
         std::lock_guard<std::recursive_mutex> hold(kvhost::machineLock());
         printf("%s\n", m->outcome().c_str());
+        faulted = m->faulted();
     }
     fflush(stdout);
     dlclose(module);
-    return 0;
+    return faulted ? 1 : 0;
 }

@@ -529,11 +529,20 @@ std::string Machine::outcome() const {
     const uint8_t selected = record[5];
     if (selected == 0xFF)
         return "{\"result\":\"none\"" + tail;
-    std::string name;
-    if (selected < config_.entries.size())
-        name = trimmedName(memory_.data() + (uint32_t(kNamesSegment) << 4) + selected * kNameSize);
+    if (selected >= config_.entries.size())
+        return "{\"result\":\"bad-index\",\"index\":" + std::to_string(selected) +
+               ",\"entries\":" + std::to_string(config_.entries.size()) + tail;
+    const std::string name =
+        trimmedName(memory_.data() + (uint32_t(kNamesSegment) << 4) + selected * kNameSize);
     return "{\"result\":\"selected\",\"index\":" + std::to_string(selected) +
            ",\"name\":" + jsonString(name) + tail;
+}
+
+bool Machine::faulted() const {
+    if (ending_ != Ending::None)
+        return false;
+    const uint8_t selected = memory_[kRecordAddress + 5];
+    return selected != 0xFF && selected >= config_.entries.size();
 }
 
 std::string jsonString(const std::string& text) {

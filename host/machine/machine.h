@@ -112,6 +112,9 @@ public:
 
     // The outcome as one JSON object (no line end).
     std::string outcome() const;
+    // True when the outcome is a fault of the module (it selected an index
+    // past the entry table): the host then ends with status 1.
+    bool faulted() const;
 
     void trace(const char* format, ...) __attribute__((format(printf, 2, 3)));
 

@@ -142,7 +142,8 @@ TEST_F(Pxe, OptionWalkSkipsPadsStopsAtTheEndAndStaysInsideTheValidBytes) {
         {53, 312, 0, 4, 1},                       // after two pads
         {54, 312, 0, 7, 4},  {60, 312, 0, -1, 0}, // after the end option
         {54, 5, 0, -1, 0},                        // its type byte lies beyond the count
-        {54, 6, 0, 7, 4},                         // its type byte is the last counted one
+        {54, 6, 0, -1, 0},                        // its type byte is counted, its data is not
+        {54, 11, 0, 7, 4},                        // its data ends with the count
         {54, 312, 5, 7, 4},                       // the walk starts at it
         {99, 312, 0, -1, 0},
     };
@@ -235,6 +236,17 @@ TEST_F(Pxe, VendorSubOptionsNeedAPxeClientAndTheirExactLengths) {
     EXPECT_EQ(v.serverPort, stored16(0x06, 0xDF));
     EXPECT_EQ(v.openTimeOut, 0);
     EXPECT_EQ(v.reopenDelay, 0);
+
+    // A sub-option is bounded by option 43, not by the packet: one that
+    // would run on into the bytes after the option is not read.
+    for (std::initializer_list<uint8_t> bytes :
+         {std::initializer_list<uint8_t>{5, 1}, std::initializer_list<uint8_t>{4, 1, 7, 5, 1},
+          std::initializer_list<uint8_t>{1, 4, 239, 1, 2}}) {
+        v = readVendor(vendorPacket("PXEClient", bytes));
+        EXPECT_EQ(v.reopenDelay, 0) << bytes.size();
+        EXPECT_EQ(v.multicast, 0u) << bytes.size();
+    }
+    EXPECT_EQ(readVendor(vendorPacket("PXEClient", {4, 1, 7, 5, 1})).openTimeOut, 7);
 
     // Option 43 missing, or cut off by the end of the valid bytes.
     Packet noVendor({53, 1, 5, 60, 9, 'P', 'X', 'E', 'C', 'l', 'i', 'e', 'n', 't', 255});

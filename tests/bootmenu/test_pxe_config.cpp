@@ -26,14 +26,18 @@ TEST(PxeTftpSettings, DottedAddressesReadAsTheCLibraryReadsThem) {
         {"010.0.0.1", {8, 0, 0, 1}}, // octal
         {"0x0A.0X10.0.1", {10, 16, 0, 1}},
         {"192.168.1.254", {192, 168, 1, 254}},
-        {"256.257.-1.1", {0, 1, 255, 1}}, // low 8 bits
-        {"1.2.3.4.5", {1, 2, 3, 4}},      // what follows four numbers is not read
+        {"255.255.255.255", {255, 255, 255, 255}},
+        {"999.0.0.1", {0, 0, 0, 0}}, // an octet above 255 is refused, not cut to a byte
+        {"1.2.256.4", {0, 0, 0, 0}},
+        {"1.2.3.0x100", {0, 0, 0, 0}},
+        {"1.-1.3.4", {0, 0, 0, 0}},
+        {"1.2.3.4.5", {1, 2, 3, 4}}, // what follows four numbers is not read
         {"1.2.3.4xyz", {1, 2, 3, 4}},
         {" 1. 2. 3. 4", {1, 2, 3, 4}}, // spaces before a number are skipped
         {"1 .2.3.4", {0, 0, 0, 0}},
         {"1..2.3", {0, 0, 0, 0}},
-        {"08.0.0.1", {0, 0, 0, 0}},            // "0" then "8": no dot
-        {"99999999999.0.0.1", {255, 0, 0, 1}}, // saturates as a 32-bit long
+        {"08.0.0.1", {0, 0, 0, 0}},          // "0" then "8": no dot
+        {"99999999999.0.0.1", {0, 0, 0, 0}}, // saturates as a 32-bit long: refused too
         {"", {0, 0, 0, 0}},
         {"server", {0, 0, 0, 0}},
     };

@@ -17,6 +17,7 @@ TEST(Host, OutcomeOfSelectionsAndCommandLines) {
     struct Case {
         std::vector<std::string> options, commands;
         std::string outcome;
+        int status = 0;
     } cases[] = {
         {{}, {}, R"({"result":"none","flags":0,"cmdline":""})"},
         {{}, {"select", "start"}, R"({"result":"selected","index":0,"name":"start","flags":0,"cmdline":""})"},
@@ -29,9 +30,18 @@ TEST(Host, OutcomeOfSelectionsAndCommandLines) {
         {{"--entries=one,two"},
          {"select-index", "1"},
          R"({"result":"selected","index":1,"name":"two","flags":0,"cmdline":""})"},
+        // An index past the table is the module's fault, not a selection.
         {{"--entries", "one"},
          {"select-index", "7"},
-         R"({"result":"selected","index":7,"name":"","flags":0,"cmdline":""})"},
+         R"({"result":"bad-index","index":7,"entries":1,"flags":0,"cmdline":""})",
+         1},
+        {{"--entries", "a,b,c"},
+         {"select-index", "3"},
+         R"({"result":"bad-index","index":3,"entries":3,"flags":0,"cmdline":""})",
+         1},
+        {{"--entries", "a,b,c"},
+         {"select-index", "2"},
+         R"({"result":"selected","index":2,"name":"c","flags":0,"cmdline":""})"},
         {{"--cmdline", "ro \"quiet\"", "--flags", "128"},
          {},
          R"({"result":"none","flags":128,"cmdline":"ro \"quiet\""})"},
@@ -41,7 +51,7 @@ TEST(Host, OutcomeOfSelectionsAndCommandLines) {
     };
     for (const Case& c : cases) {
         const HostRun r = runHost(c.options, c.commands);
-        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.outcome(), c.outcome) << r.out;
     }
 }
