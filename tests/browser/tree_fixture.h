@@ -127,8 +127,11 @@ public:
             what = "deselected:" + pathOf(ptr);
         else if (type == SEL_CHANGED)
             what = "target:" + pathOf(ptr);
-        else
+        else if (type == SEL_INSERTED || type == SEL_DELETED || type == SEL_VERIFY || type == SEL_CLICKED ||
+                 type == SEL_DOUBLECLICKED)
             what = std::to_string(type) + ":" + pathOf(ptr);
+        else
+            return 0; // pointer events and the like are not recorded
         log.push_back(what);
         if (FXKBrowser* b = dynamic_cast<FXKBrowser*>(sender)) {
             const FXKBrowser::LastChange& c = b->getLastChange();
