@@ -56,6 +56,17 @@ StopperMap[] = {
 };
 FXIMPLEMENT(Stopper, FXObject, StopperMap, ARRAYNUMBER(StopperMap))
 
+// Runs the loop while xdotool gives `window` the input focus and then types
+// `keys` (xdotool's commands, such as "sleep 0.2 key a"): real key presses.
+FXint runWhileTyping(FXKelvaneApp& app, FXWindow* window, const std::string& keys) {
+    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(FXuval(window->id())) +
+                          " " + keys + " >/dev/null 2>&1";
+    std::thread typist([&] { (void)system(command.c_str()); });
+    FXint code = app.run();
+    typist.join();
+    return code;
+}
+
 FXKelvaneApp* g_app = nullptr;
 std::atomic<int> g_ranOnGui{0};
 std::atomic<int> g_ranElsewhere{0};
@@ -156,11 +167,7 @@ TEST(KelvaneAppLoop, ErrorsOfHandlersAreShownAndTheLoopGoesOn) {
     app.addChore(window, Thrower::ID_THROW);
     app.addTimeout(window, Thrower::ID_THROW, 50);
     // A real key press, once the window has the input focus.
-    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(FXuval(window->id())) +
-                          " sleep 0.2 key a >/dev/null 2>&1";
-    std::thread typist([&] { (void)system(command.c_str()); });
-    EXPECT_EQ(app.run(), 0);
-    typist.join();
+    EXPECT_EQ(runWhileTyping(app, window, "sleep 0.2 key a"), 0);
     EXPECT_FALSE(stopper.timedOut);
     EXPECT_EQ(g_errors, (std::vector<FXuint>{0x10001, 0x10002, 0x10003}));
     app.setErrorHook(nullptr);
@@ -304,11 +311,7 @@ TEST(KelvaneAppLoop, AnUpdateHandlerThatKeepsFailingIsShownOncePerPass) {
     app.addTimeout(&stopper, Stopper::ID_SAFETY, 30000);
     app.addTimeout(&stopper, Stopper::ID_STOP, 1200);
     // A few real key presses: each is a new occasion to see the error.
-    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(FXuval(window->id())) +
-                          " sleep 0.3 key a sleep 0.3 key b >/dev/null 2>&1";
-    std::thread typist([&] { (void)system(command.c_str()); });
-    EXPECT_EQ(app.run(), 0);
-    typist.join();
+    EXPECT_EQ(runWhileTyping(app, window, "sleep 0.3 key a sleep 0.3 key b"), 0);
     EXPECT_FALSE(stopper.timedOut);
     EXPECT_EQ(g_reentered, 0);
     EXPECT_GE(g_shown, 1);
@@ -374,11 +377,7 @@ TEST(KelvaneAppLoop, ChoresOfADestroyedWindowAreNeverDelivered) {
     app.create();
     window->show(PLACEMENT_SCREEN);
     app.addTimeout(&stopper, Stopper::ID_SAFETY, 30000);
-    std::string command = "timeout 10 xdotool windowfocus --sync " + std::to_string(FXuval(window->id())) +
-                          " sleep 0.2 key a >/dev/null 2>&1";
-    std::thread typist([&] { (void)system(command.c_str()); });
-    EXPECT_EQ(app.run(), 0);
-    typist.join();
+    EXPECT_EQ(runWhileTyping(app, window, "sleep 0.2 key a"), 0);
     EXPECT_FALSE(stopper.timedOut);
     EXPECT_EQ(window->pane, nullptr);
     EXPECT_EQ(window->pendingAfterClose, 0);

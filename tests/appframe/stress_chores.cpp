@@ -32,6 +32,17 @@ FXuint stopLoop(FXuval) {
     return 0;
 }
 
+// The application of a test, without a display; g_app while it lives.
+class StressApp : public FXKelvaneApp {
+public:
+    StressApp() : FXKelvaneApp(FXWString(u"stress"), FXWString(u"vendor")) {
+        g_app = this;
+        int argc = 1;
+        init(argc, g_argv, false);
+    }
+    ~StressApp() override { g_app = nullptr; }
+};
+
 class Sink : public FXObject {
     FXDECLARE(Sink)
 public:
@@ -51,10 +62,7 @@ struct Param : FXKelvaneApp::choreParam {
 };
 
 TEST(ChoreStress, WorkersRemoversAndTheLoop) {
-    FXKelvaneApp app(FXWString(u"stress"), FXWString(u"vendor"));
-    g_app = &app;
-    int argc = 1;
-    app.init(argc, g_argv, false);
+    StressApp app;
     Sink sink;
     std::atomic<int> synced{0}, dropped{0}, typed{0}, deleted{0}, queued{0};
     constexpr int kWorkers = 6, kRounds = 300;
@@ -107,7 +115,6 @@ TEST(ChoreStress, WorkersRemoversAndTheLoop) {
     // Every parameter was deleted exactly once: by delivery, replacement or removal.
     EXPECT_EQ(deleted.load(), kWorkers * kRounds / 4);
     EXPECT_EQ(app.pendingChoreCount(), 0);
-    g_app = nullptr;
 }
 
 int g_shown = 0;
@@ -119,10 +126,7 @@ bool countShown(FXKelvaneApp*, const Common::Error&) {
 // A failing function run for another thread fails on that thread: the caller
 // gets the error, and the loop shows nothing.
 TEST(ChoreStress, FailingSyncCallsReachTheirCallers) {
-    FXKelvaneApp app(FXWString(u"stress"), FXWString(u"vendor"));
-    g_app = &app;
-    int argc = 1;
-    app.init(argc, g_argv, false);
+    StressApp app;
     g_shown = 0;
     app.setErrorHook(&countShown);
     constexpr int kWorkers = 4, kRounds = 200;
@@ -155,7 +159,6 @@ TEST(ChoreStress, FailingSyncCallsReachTheirCallers) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(g_shown, 0);
     app.setErrorHook(nullptr);
-    g_app = nullptr;
 }
 
 FXuint exitLoop(FXuval) {
@@ -166,10 +169,7 @@ FXuint exitLoop(FXuval) {
 // exit refuses new records and releases the workers that wait in
 // executeSync; none of them is left blocked.
 TEST(ChoreStress, ExitReleasesWaitingWorkersAndRefusesNewRecords) {
-    FXKelvaneApp app(FXWString(u"stress"), FXWString(u"vendor"));
-    g_app = &app;
-    int argc = 1;
-    app.init(argc, g_argv, false);
+    StressApp app;
     g_ran = 0;
     constexpr int kWorkers = 6;
     std::atomic<int> done{0}, refusedAfterExit{0}, failedEarly{0};
@@ -210,7 +210,6 @@ TEST(ChoreStress, ExitReleasesWaitingWorkersAndRefusesNewRecords) {
     EXPECT_EQ(refusedAfterExit.load(), kWorkers);
     EXPECT_EQ(failedEarly.load(), 0);
     EXPECT_EQ(app.pendingChoreCount(), 0);
-    g_app = nullptr;
 }
 
 } // namespace
