@@ -330,11 +330,12 @@ void FXKelvaneApp::attachObject(Processor::RefObject* object) { attachment_ = ob
 
 bool FXKelvaneApp::isGuiThread() const { return Common::CurrentThreadId() == guiThreadId_; }
 
-bool FXKelvaneApp::addChore(FXObject* target, FXuint id, choreParam* param, void* data, bool replace) {
+bool FXKelvaneApp::addChore(FXObject* target, FXuint id, std::unique_ptr<choreParam> param, void* data,
+                            bool replace) {
     FXKChoreRecord record;
     record.target = target;
     record.id = id;
-    record.param.reset(param);
+    record.param = std::move(param);
     record.data = data;
     record.window = dynamic_cast<FXToolkitWindow*>(target);
     if (!chores_.Push(std::move(record), replace))
@@ -437,7 +438,7 @@ FXuint FXKelvaneApp::executeSync(Function fn, FXuval argument) {
         return fn(argument);
     Event done(false, false);
     int status = ExecuteChore::kDropped;
-    if (!addChore(this, ID_EXECUTE, new ExecuteChore(fn, argument, &done, &status, nullptr)))
+    if (!addChore(this, ID_EXECUTE, std::make_unique<ExecuteChore>(fn, argument, &done, &status, nullptr)))
         return 0;
     done.Wait();
     return status == ExecuteChore::kRan ? 1 : 0;
@@ -453,7 +454,9 @@ FXuint FXKelvaneApp::executeAsync(Function fn, FXuval argument, void (*discard)(
             discard(argument);
         return 0;
     }
-    return addChore(this, ID_EXECUTE, new ExecuteChore(fn, argument, nullptr, nullptr, discard)) ? 1 : 0;
+    return addChore(this, ID_EXECUTE, std::make_unique<ExecuteChore>(fn, argument, nullptr, nullptr, discard))
+               ? 1
+               : 0;
 }
 
 FXKChoreTarget::~FXKChoreTarget() {

@@ -178,8 +178,13 @@ public:
     // when queued (false after exit and while the application is taken
     // down; `param` is then deleted). The records of a window of the system
     // (an FXToolkitWindow) go when the window goes.
-    bool addChore(FXObject* target, FXuint id, choreParam* param = nullptr, void* data = nullptr,
+    bool addChore(FXObject* target, FXuint id, std::unique_ptr<choreParam> param, void* data = nullptr,
                   bool replace = false);
+    // The same with a parameter that the record takes over (the given form).
+    bool addChore(FXObject* target, FXuint id, choreParam* param = nullptr, void* data = nullptr,
+                  bool replace = false) {
+        return addChore(target, id, std::unique_ptr<choreParam>(param), data, replace);
+    }
     // Removes the target's pending records of `id` (0: of every id) and
     // deletes their parameters. A target that is no window of the system
     // and whose chores may be pending holds an FXKChoreTarget (or calls

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -197,7 +198,7 @@ TEST(KelvaneAppChores, OrderReplaceAndRemove) {
     b.taken.clear();
     deleted = 0;
     app.addChore(&b, 5);
-    app.addChore(&a, 6, new CountedParam(&deleted));
+    app.addChore(&a, 6, std::make_unique<CountedParam>(&deleted)); // the owning form
     app.addChore(&b, 7);
     app.addChore(&a, 8, new CountedParam(&deleted));
     app.removeChore(&a, 8);
