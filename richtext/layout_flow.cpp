@@ -1,4 +1,4 @@
-// Measuring runs_ and flowing text into lines: the style cursor, fonts of a
+// Measuring runs and flowing text into lines: the style cursor, fonts of a
 // style, run metrics, line breaking with tab stops, no-wrap, alignment and
 // justification, and layers.
 #include "richtext/layout_util.h"
@@ -203,7 +203,7 @@ FXint FXKTextLayout::nextTabStop(StyleCursor& cursor, FXint x) {
     return clamp32((q + 1) * interval);
 }
 
-// ---- lines_ -------------------------------------------------------------------------
+// ---- lines -----------------------------------------------------------------------------
 
 FXint FXKTextLayout::finishLine(FXint rightEdge, StyleCursor& cursor, FXint stretch, FXint firstRun,
                                 FXint lastRun, FXint& baseline, FXKTextLayoutNode* node) {

@@ -47,7 +47,7 @@ void FXKTextLayout::normalizeTableSpans(FXKTextLayoutNode* table) {
                 it->colspan = 1;
                 Node& cell = *it;
                 auto at = std::next(it);
-                for (FXuint k = 1; k < n; k++) {
+                for (FXuint k = 1; k < n && spanPlaceholderBudget_ > 0; k++, spanPlaceholderBudget_--) {
                     Node p = makePlaceholder(cell, cell.rowspan);
                     p.parent = &cell;
                     row.children.insert(at, std::move(p));
@@ -56,24 +56,44 @@ void FXKTextLayout::normalizeTableSpans(FXKTextLayoutNode* table) {
         }
         widest = std::max(widest, row.children.size());
     }
-    for (size_t c = 0; c < widest; c++) {
-        for (auto rowIt = table->children.begin(); rowIt != table->children.end(); ++rowIt) {
-            Node* cell = childAt(*rowIt, c);
-            if (!cell || cell->rowspan <= 1)
+    // Row spans, column by column: each row keeps its place at column c, and
+    // only rows that still have a child there take part.
+    typedef std::list<Node>::iterator ChildIt;
+    struct RowAt {
+        Node* row;
+        size_t index; // the row's place in the table
+        ChildIt at;
+    };
+    std::vector<RowAt> active;
+    size_t index = 0;
+    for (Node& row : table->children) {
+        if (!row.children.empty())
+            active.push_back(RowAt{&row, index, row.children.begin()});
+        index++;
+    }
+    for (size_t c = 0; c < widest && !active.empty(); c++) {
+        for (size_t r = 0; r < active.size(); r++) {
+            Node& cell = *active[r].at;
+            if (cell.rowspan <= 1)
                 continue;
-            const FXuint n = cell->rowspan;
-            cell->rowspan = 1;
-            auto next = std::next(rowIt);
-            for (FXuint k = 1; k < n && next != table->children.end(); k++, ++next) {
-                if (next->children.size() <= c)
-                    continue;
-                auto at = next->children.begin();
-                std::advance(at, c);
-                Node p = makePlaceholder(*cell, 0);
-                p.parent = cell;
-                next->children.insert(at, std::move(p));
+            const size_t n = cell.rowspan;
+            cell.rowspan = 1;
+            // The next n - 1 rows of the table; those without a child at c get none.
+            for (size_t k = r + 1; k < active.size() && active[k].index < active[r].index + n; k++) {
+                if (spanPlaceholderBudget_ <= 0)
+                    break;
+                Node p = makePlaceholder(cell, 0);
+                // A placeholder of a placeholder belongs to the spanning cell.
+                p.parent = (cell.flags & kNodePlaceholder) && cell.parent ? cell.parent : &cell;
+                active[k].at = active[k].row->children.insert(active[k].at, std::move(p));
+                spanPlaceholderBudget_--;
             }
         }
+        size_t kept = 0;
+        for (RowAt& r : active)
+            if (++r.at != r.row->children.end())
+                active[kept++] = r;
+        active.resize(kept);
     }
 }
 
@@ -287,21 +307,16 @@ FXint FXKTextLayout::layoutGrid(FXint& right, FXint& second, FXint x, FXint y, F
         if (cols.size() < n)
             cols.resize(n);
     };
-    // The placeholders that follow a spanning cell in its row.
-    auto spanOf = [&](Node& row, Node& cell) {
+    // The columns a spanning cell covers: itself and the visible placeholders
+    // with its id that follow it in its row.
+    auto spanOf = [&](Node& row, std::list<Node>::iterator cell) {
         size_t s = 1;
-        bool after = false;
-        for (Node& n : row.children) {
-            if (&n == &cell) {
-                after = true;
+        for (auto n = std::next(cell); n != row.children.end(); ++n) {
+            if (!visible(*n))
                 continue;
-            }
-            if (!after || !visible(n))
-                continue;
-            if ((n.flags & kNodePlaceholder) && n.id == cell.id)
-                s++;
-            else
+            if (!(n->flags & kNodePlaceholder) || n->id != cell->id)
                 break;
+            s++;
         }
         return s;
     };
@@ -387,7 +402,8 @@ FXint FXKTextLayout::layoutGrid(FXint& right, FXint& second, FXint x, FXint y, F
 
     auto firstPass = [&](Node* row) {
         size_t index = 0;
-        for (Node& cell : row->children) {
+        for (auto it = row->children.begin(); it != row->children.end(); ++it) {
+            Node& cell = *it;
             if (!visible(cell))
                 continue;
             ensure(index + 1);
@@ -404,7 +420,7 @@ FXint FXKTextLayout::layoutGrid(FXint& right, FXint& second, FXint x, FXint y, F
                 cols[index].minimum = std::max(cols[index].minimum, m);
                 cols[index].width = std::max(cols[index].width, n);
             } else {
-                const size_t s = spanOf(*row, cell);
+                const size_t s = spanOf(*row, it);
                 const int64_t need = spanMinimum(index, s);
                 if (m > need) {
                     makeWeights();
@@ -510,7 +526,8 @@ FXint FXKTextLayout::layoutGrid(FXint& right, FXint& second, FXint x, FXint y, F
         if (leftover < 0 || leftover > int64_t(row->children.size()))
             leftover = 0;
         size_t index = 0;
-        for (Node& cell : row->children) {
+        for (auto it = row->children.begin(); it != row->children.end(); ++it) {
+            Node& cell = *it;
             if (!visible(cell))
                 continue;
             ensure(index + 1);
@@ -534,7 +551,7 @@ FXint FXKTextLayout::layoutGrid(FXint& right, FXint& second, FXint x, FXint y, F
                 n = cols[index].width;
             }
             if (cell.flags & kNodeColspan) {
-                const size_t s = spanOf(*row, cell);
+                const size_t s = spanOf(*row, it);
                 const int64_t need = spanMinimum(index, s);
                 if (m > need)
                     spread(index, s, m - need, false);

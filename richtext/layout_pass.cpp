@@ -42,6 +42,7 @@ void FXKTextLayout::layout(FXint width, FXint height, bool force) {
         layoutFlags_ &= ~kLayoutChanged;
     }
     contentWidth_ = 0;
+    heightGiftBudget_ = kMaxHeightGifts;
     root_.rect.h = height;
     StyleCursor cursor;
     seekStyle(cursor, 0);
@@ -205,7 +206,7 @@ void FXKTextLayout::placeBackground(FXKTextLayoutNode* node) {
     bg->rect = FXKRect(clamp32(x), clamp32(y), w, h);
 }
 
-// ---- hosted objects_ ----------------------------------------------------------------
+// ---- hosted objects ----------------------------------------------------------------
 
 void FXKTextLayout::placeObjects(FXint& right, FXint& second) {
     if (objects_.empty() || lines_.empty())

@@ -4,6 +4,8 @@
 // constant areas; and percentage heights of tables inside a cell.
 #include "richtext/layout_util.h"
 
+#include <algorithm>
+#include <map>
 #include <vector>
 
 namespace FX {
@@ -25,11 +27,14 @@ struct RowRecord {
     FXint extra = 0;
 };
 
-// The visible rows that a row-spanning cell covers, its own row first.
-std::vector<size_t> spannedRows(const std::vector<Node*>& rows, size_t own, Node& cell, size_t position) {
+// The visible rows that a row-spanning cell covers, its own row first: each
+// following row whose child at `position` (counting all its children) is a
+// placeholder of the cell.
+std::vector<size_t> spannedRows(const std::vector<std::vector<Node*>>& children, size_t own, const Node& cell,
+                                size_t position) {
     std::vector<size_t> spanned{own};
-    for (size_t r = own + 1; r < rows.size(); r++) {
-        if (!isPlaceholderOf(childAt(*rows[r], position), cell))
+    for (size_t r = own + 1; r < children.size(); r++) {
+        if (position >= children[r].size() || !isPlaceholderOf(children[r][position], cell))
             break;
         spanned.push_back(r);
     }
@@ -158,6 +163,25 @@ FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint 
     // ---- row heights
     for (Node& child : table->children)
         child.flags &= ~kNodePlaceholder;
+    // The children of each visible row, and each child's follower in the table.
+    std::vector<std::vector<Node*>> rowChildren(rows.size());
+    for (size_t r = 0; r < rows.size(); r++)
+        for (Node& c : rows[r]->children)
+            rowChildren[r].push_back(&c);
+    std::map<const Node*, Node*> followers;
+    for (auto it = table->children.begin(); it != table->children.end(); ++it)
+        followers[&*it] = std::next(it) == table->children.end() ? nullptr : &*std::next(it);
+    // Calls f(cell, position) for each visible row-spanning cell of the row.
+    auto forSpanningCells = [&](size_t r, auto f) {
+        size_t position = 0;
+        for (Node* cell : rowChildren[r]) {
+            if (!visible(*cell))
+                continue;
+            if (cell->flags & kNodeRowspan)
+                f(*cell, position);
+            position++;
+        }
+    };
     std::vector<RowRecord> records;
     int64_t fixedTotal = 0, percentTotal = 0;
     for (Node* row : rows) {
@@ -177,12 +201,8 @@ FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint 
 
     // Rows that a cell spans share what the cell needs beyond them.
     for (size_t ri = records.size(); ri-- > 0;) {
-        Node& row = *records[ri].row;
-        for (Node& cell : row.children) {
-            if (!visible(cell) || !(cell.flags & kNodeRowspan))
-                continue;
-            const size_t position = visibleCellsBefore(row, &cell);
-            const std::vector<size_t> spanned = spannedRows(rows, ri, cell, position);
+        forSpanningCells(ri, [&](Node& cell, size_t position) {
+            const std::vector<size_t> spanned = spannedRows(rowChildren, ri, cell, position);
             int64_t need = vSpace * int64_t(spanned.size() - 1);
             int64_t spannedPercent = 0;
             for (size_t r : spanned) {
@@ -190,7 +210,7 @@ FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint 
                 spannedPercent += records[r].percentage;
             }
             if (cell.rect.h <= need)
-                continue;
+                return;
             const int64_t diff = cell.rect.h - need;
             for (size_t k = spanned.size(); k-- > 0;) {
                 RowRecord& rec = records[spanned[k]];
@@ -202,7 +222,7 @@ FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint 
                 rec.extra = clamp32(rec.extra + share);
                 fixedTotal += share;
             }
-        }
+        });
     }
 
     int64_t slack = int64_t(H) - fixedTotal;
@@ -291,28 +311,19 @@ FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint 
                 cell.rect.h = row->rect.h;
         }
     }
-    auto childAfter = [&](Node* n) -> Node* {
-        for (auto it = table->children.begin(); it != table->children.end(); ++it)
-            if (&*it == n)
-                return std::next(it) == table->children.end() ? nullptr : &*std::next(it);
-        return nullptr;
-    };
     for (size_t ri = 0; ri < rows.size(); ri++) {
         Node& row = *rows[ri];
-        for (Node& cell : row.children) {
-            if (!visible(cell) || !(cell.flags & kNodeRowspan))
-                continue;
-            const size_t position = visibleCellsBefore(row, &cell);
-            const std::vector<size_t> spanned = spannedRows(rows, ri, cell, position);
+        forSpanningCells(ri, [&](Node& cell, size_t position) {
+            const std::vector<size_t> spanned = spannedRows(rowChildren, ri, cell, position);
             for (size_t k = 1; k < spanned.size(); k++) {
                 Node& next = *rows[spanned[k]];
                 cell.rect.h = clamp32(std::max<int64_t>(0, next.rect.bottom() - cell.rect.y));
-                if (Node* after = childAfter(&row))
+                if (Node* after = followers[&row])
                     row.rect.h = clamp32(std::max<int64_t>(0, int64_t(after->rect.y) - row.rect.y));
-                if (Node* after = childAfter(&next))
+                if (Node* after = followers[&next])
                     next.rect.h = clamp32(std::max<int64_t>(0, int64_t(after->rect.y) - next.rect.y));
             }
-        }
+        });
     }
     for (Node* row : rows) {
         row->rect.x = table->rect.x;
@@ -432,6 +443,11 @@ void FXKTextLayout::giveHeightToTable(FXKTextLayoutNode* cell, FXKTextLayoutNode
 
 void FXKTextLayout::giveHeightToRow(FXKTextLayoutNode* cell, FXKTextLayoutNode* table, FXKTextLayoutNode* row,
                                     FXint p) {
+    // Nested percentage tables share heights again at every level: a budget
+    // per layout keeps a pathological document from taking forever.
+    if (heightGiftBudget_ <= 0)
+        return;
+    heightGiftBudget_--;
     row->rect.h = clamp32(int64_t(row->rect.h) + p);
     table->rect.h = clamp32(int64_t(table->rect.h) + p);
     cell->contentHeight = clamp32(int64_t(cell->contentHeight) + p);
@@ -440,22 +456,20 @@ void FXKTextLayout::giveHeightToRow(FXKTextLayoutNode* cell, FXKTextLayoutNode* 
         distributeCellHeights(&c, p);
         alignCellContent(&c, 0);
     };
-    size_t index = 0;
+    // A placeholder grows the cell that spans into the row (once).
+    std::vector<Node*> grown;
     for (Node& c : row->children) {
+        Node* target = &c;
         if (c.flags & kNodePlaceholder) {
-            for (Node& earlier : table->children) {
-                if (&earlier == row)
-                    break;
-                Node* spanning = childAt(earlier, index);
-                if (spanning && (spanning->flags & kNodeRowspan))
-                    grow(*spanning);
-            }
-        } else {
-            grow(c);
+            target = c.parent;
+            if (!target || !(target->flags & kNodeRowspan) ||
+                std::find(grown.begin(), grown.end(), target) != grown.end())
+                continue;
+            grown.push_back(target);
         }
-        index++;
+        grow(*target);
     }
-    // Everything below the row moves down: the table's later lines_ and
+    // Everything below the row moves down: the table's later lines and
     // children, then what follows the table in the cell.
     moveLines(lines_, row->endLine, table->endLine, p);
     bool later = false;

@@ -89,6 +89,7 @@ void FXKTextLayout::clearDocument() {
     styleClasses_.clear();
     namedNodes_.clear();
     measureCache_.clear();
+    spanPlaceholderBudget_ = kMaxSpanPlaceholders;
     clearTooltips();
     resetRootNode();
     root_.background.reset();

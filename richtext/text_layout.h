@@ -274,8 +274,13 @@ public:
     FXint indentPixels(const FXKTextStyleState* style);
 
     // Tables and divisions (layout_grid.cpp, layout_rows.cpp).
-    // Inserts the span placeholders of a table.
+    // Inserts the span placeholders of a table, at most
+    // kMaxSpanPlaceholders in a document (spans past them count as 1).
     void normalizeTableSpans(FXKTextLayoutNode* table);
+    enum : FXint {
+        kMaxSpanPlaceholders = 65536
+    };
+    FXint spanPlaceholderBudget_ = kMaxSpanPlaceholders; // left for this document
     FXint layoutDiv(FXint& right, FXint& second, FXint x, FXint y, FXint width, FXKTextLayoutNode* div,
                     StyleCursor& cursor);
     void arrangeVerticalDivs(FXKTextLayoutNode* node);
@@ -293,6 +298,10 @@ public:
     void giveHeightToTable(FXKTextLayoutNode* cell, FXKTextLayoutNode* table, int64_t amount);
     void giveHeightToRow(FXKTextLayoutNode* cell, FXKTextLayoutNode* table, FXKTextLayoutNode* row,
                          FXint part);
+    enum : FXint {
+        kMaxHeightGifts = 100000
+    };
+    FXint heightGiftBudget_ = kMaxHeightGifts; // rows given height in this layout
 
     // ---- Painting, repaint and view geometry (the view's files) ----
     virtual void paint(FXKDC& dc, const FXKRect& clip, bool transparent, FXuint flags);

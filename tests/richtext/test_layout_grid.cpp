@@ -39,6 +39,24 @@ TEST(LayoutGrid, SpanPlaceholders) {
     EXPECT_EQ(placeholder.textBegin, wide.textEnd);
 }
 
+TEST(LayoutGrid, SpanPlaceholdersOfADocumentAreBounded) {
+    Doc d;
+    std::vector<std::vector<std::u16string>> rows(300, {u"a"});
+    Table t = table(d, rows);
+    for (auto& row : t.cells) {
+        row[0]->colspan = 255;
+        row[0]->flags |= kNodeColspan;
+    }
+    d.end();
+    d.L().normalizeTableSpans(t.table);
+    size_t placeholders = 0;
+    for (Node* row : t.rows)
+        placeholders += row->children.size() - 1;
+    EXPECT_EQ(placeholders, size_t(FXKTextLayout::kMaxSpanPlaceholders));
+    d.L().clearDocument();
+    EXPECT_EQ(d.L().spanPlaceholderBudget_, FXKTextLayout::kMaxSpanPlaceholders);
+}
+
 TEST(LayoutGrid, ColumnsShareTheRoomBetweenMinimumAndNatural) {
     // Minimum 50 and 100, natural 100 and 300.
     const std::u16string left = chars(u'a', 9) + u" " + chars(u'a', 10);
@@ -96,22 +114,65 @@ TEST(LayoutGrid, PercentageTableWithoutCellWidths) {
     EXPECT_EQ(t.table->rect.w, 200);
 }
 
-TEST(LayoutGrid, PercentageRowTakesTheTablesSlack) {
+TEST(LayoutGrid, SpanningCellFollowsTheColumnWeights) {
     Doc d;
-    Table t = table(d, {{u"a"}, {u"b"}, {u"c"}}, 0);
-    t.table->flags |= kNodeHtml; // pixels
-    t.table->heightAttr = 200;
-    t.rows[0]->heightAttr = 20;
-    t.rows[1]->heightAttr = 30;
-    t.rows[2]->heightAttr = 50;
-    t.rows[2]->flags |= kNodeHeightPercent;
+    Table t = table(d, {{u"a", u"b"}, {chars(u'c', 60)}}, 0); // 300 px over 50 + 150
+    t.cells[0][0]->widthAttr = 10;
+    t.cells[0][1]->widthAttr = 30;
+    Node& span = *t.cells[1][0];
+    span.colspan = 2;
+    span.flags |= kNodeColspan;
     d.end();
-    d.lay(300);
-    EXPECT_EQ(t.rows[0]->rect.h, 20);
-    EXPECT_EQ(t.rows[1]->rect.h, 30);
-    EXPECT_EQ(t.rows[2]->rect.h, 150); // its content 15, extra 135
-    EXPECT_EQ(t.rows[2]->rect.y, 50);
-    EXPECT_EQ(t.table->rect.h, 200);
+    d.L().normalizeTableSpans(t.table);
+    d.lay(1000);
+    // 100 more, a quarter to the first column and three quarters to the second.
+    EXPECT_EQ(t.cells[0][0]->rect.w, 75);
+    EXPECT_EQ(t.cells[0][1]->rect.x, 75);
+    EXPECT_EQ(t.cells[0][1]->rect.w, 225);
+}
+
+TEST(LayoutGrid, PercentageRowsShareTheTablesSlack) {
+    struct Case {
+        const char* name;
+        std::vector<FXint> fixed, percent; // per row: fixed height or percentage
+        std::vector<int> lines;            // lines of text in each row (15 px each)
+        std::vector<FXint> heights;
+    } cases[] = {
+        {"fixed 20 and 30, 50 % takes the rest", {20, 30, 0}, {0, 0, 50}, {1, 1, 1}, {20, 30, 150}},
+        {"a share below the content makes the row fixed", {0, 0}, {10, 40}, {4, 1}, {60, 140}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc d;
+        Node& t = d.open(kNodeTable);
+        t.flags |= kNodeHtml; // pixels
+        t.cellSpacing = 0;
+        t.heightAttr = 200;
+        std::vector<Node*> rows;
+        for (size_t r = 0; r < c.fixed.size(); r++) {
+            Node& row = d.open(kNodeRow);
+            rows.push_back(&row);
+            row.heightAttr = c.fixed[r] ? c.fixed[r] : c.percent[r];
+            if (c.percent[r])
+                row.flags |= kNodeHeightPercent;
+            d.open(kNodeCell);
+            for (int l = 0; l < c.lines[r]; l++) {
+                d.run(u"a");
+                if (l + 1 < c.lines[r])
+                    d.br();
+            }
+            d.close().close();
+        }
+        d.end();
+        d.lay(300);
+        FXint y = 0;
+        for (size_t r = 0; r < rows.size(); r++) {
+            EXPECT_EQ(rows[r]->rect.y, y);
+            EXPECT_EQ(rows[r]->rect.h, c.heights[r]);
+            y += c.heights[r];
+        }
+        EXPECT_EQ(t.rect.h, 200);
+    }
 }
 
 TEST(LayoutGrid, RowSpanSharesItsNeedAmongItsRows) {
