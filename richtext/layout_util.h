@@ -33,27 +33,6 @@ inline FXint mul32(int64_t a, int64_t b) { return clamp32(a * b); }
 
 inline bool visible(const FXKTextLayoutNode& n) { return !(n.flags & kNodeHidden); }
 
-// The child at `index` counting all children; null past the end.
-inline FXKTextLayoutNode* childAt(FXKTextLayoutNode& parent, size_t index) {
-    if (index >= parent.children.size())
-        return nullptr;
-    auto it = parent.children.begin();
-    std::advance(it, index);
-    return &*it;
-}
-
-// The number of visible children of the row before the cell.
-inline size_t visibleCellsBefore(FXKTextLayoutNode& row, const FXKTextLayoutNode* cell) {
-    size_t c = 0;
-    for (FXKTextLayoutNode& n : row.children) {
-        if (&n == cell)
-            break;
-        if (visible(n))
-            c++;
-    }
-    return c;
-}
-
 // The bottoms of lines [first, end) move down by dy.
 inline void moveLines(std::vector<FXKTextLine>& lines, FXint first, FXint end, FXint dy) {
     first = std::max<FXint>(first, 0);
