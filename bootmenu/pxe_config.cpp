@@ -1,5 +1,6 @@
 #include "bootmenu/pxe_config.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -83,13 +84,16 @@ std::unique_ptr<xml_node> loadPxeMenuConfig(PxeAccess& pxe, const xml_node* root
     if (pxe.tftpReadFile(name.c_str(), buffer.data(), kPxeConfigMaxSize, settings.get(), &received) !=
         kPxeTftpOk)
         return nullptr;
+    return parsePxeMenuConfig(buffer.data(), received);
+}
 
+std::unique_ptr<xml_node> parsePxeMenuConfig(const char* bytes, uint32_t received) {
     // Only the bytes received; text markup ends at its first zero byte, binary
     // markup holds zero bytes of its own.
-    uint32_t length = received;
-    if (length < 4 || std::memcmp(buffer.data(), "BXML", 4) != 0)
-        length = uint32_t(strnlen(buffer.data(), length));
-    buf_ifile<char> input(buffer.data(), length, false);
+    uint32_t length = std::min(received, kPxeConfigMaxSize);
+    if (length < 4 || std::memcmp(bytes, "BXML", 4) != 0)
+        length = uint32_t(strnlen(bytes, length));
+    buf_ifile<char> input(bytes, length, false);
     xml_document document;
     unsigned line = 0, column = 0;
     if (!parse_xml(document, input, line, column))

@@ -51,3 +51,8 @@ std::string pxeConfigFileName(const uint8_t mac[6]);
 // file does not parse.
 std::unique_ptr<xml_node> loadPxeMenuConfig(const xml_node* root);
 std::unique_ptr<xml_node> loadPxeMenuConfig(PxeAccess& pxe, const xml_node* root);
+
+// The parse step of loadPxeMenuConfig: the `received` bytes at `bytes` (at
+// most kPxeConfigMaxSize are looked at), text markup cut at its first zero
+// byte, binary markup ("BXML") taken whole. Null when they do not parse.
+std::unique_ptr<xml_node> parsePxeMenuConfig(const char* bytes, uint32_t received);

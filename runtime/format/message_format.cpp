@@ -7,6 +7,7 @@
 #include "runtime/format/message_subformats.h"
 
 #include <unicode/locid.h>
+#include <unicode/timezone.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -268,7 +269,8 @@ namespace {
 // Formatters are reused by later calls on the same thread (their ICU
 // formatters are costly to make); a nested call, such as an error argument
 // formatting its own texts, takes another one. A change of ICU's default
-// locale retires the kept ones.
+// locale or of its default time zone retires the kept ones (their number
+// and date formatters were made for the old ones).
 class FormatterCache {
 public:
     std::unique_ptr<MessageFormatImpl> Take() {
@@ -281,6 +283,11 @@ public:
                 locale_ = current->getName();
             }
             localeObject_ = current;
+        }
+        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+        if (!zone_ || !zone || *zone != *zone_) {
+            free_.clear();
+            zone_ = std::move(zone);
         }
         if (free_.empty())
             return std::make_unique<MessageFormatImpl>();
@@ -297,6 +304,7 @@ private:
     std::vector<std::unique_ptr<MessageFormatImpl>> free_;
     std::string locale_;
     const icu::Locale* localeObject_ = nullptr;
+    std::unique_ptr<icu::TimeZone> zone_; // the default zone the kept formatters were made in
 };
 
 FormatterCache& Cache() {

@@ -136,6 +136,29 @@ TEST_F(MessageFormatTest, Dates) {
     EXPECT_EQ(Format(u"{0}", {epochDay}), String(u"1/2/70, 12:00:00\u202FAM"));
 }
 
+// The same values in zones east and west of UTC, one with daylight time in
+// force; formatters kept from a call in one zone follow a change to another.
+TEST_F(MessageFormatTest, DatesFollowTheDefaultZone) {
+    const Variant epoch(Date(0.0));
+    const Variant summer(Date(15638400000.0)); // 1970-07-01 00:00 UTC
+    EXPECT_EQ(Format(u"{0,time}", {epoch}), String(u"12:00\u202FAM"));
+    const struct {
+        const char16_t* zone;
+        const char16_t *epochTime, *summerDateTime;
+    } zones[] = {
+        {u"Europe/Berlin", u"1:00\u202FAM", u"7/1/70, 1:00:00\u202FAM"},
+        {u"America/New_York", u"7:00\u202FPM", u"6/30/70, 8:00:00\u202FPM"},
+        {u"UTC", u"12:00\u202FAM", u"7/1/70, 12:00:00\u202FAM"},
+    };
+    for (const auto& z : zones) {
+        IcuDefaults::SetZone(z.zone);
+        EXPECT_EQ(Format(u"{0,time}", {epoch}), String(z.epochTime))
+            << ::testing::PrintToString(String(z.zone));
+        EXPECT_EQ(Format(u"{0}", {summer}), String(z.summerDateTime))
+            << ::testing::PrintToString(String(z.zone));
+    }
+}
+
 TEST_F(MessageFormatTest, NestingIsBounded) {
     std::u16string deep;
     for (int i = 0; i < 100000; ++i)
