@@ -307,6 +307,27 @@ TEST_F(BrowserView, HelpAndTipQueries) {
     EXPECT_EQ(sink.texts, (std::vector<std::string>{"help banana", "help banana"}));
 }
 
+// Grouped by parent: containers are not shown as items, and every item
+// goes to the group of its parent item (the parent copies the items hand
+// out are freed: checked under LeakSanitizer).
+TEST_F(BrowserView, GroupsByParent) {
+    view->byParent = true;
+    view->refresh(FXuint(-1));
+    EXPECT_EQ(view->order(), (std::vector<std::string>{"apple", "avocado", "banana", "cherry"}));
+    ASSERT_EQ(view->getNumChildren(), 1);
+    FXKBrowserViewGroup* dflt = dynamic_cast<FXKBrowserViewGroup*>(view->getElements()[0]);
+    // Without a group of its parent an item goes to the group of its key.
+    TreeItem f1("f/1"), f2("f/2");
+    browser->handle(&main, FXSEL(SEL_INSERTED, FXKDocument::ID_NOTIFY), &f1);
+    EXPECT_EQ(dflt->getNumChildren(), 5);
+    FXKBrowserViewGroup* g = new FXKBrowserViewGroup(view, 5, new TreeItem("f", true));
+    browser->handle(&main, FXSEL(SEL_INSERTED, FXKDocument::ID_NOTIFY), &f2);
+    EXPECT_EQ(g->getNumChildren(), 1);
+    EXPECT_EQ(view->findElement(&f2)->getParent(), g);
+    // The shown item handed back as itself changes nothing.
+    EXPECT_FALSE(view->setRootItem(view->getShownItem()));
+}
+
 TEST_F(BrowserView, ADeletedViewLeavesTheBrowser) {
     TestView* other = new TestView(&main, Processor::Ref<FXKBrowser>(browser.Get()));
     attach(browser.Get(), other);

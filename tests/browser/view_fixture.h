@@ -30,6 +30,7 @@ public:
         return leaf.empty() ? 0 : FXuint(leaf[0]);
     }
     bool sortsItems() override { return sorted; }
+    bool groupsByParent() override { return byParent; }
     FXint compareItems(const FXKBrowserViewItem* a, const FXKBrowserViewItem* b, FXint) override {
         if (!sorted || allEqual)
             return 0;
@@ -57,6 +58,7 @@ public:
         }
     }
     bool byLetter = false;
+    bool byParent = false;
     bool sorted = false;
     bool allEqual = false;
     std::vector<std::string> commands;
