@@ -17,7 +17,7 @@ enum : FXint {
 };
 
 // Base classes may name each other; a chain deeper than this is cut.
-constexpr int kMaxStyleClassDepth = 16;
+constexpr int kMaxStyleClassDepth = 8;
 
 } // namespace
 
@@ -419,92 +419,82 @@ void applyFontRules(FXuint& flags, const FXKTextStyleClass& c) {
         flags |= kStyleUnderline;
 }
 
+// The class of the key (tag, cls): its base class first (without tag, then
+// with it), then `apply` on the class itself.
+template <class F>
+void forEachStyleClass(const std::map<FXWString, FXKTextStyleClass>& classes, const FXWString& tag,
+                       const FXWString& cls, int depth, F&& apply) {
+    auto it = classes.find(classKey(tag, cls));
+    if (it == classes.end() || depth > kMaxStyleClassDepth)
+        return;
+    const FXKTextStyleClass& c = it->second;
+    if (!c.baseClass.empty()) {
+        forEachStyleClass(classes, FXWString(), c.baseClass, depth + 1, apply);
+        forEachStyleClass(classes, tag, c.baseClass, depth + 1, apply);
+    }
+    apply(c);
+}
+
 } // namespace
 
 void FXKTextLayout::applyStyleClassToState(FXKTextStyleState& style, const FXWString& tag,
                                            const FXWString& cls) {
-    struct Walk {
-        FXKTextLayout* layout;
-        FXKTextStyleState& style;
-        void apply(const FXWString& tag, const FXWString& cls, int depth) {
-            auto it = layout->styleClasses_.find(classKey(tag, cls));
-            if (it == layout->styleClasses_.end() || depth > kMaxStyleClassDepth)
-                return;
-            const FXKTextStyleClass c = it->second;
-            if (!c.baseClass.empty()) {
-                apply(FXWString(), c.baseClass, depth + 1);
-                apply(tag, c.baseClass, depth + 1);
-            }
-            applyFontRules(style.flags, c);
-            if (c.mask & kClassTextcolor)
-                style.textColor = style.hoverTextColor = c.style.textColor;
-            if (c.mask & kClassHoverTextcolor)
-                style.hoverTextColor = c.style.hoverTextColor;
-            if (c.mask & kClassBackcolor) {
-                style.backColor = c.style.backColor;
-                style.hoverBackColor = c.style.hoverBackColor;
-            }
-            if (c.mask & kClassGradient) {
-                style.gradientColor = c.style.gradientColor;
-                style.hoverGradientColor = c.style.hoverGradientColor;
-            }
+    forEachStyleClass(styleClasses_, tag, cls, 0, [&](const FXKTextStyleClass& c) {
+        applyFontRules(style.flags, c);
+        if (c.mask & kClassTextcolor)
+            style.textColor = style.hoverTextColor = c.style.textColor;
+        if (c.mask & kClassHoverTextcolor)
+            style.hoverTextColor = c.style.hoverTextColor;
+        if (c.mask & kClassBackcolor) {
+            style.backColor = c.style.backColor;
+            style.hoverBackColor = c.style.hoverBackColor;
         }
-    } walk{this, style};
-    walk.apply(tag, cls, 0);
+        if (c.mask & kClassGradient) {
+            style.gradientColor = c.style.gradientColor;
+            style.hoverGradientColor = c.style.hoverGradientColor;
+        }
+    });
 }
 
 void FXKTextLayout::applyStyleClassToNode(FXKTextLayoutNode* node, const FXWString& tag,
                                           const FXWString& cls) {
     if (!node)
         return;
-    struct Walk {
-        FXKTextLayout* layout;
-        FXKTextLayoutNode* node;
-        void apply(const FXWString& tag, const FXWString& cls, int depth) {
-            auto it = layout->styleClasses_.find(classKey(tag, cls));
-            if (it == layout->styleClasses_.end() || depth > kMaxStyleClassDepth)
-                return;
-            const FXKTextStyleClass c = it->second;
-            if (!c.baseClass.empty()) {
-                apply(FXWString(), c.baseClass, depth + 1);
-                apply(tag, c.baseClass, depth + 1);
-            }
-            FXKTextStyleState& s = layout->currentStyle_;
-            applyFontRules(s.flags, c);
-            if (c.mask & kClassTextcolor) {
-                node->textColor = node->hoverTextColor = c.style.textColor;
-                s.textColor = s.hoverTextColor = c.style.textColor;
-            }
-            if (c.mask & kClassHoverTextcolor)
-                node->hoverTextColor = s.hoverTextColor = c.style.hoverTextColor;
-            if (c.mask & kClassBackcolor) {
-                node->backColor = c.style.backColor;
-                node->hoverBackColor = c.style.hoverBackColor;
-            }
-            if (c.mask & kClassGradient) {
-                node->gradientColor = c.style.gradientColor;
-                node->hoverGradientColor = c.style.hoverGradientColor;
-            }
-            if (c.mask & (kClassImage | kClassHoverImage | kClassPlacement)) {
-                if (!node->background)
-                    node->background.reset(new FXKTextBackground());
-                if (c.mask & kClassImage)
-                    node->background->image = c.background.image;
-                if (c.mask & kClassHoverImage)
-                    node->background->hoverImage = c.background.hoverImage;
-                if (c.mask & kClassPlacement)
-                    node->background->placement = c.background.placement;
-            }
-            if (c.mask & kClassAlign)
-                s.flags = (s.flags & ~kStyleAlignMask) | (c.style.flags & kStyleAlignMask);
-            if (c.mask & kClassValign)
-                s.flags = (s.flags & ~kStyleValignMask) | (c.style.flags & kStyleValignMask);
-            if (c.mask & kClassOpaque)
-                node->flags |= kNodeOpaque;
+    FXKTextStyleState& s = currentStyle_;
+    forEachStyleClass(styleClasses_, tag, cls, 0, [&](const FXKTextStyleClass& c) {
+        applyFontRules(s.flags, c);
+        if (c.mask & kClassTextcolor) {
+            node->textColor = node->hoverTextColor = c.style.textColor;
+            s.textColor = s.hoverTextColor = c.style.textColor;
         }
-    } walk{this, node};
-    walk.apply(tag, cls, 0);
-    node->align |= currentStyle_.flags & (kStyleAlignMask | kStyleValignMask);
+        if (c.mask & kClassHoverTextcolor)
+            node->hoverTextColor = s.hoverTextColor = c.style.hoverTextColor;
+        if (c.mask & kClassBackcolor) {
+            node->backColor = c.style.backColor;
+            node->hoverBackColor = c.style.hoverBackColor;
+        }
+        if (c.mask & kClassGradient) {
+            node->gradientColor = c.style.gradientColor;
+            node->hoverGradientColor = c.style.hoverGradientColor;
+        }
+        if (c.mask & (kClassImage | kClassHoverImage | kClassPlacement)) {
+            if (!node->background)
+                node->background.reset(new FXKTextBackground());
+            if (c.mask & kClassImage)
+                node->background->image = c.background.image;
+            if (c.mask & kClassHoverImage)
+                node->background->hoverImage = c.background.hoverImage;
+            if (c.mask & kClassPlacement)
+                node->background->placement = c.background.placement;
+        }
+        if (c.mask & kClassAlign)
+            s.flags = (s.flags & ~kStyleAlignMask) | (c.style.flags & kStyleAlignMask);
+        if (c.mask & kClassValign)
+            s.flags = (s.flags & ~kStyleValignMask) | (c.style.flags & kStyleValignMask);
+        if (c.mask & kClassOpaque)
+            node->flags |= kNodeOpaque;
+    });
+    node->align |= s.flags & (kStyleAlignMask | kStyleValignMask);
 }
 
 void FXKTextLayout::storeStyleClass(const FXWString& cls, const FXWString& name,

@@ -117,3 +117,33 @@ TEST_F(TextLayoutBasics, ClearingStartsOneAnchorAndOneFocusEntry) {
     EXPECT_EQ(1u, justified->focusList_[0].flags);
     EXPECT_EQ(&justified->root_, justified->anchorList_[0].owner);
 }
+
+TEST_F(TextLayoutBasics, UnitsOfANode) {
+    FXKTextLayoutNode px, pt, plain;
+    px.flags = kNodeUnitPx;
+    pt.flags = kNodeUnitPx | kNodeUnitPt;
+    EXPECT_EQ(1, layout->horizontalUnit(&px));
+    EXPECT_EQ(1, layout->verticalUnit(&px));
+    EXPECT_EQ(8, layout->horizontalUnit(&pt)); // the width of "x"
+    EXPECT_EQ(16 / 3, layout->verticalUnit(&pt));
+    EXPECT_EQ(8, layout->horizontalUnit(nullptr));
+    EXPECT_EQ(16 / 3, layout->verticalUnit(&plain));
+}
+
+TEST(TextRuns, PlainTextCharacters) {
+    for (char16_t c : {u'\n', u'\u2028', u'\u200B', u'\uF801', u'\uF805', u'\uF808'})
+        EXPECT_FALSE(isPlainTextChar(c)) << int(c);
+    for (char16_t c : {u'a', u' ', u'\t', u'\uF800', u'\uF809'})
+        EXPECT_TRUE(isPlainTextChar(c)) << int(c);
+}
+
+TEST_F(TextLayoutBasics, DestroyDropsTheDocument) {
+    layout->parseMarkup(FXWString(u"a<img src=kelvane_link_16.png>b"));
+    ASSERT_EQ(1u, layout->objects_.size());
+    layout->destroy();
+    layout->create();
+    EXPECT_TRUE(layout->isCreated());
+    EXPECT_TRUE(layout->text_.empty());
+    EXPECT_TRUE(layout->objects_.empty());
+    EXPECT_TRUE(layout->runs_.empty());
+}
