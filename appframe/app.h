@@ -18,7 +18,9 @@
 //     back of the queue; when only such records are left the drain rests
 //     until the loop wakes for something else;
 //   - a Common::Error that escapes a handler (event, chore, timer, update) is
-//     shown through showLoopError and the loop goes on.
+//     shown through showLoopError and the loop goes on; a failing update
+//     handler fails once per update pass, and errors that come while one is
+//     shown are dropped.
 #pragma once
 
 #include <fox-1.6/fx.h>
@@ -321,8 +323,10 @@ private:
 FXIcon* loadIconFrom(FXApp* app, const char* name, FXuint options = 0, FXColor transparent = 0);
 FXIcon* loadIconFrom(FXApp* app, const void* data, FXuint size, FXuint options = 0, FXColor transparent = 0);
 
-// Held (as a member) by an object that receives chores: when the object
-// goes, its pending chores go with it, so none is delivered to freed memory.
+// Held (as a member) by an object that receives chores and is no window of
+// the system (windows need nothing: their chores go with them): when the
+// object goes, its pending chores go with it, so none is delivered to freed
+// memory.
 class FXKChoreTarget {
 public:
     explicit FXKChoreTarget(FXObject* target) : target_(target) {}
