@@ -62,6 +62,10 @@ public:
 private:
     // Tells the target and the views that `entry` left the set, then deletes it.
     void announceRemoval(FXKBrowserItem* entry, bool notify);
+    // The same for each entry in turn (all are deleted, also when one throws).
+    void announceRemovals(std::vector<FXKBrowserItem*>& taken, bool notify);
+    // Takes the entries for which `leaves` is true out, under the mutex.
+    std::vector<FXKBrowserItem*> takeWhere(const std::function<bool(const FXKBrowserItem*)>& leaves);
 
     FXKBrowser* browser_;
     FXuint number_;

@@ -77,73 +77,49 @@ bool FXKItemStateSet::removeItem(const FXKBrowserItem* item, bool notify) {
     return true;
 }
 
-void FXKItemStateSet::clearItems(bool notify) {
-    // The list leaves the set as a whole first: a view that asks about an
-    // item while it is told sees the set already empty.
-    std::vector<FXKBrowserItem*> taken;
-    {
-        SetLock lock(mutex_);
-        taken.swap(entries_);
-    }
+void FXKItemStateSet::announceRemovals(std::vector<FXKBrowserItem*>& taken, bool notify) {
     for (size_t i = 0; i < taken.size(); ++i) {
         try {
             announceRemoval(taken[i], notify);
         } catch (...) {
             for (size_t j = i + 1; j < taken.size(); ++j)
                 delete taken[j];
+            taken.clear();
             throw;
         }
     }
+    taken.clear();
+}
+
+std::vector<FXKBrowserItem*>
+FXKItemStateSet::takeWhere(const std::function<bool(const FXKBrowserItem*)>& leaves) {
+    std::vector<FXKBrowserItem*> taken, kept;
+    SetLock lock(mutex_);
+    for (FXKBrowserItem* entry : entries_)
+        (leaves(entry) ? taken : kept).push_back(entry);
+    entries_.swap(kept);
+    return taken;
+}
+
+void FXKItemStateSet::clearItems(bool notify) {
+    // The list leaves the set as a whole first: a view that asks about an
+    // item while it is told sees the set already empty.
+    std::vector<FXKBrowserItem*> taken = takeWhere([](const FXKBrowserItem*) { return true; });
+    announceRemovals(taken, notify);
 }
 
 void FXKItemStateSet::keepOnly(const FXKBrowserItem* item, bool notify) {
-    std::vector<FXKBrowserItem*> moved;
-    {
-        SetLock lock(mutex_);
-        std::vector<FXKBrowserItem*> kept;
-        for (FXKBrowserItem* entry : entries_) {
-            if (item && entry->isEqual(item))
-                kept.push_back(entry);
-            else
-                moved.push_back(entry);
-        }
-        entries_.swap(kept);
-    }
-    for (size_t i = 0; i < moved.size(); ++i) {
-        try {
-            announceRemoval(moved[i], notify);
-        } catch (...) {
-            for (size_t j = i + 1; j < moved.size(); ++j)
-                delete moved[j];
-            throw;
-        }
-    }
+    std::vector<FXKBrowserItem*> taken =
+        takeWhere([item](const FXKBrowserItem* entry) { return !item || !entry->isEqual(item); });
+    announceRemovals(taken, notify);
 }
 
 void FXKItemStateSet::removeDescendants(const FXKBrowserItem* item, bool notify) {
     if (!item)
         return;
-    std::vector<FXKBrowserItem*> moved;
-    {
-        SetLock lock(mutex_);
-        std::vector<FXKBrowserItem*> kept;
-        for (FXKBrowserItem* entry : entries_) {
-            if (item->compare(entry) == FXKBrowserItem::ANCESTOR)
-                moved.push_back(entry);
-            else
-                kept.push_back(entry);
-        }
-        entries_.swap(kept);
-    }
-    for (size_t i = 0; i < moved.size(); ++i) {
-        try {
-            announceRemoval(moved[i], notify);
-        } catch (...) {
-            for (size_t j = i + 1; j < moved.size(); ++j)
-                delete moved[j];
-            throw;
-        }
-    }
+    std::vector<FXKBrowserItem*> taken = takeWhere(
+        [item](const FXKBrowserItem* entry) { return item->compare(entry) == FXKBrowserItem::ANCESTOR; });
+    announceRemovals(taken, notify);
 }
 
 void FXKItemStateSet::setChildrenState(const FXKBrowserItem* item, bool add, bool notify, bool deep) {

@@ -200,6 +200,25 @@ TEST_F(BrowserView, DeletionAndInsertionNotifications) {
     runRefreshPass();
 }
 
+TEST_F(BrowserView, RemovingAGroupDropsTheCursorInsideIt) {
+    view->byLetter = true;
+    view->refresh(FXuint(-1));
+    TreeItem banana("banana");
+    view->setCursorItem(&banana);
+    FXKBrowserViewGroup* b = view->findGroupByKey('b');
+    ASSERT_EQ(view->getCursorElement()->getParent(), b);
+    view->getRoot().removeChild(b);
+    EXPECT_EQ(view->getCursorElement(), nullptr);
+    delete b;
+    view->setCursorItem(&banana);
+    EXPECT_EQ(view->getCursorElement(), nullptr);
+    TreeItem cherry("cherry");
+    view->setCursorItem(&cherry);
+    delete view->findGroupByKey('c'); // deleted while it holds the cursor
+    EXPECT_EQ(view->getCursorElement(), nullptr);
+    EXPECT_EQ(view->order(), (std::vector<std::string>{"apple", "avocado", "f"}));
+}
+
 TEST_F(BrowserView, CheckNotificationsBecomeCheckCommands) {
     view->refresh(FXuint(-1));
     TreeItem apple("apple"), banana("banana"), root("", true);
