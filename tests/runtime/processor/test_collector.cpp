@@ -115,6 +115,179 @@ TEST_F(CollectorTest, OutsideReferenceKeepsEverythingItReaches) {
     EXPECT_EQ(g_destroyed, 4);
 }
 
+// Held structures: cycles with chains at least two deep below them (and
+// above), several cycles in a row, a root inside a cycle. Each is built in
+// three creation orders (the tracker meets records in the order they were
+// made): as listed, reversed, and with the chains made from their far end;
+// and checked after a normal and after a final collection: nothing
+// reachable is destroyed and no member is cleared; once the outside
+// references go, everything goes.
+struct Structure {
+    const char* name;
+    int nodes;
+    std::vector<int> held;      // nodes referenced from outside
+    std::vector<int> chainLast; // a third creation order: the chains made from their far end
+    struct Edge {
+        int from;
+        bool second; // member b instead of a
+        int to;
+    };
+    std::vector<Edge> edges;
+};
+
+const Structure kHeldStructures[] = {
+    // root -> p <-> q -> c1 -> c2
+    {"cycle below a root, chain of two below it",
+     5,
+     {0},
+     {0, 1, 2, 4, 3},
+     {{0, false, 1}, {1, false, 2}, {2, false, 1}, {2, true, 3}, {3, false, 4}}},
+    // root -> p <-> q, p -> c1 -> c2 -> c3
+    {"chain of three from the cycle's first member",
+     6,
+     {0},
+     {0, 1, 2, 5, 4, 3},
+     {{0, false, 1}, {1, false, 2}, {2, false, 1}, {1, true, 3}, {3, false, 4}, {4, false, 5}}},
+    // root -> c1 -> p <-> q -> c2 -> c3
+    {"chains above and below the cycle",
+     6,
+     {0},
+     {0, 1, 2, 3, 5, 4},
+     {{0, false, 1}, {1, false, 2}, {2, false, 3}, {3, false, 2}, {3, true, 4}, {4, false, 5}}},
+    // root -> p <-> q -> r <-> s -> c1 -> c2
+    {"two cycles in a row",
+     7,
+     {0},
+     {0, 1, 2, 3, 4, 6, 5},
+     {{0, false, 1},
+      {1, false, 2},
+      {2, false, 1},
+      {2, true, 3},
+      {3, false, 4},
+      {4, false, 3},
+      {4, true, 5},
+      {5, false, 6}}},
+    // root <-> p -> c1 -> c2
+    {"root inside the cycle",
+     4,
+     {0},
+     {0, 1, 3, 2},
+     {{0, false, 1}, {1, false, 0}, {1, true, 2}, {2, false, 3}}},
+    // p <-> q -> c1 -> c2, q held from outside
+    {"cycle held at its second member",
+     4,
+     {1},
+     {0, 1, 3, 2},
+     {{0, false, 1}, {1, false, 0}, {1, true, 2}, {2, false, 3}}},
+    // root -> p <-> q <-> r (two cycles sharing q) -> c1 -> c2
+    {"cycles sharing a member",
+     6,
+     {0},
+     {0, 1, 2, 3, 5, 4},
+     {{0, false, 1}, {1, false, 2}, {2, false, 1}, {2, true, 3}, {3, false, 2}, {3, true, 4}, {4, false, 5}}},
+};
+
+class HeldStructures : public CollectorTest {
+protected:
+    // The creation orders of a structure: as listed, reversed, and chains
+    // made from their far end.
+    static std::vector<std::vector<int>> Orders(const Structure& s) {
+        std::vector<int> listed;
+        for (int i = 0; i < s.nodes; ++i)
+            listed.push_back(i);
+        return {listed, std::vector<int>(listed.rbegin(), listed.rend()), s.chainLast};
+    }
+    // Builds the structure with its nodes made in the given order; answers the
+    // outside references, and the nodes in `nodes`.
+    std::vector<Ref<Node>> Build(const Structure& s, const std::vector<int>& order,
+                                 std::vector<Node*>& nodes) {
+        std::vector<Ref<Node>> made(size_t(s.nodes));
+        for (int i : order)
+            made[size_t(i)] = Make();
+        for (const Structure::Edge& e : s.edges)
+            (e.second ? made[size_t(e.from)]->b : made[size_t(e.from)]->a) = made[size_t(e.to)];
+        nodes.clear();
+        for (const Ref<Node>& n : made)
+            nodes.push_back(n.Get());
+        std::vector<Ref<Node>> held;
+        for (int h : s.held)
+            held.push_back(made[size_t(h)]);
+        return held;
+    }
+    // Every member as it was built (only called while nothing was destroyed).
+    static bool Intact(const Structure& s, const std::vector<Node*>& nodes) {
+        for (const Structure::Edge& e : s.edges) {
+            Node* from = nodes[size_t(e.from)];
+            if ((e.second ? from->b.Get() : from->a.Get()) != nodes[size_t(e.to)])
+                return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(HeldStructures, ReachableObjectsSurviveNormalAndFinalCollections) {
+    for (const Structure& s : kHeldStructures) {
+        const std::vector<std::vector<int>> orders = Orders(s);
+        for (size_t o = 0; o < orders.size(); ++o) {
+            for (bool final : {false, true}) {
+                static const char* const kOrder[] = {"", ", made in reverse", ", chains made from their end"};
+                const std::string what =
+                    std::string(s.name) + kOrder[o] + (final ? ", final collection" : ", normal collection");
+                g_destroyed = 0;
+                std::vector<Node*> nodes;
+                std::vector<Ref<Node>> held = Build(s, orders[o], nodes);
+                // Twice: a second collection finds the same. (The members
+                // are looked at only while no node was destroyed.)
+                for (int round = 0; round < 2; ++round) {
+                    final ? mode.FinalCollect() : mode.CollectAll();
+                    EXPECT_EQ(g_destroyed, 0) << what;
+                    if (g_destroyed == 0) {
+                        EXPECT_TRUE(Intact(s, nodes)) << what;
+                    }
+                }
+                held.clear();
+                final ? mode.FinalCollect() : mode.CollectAll();
+                EXPECT_EQ(g_destroyed, s.nodes) << what;
+            }
+        }
+    }
+}
+
+// A cycle whose only outside reference is held by an object of another
+// cycle: it becomes garbage only when that cycle's destructor runs, and the
+// final collection goes on until it has gone as well.
+struct Keeper : RefObject {
+    ~Keeper() override { ++g_destroyed; }
+    MemberRef<Keeper> other{this};
+    Ref<Node> kept; // a plain reference: to the collector an outside one
+};
+
+TEST_F(CollectorTest, FinalCollectionFreesWhatAnotherCycleHeldUntilItsDestructor) {
+    for (bool reverse : {false, true}) {
+        g_destroyed = 0;
+        {
+            Ref<Node> p = Make(), q = Make(), c = Make();
+            Ref<Keeper> k1, k2;
+            if (reverse) {
+                k2 = NewObject<Keeper>();
+                k1 = NewObject<Keeper>();
+            } else {
+                k1 = NewObject<Keeper>();
+                k2 = NewObject<Keeper>();
+            }
+            p->a = q;
+            q->a = p;
+            q->b = c;
+            k1->other = k2;
+            k2->other = k1;
+            k1->kept = p;
+        }
+        mode.FinalCollect();
+        EXPECT_EQ(g_destroyed, 5) << reverse;
+        mode.CollectAll();
+    }
+}
+
 TEST_F(CollectorTest, LeafHeldOnlyByACycleGoesByCountingWhenTheCycleIsBroken) {
     {
         Ref<Node> x = Make(), y = Make(), leaf = Make(), leaf2 = Make();
