@@ -274,6 +274,50 @@ TEST_F(BrowserView, ClicksSelectAndActivate) {
     browser->clearState(FXKBrowser::STATE_SELECTED, false);
 }
 
+TEST_F(BrowserView, OptionsChooseWhatIsShownAndWhatAClickDoes) {
+    browser->children["f"] = {TreeItem("f/1")};
+    TreeItem f("f", true), apple("apple");
+    // A click on a container makes it the location; the view then shows it.
+    TestView* opener = new TestView(&main, Processor::Ref<FXKBrowser>(browser.Get()),
+                                    FXKBrowserView::BROWSERVIEW_OPEN_LOCATION);
+    attach(browser.Get(), opener);
+    opener->refresh(FXuint(-1));
+    opener->handle(opener, FXSEL(SEL_COMMAND, FXKBrowserView::ID_ITEM_CLICKED), &f);
+    EXPECT_EQ(pathOf(browser->getLocationItem()), "f");
+    opener->refresh(0);
+    EXPECT_EQ(opener->order(), std::vector<std::string>{"f/1"});
+    delete opener;
+
+    // Showing the current item: a current container, else the root.
+    TestView* current = new TestView(&main, Processor::Ref<FXKBrowser>(browser.Get()),
+                                     FXKBrowserView::BROWSERVIEW_SHOW_CURRENT);
+    browser->setCurrentItem(&apple, false);
+    current->refresh(0);
+    EXPECT_EQ(current->order().size(), 5u);
+    browser->setCurrentItem(&f, false);
+    current->refresh(0);
+    EXPECT_EQ(current->order(), std::vector<std::string>{"f/1"});
+    delete current;
+
+    // Browse-only: every item can be activated, a press selects nothing.
+    TestView* browse = new TestView(&main, Processor::Ref<FXKBrowser>(browser.Get()),
+                                    FXKBrowserView::BROWSERVIEW_BROWSE_ONLY);
+    browser->setLocationItem(nullptr, false);
+    browse->refresh(FXuint(-1));
+    browser->setEnabled(&apple, false, false);
+    EXPECT_TRUE(browse->canActivate(&apple));
+    EXPECT_FALSE(view->canActivate(&apple));
+    browse->getElements()[0]->setGeometry(0, 0, 400, 300);
+    browse->findElement(&apple)->setGeometry(0, 0, 50, 20);
+    browser->setEnabled(&apple, true, false);
+    FXEvent ev;
+    ev.win_x = 5;
+    ev.win_y = 5;
+    browse->handle(browse, FXSEL(SEL_LEFTBUTTONPRESS, 0), &ev);
+    EXPECT_FALSE(browser->isSelected(&apple));
+    delete browse;
+}
+
 TEST_F(BrowserView, ShiftClicksSelectRanges) {
     browser->setOptions(FXKBrowser::OPT_SINGLE | FXKBrowser::OPT_EXTENDED);
     view->refresh(FXuint(-1));
