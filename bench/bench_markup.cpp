@@ -134,13 +134,11 @@ struct expat_builder {
 
     static void start(void* p, const XML_Char* name, const XML_Char** attrs) {
         auto* b = static_cast<expat_builder*>(p);
-        auto* n = new xml_node(name);
+        auto made = std::make_unique<xml_node>(name);
         for (const XML_Char** a = attrs; *a; a += 2)
-            Common::utf8_to_utf16(n->attributes()[a[0]], a[1], std::char_traits<char>::length(a[1]));
-        if (b->stack.empty())
-            b->doc.reset(n);
-        else
-            b->stack.back()->append_child(n);
+            Common::utf8_to_utf16(made->attributes()[a[0]], a[1], std::char_traits<char>::length(a[1]));
+        xml_node* n =
+            b->stack.empty() ? b->doc.reset(std::move(made)) : b->stack.back()->append_child(std::move(made));
         b->stack.push_back(n);
     }
     static void end(void* p, const XML_Char*) { static_cast<expat_builder*>(p)->stack.pop_back(); }

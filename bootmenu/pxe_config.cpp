@@ -98,5 +98,5 @@ std::unique_ptr<xml_node> parsePxeMenuConfig(const char* bytes, uint32_t receive
     unsigned line = 0, column = 0;
     if (!parse_xml(document, input, line, column))
         return nullptr;
-    return std::unique_ptr<xml_node>(document.release_root());
+    return document.release_root();
 }

@@ -225,11 +225,9 @@ bool read_binary_xml(xml_reader_interface& handler, i_file& input) {
 void binary_reader::startDocument() { stack_.clear(); }
 
 void binary_reader::startElement(const std::string& name) {
-    xml_node* node = new xml_node(name);
-    if (stack_.empty())
-        doc_.reset(node);
-    else
-        stack_.back()->append_child(node);
+    auto made = std::make_unique<xml_node>(name);
+    xml_node* node =
+        stack_.empty() ? doc_.reset(std::move(made)) : stack_.back()->append_child(std::move(made));
     stack_.push_back(node);
 }
 

@@ -49,13 +49,15 @@ xml_node::~xml_node() {
     }
 }
 
-void xml_node::insert_child(std::size_t position, xml_node* child) {
+xml_node* xml_node::insert_child(std::size_t position, std::unique_ptr<xml_node> child) {
     if (position > runs_.size())
         position = runs_.size();
     std::size_t index = position > 0 ? position - 1 : 0;
     child->parent_ = this;
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child.get());
+    xml_node* inserted = child.release(); // the children own it now
     runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(position), std::u16string());
+    return inserted;
 }
 
 xml_node* xml_node::find_child(const std::string& name) const {
@@ -78,24 +80,22 @@ unsigned xml_node::get_attribute_uint(const std::string& name, unsigned def) con
 // ---- xml_document -----------------------------------------------------------
 
 xml_document::xml_document(const xml_document& other)
-    : root_(other.root_ ? new xml_node(*other.root_) : nullptr) {}
+    : root_(other.root_ ? std::make_unique<xml_node>(*other.root_) : nullptr) {}
 
 xml_document& xml_document::operator=(const xml_document& other) {
     if (this != &other)
-        reset(other.root_ ? new xml_node(*other.root_) : nullptr);
+        reset(other.root_ ? std::make_unique<xml_node>(*other.root_) : nullptr);
     return *this;
 }
 
-xml_document::~xml_document() { delete root_; }
+xml_document::~xml_document() = default;
 
-void xml_document::reset(xml_node* root) {
-    if (root == root_)
-        return;
-    delete root_;
-    root_ = root;
+xml_node* xml_document::reset(std::unique_ptr<xml_node> root) {
+    root_ = std::move(root);
+    return root_.get();
 }
 
-xml_node* xml_document::release_root() { return std::exchange(root_, nullptr); }
+std::unique_ptr<xml_node> xml_document::release_root() { return std::move(root_); }
 
 // ---- attribute views ----------------------------------------------------------
 

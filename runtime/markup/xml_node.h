@@ -31,9 +31,11 @@ public:
     // run than children: run i + 1 follows child i) and a new empty run at
     // that position. Appending is insertion at runs().size(): the child lands
     // after the last child and the new empty run becomes the last run. The
-    // node takes ownership and becomes the child's parent.
-    void insert_child(std::size_t position, xml_node* child);
-    void append_child(xml_node* child) { insert_child(runs_.size(), child); }
+    // node takes ownership and becomes the child's parent; answers the child.
+    xml_node* insert_child(std::size_t position, std::unique_ptr<xml_node> child);
+    xml_node* append_child(std::unique_ptr<xml_node> child) {
+        return insert_child(runs_.size(), std::move(child));
+    }
 
     // The first child whose name is equal; null when none.
     xml_node* find_child(const std::string& name) const;
@@ -70,14 +72,15 @@ public:
     xml_document& operator=(const xml_document& other);
     ~xml_document();
 
-    xml_node* root() const { return root_; }
-    // Deletes the old tree and takes ownership of root (null empties it).
-    void reset(xml_node* root = nullptr);
+    xml_node* root() const { return root_.get(); }
+    // Deletes the old tree and takes ownership of root (null empties it);
+    // answers the new root.
+    xml_node* reset(std::unique_ptr<xml_node> root = nullptr);
     // Hands the tree to the caller and leaves the document empty.
-    xml_node* release_root();
+    std::unique_ptr<xml_node> release_root();
 
 private:
-    xml_node* root_ = nullptr;
+    std::unique_ptr<xml_node> root_;
 };
 
 // A view of one attribute value with an FX::FXWString copy made on first use.

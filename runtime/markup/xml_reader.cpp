@@ -1,5 +1,6 @@
 #include "runtime/markup/xml_reader.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -37,8 +38,7 @@ bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth) {
         case xml_lexer::tk_start_tag: {
             if (depth >= kXmlMaxDepth)
                 return false;
-            xml_node* child = new xml_node(lx.text());
-            node->append_child(child);
+            xml_node* child = node->append_child(std::make_unique<xml_node>(lx.text()));
             lx.next_token();
             if (!parse_element(lx, child, depth + 1))
                 return false;
@@ -64,14 +64,13 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
     line = 1;
     column = 1;
     doc.reset();
-    xml_lexer* lexer = nullptr;
+    std::unique_ptr<xml_lexer> lexer;
     bool ok = false;
     try {
-        lexer = new xml_lexer(input);
+        lexer = std::make_unique<xml_lexer>(input);
         xml_lexer& lx = *lexer;
         if (lx.kind() == xml_lexer::tk_start_tag) {
-            xml_node* root = new xml_node(lx.text());
-            doc.reset(root);
+            xml_node* root = doc.reset(std::make_unique<xml_node>(lx.text()));
             lx.next_token();
             ok = parse_element(lx, root, 1) && lx.kind() == xml_lexer::tk_end && input.good();
         } else if (lx.kind() == xml_lexer::tk_binary) {
@@ -84,7 +83,6 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
     if (lexer) {
         line = lexer->line();
         column = lexer->column() + 1;
-        delete lexer;
     }
     return ok;
 }

@@ -88,9 +88,8 @@ TEST_F(PxeTftp, SettingsOfTheSpecialElementChooseTheServer) {
     config.tftpServer = {0, 0, 0, 0};
     installServed(config);
     xml_node root("zml:menu");
-    xml_node* special = new xml_node("special");
+    xml_node* special = root.append_child(std::make_unique<xml_node>("special"));
     special->attributes()["server"] = u"127.0.0.1";
-    root.append_child(special);
     EXPECT_NE(loadPxeMenuConfig(access(), &root), nullptr);
     // A server the settings cannot name (0.0.0.0) is not asked.
     special->attributes()["server"] = u"127.0.1";

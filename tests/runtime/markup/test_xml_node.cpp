@@ -27,11 +27,11 @@ TEST(XmlNode, TextRunsAroundChildren) {
 TEST(XmlNode, InsertChildPlacesChildAndRun) {
     xml_node n("n");
     n.last_run() = u"r0";
-    n.append_child(new xml_node("a"));
+    n.append_child(std::make_unique<xml_node>("a"));
     n.last_run() = u"r1";
-    n.append_child(new xml_node("b"));
+    n.append_child(std::make_unique<xml_node>("b"));
     EXPECT_EQ(dump(&n), "n{}[\"r0\"a{}[\"\"]\"r1\"b{}[\"\"]\"\"]");
-    n.insert_child(0, new xml_node("first"));
+    n.insert_child(0, std::make_unique<xml_node>("first"));
     EXPECT_EQ(n.children()[0]->name(), "first");
     EXPECT_EQ(n.runs().size(), 4u);
     EXPECT_EQ(n.children()[0]->parent(), &n);
@@ -117,9 +117,10 @@ TEST(XmlNode, DocumentCopiesAreDeepAndIndependent) {
     xml_document empty_copy(empty);
     EXPECT_EQ(empty_copy.root(), nullptr);
 
-    xml_node* root = copy.release_root();
+    std::unique_ptr<xml_node> released = copy.release_root();
+    xml_node* root = released.get();
     EXPECT_EQ(copy.root(), nullptr);
-    copy.reset(root);
+    EXPECT_EQ(copy.reset(std::move(released)), root);
     EXPECT_EQ(copy.root(), root);
     copy.reset();
     EXPECT_EQ(copy.root(), nullptr);
@@ -145,9 +146,7 @@ TEST(XmlNode, DeepTreeIsDeletedWithoutRecursion) {
     auto* root = new xml_node("r");
     xml_node* n = root;
     for (int i = 0; i < 200000; ++i) {
-        auto* c = new xml_node("c");
-        n->append_child(c);
-        n = c;
+        n = n->append_child(std::make_unique<xml_node>("c"));
     }
     delete root;
 }
