@@ -1,5 +1,5 @@
 // Layout of a long formatted document: paragraphs of text with bold words
-// and breaks, and a table after every twentieth paragraph, read from markup
+// and breaks, and a table after every fifth paragraph, read from markup
 // of about 10 KB, 100 KB and 1 MB and laid out (runs measured, flow, tables,
 // finishing passes) at three widths. Measured with the fixed-width fake
 // font, so that the time is the layout's and not the font's.
@@ -31,12 +31,14 @@ std::u16string document(size_t bytes) {
                                       u"formatted ", u"document ",   u"with ",     u"tables ",
                                       u"and ",       u"paragraphs ", u"recovery ", u"disk "};
     std::u16string d;
-    for (int p = 0; d.size() < bytes; p++) {
+    // Whole sections of five paragraphs and a table, so that every size has
+    // the same mix.
+    for (int p = 0; d.size() < bytes || p % 5 != 0; p++) {
         d += u"<b>Paragraph</b> ";
         for (int w = 0; w < 40; w++)
             d += words[(p + w * 7) % 12];
         d += u"<br>\n";
-        if (p % 20 == 19) {
+        if (p % 5 == 4) {
             d += u"<table cellpadding=1>";
             for (int r = 0; r < 4; r++) {
                 d += u"<tr>";

@@ -50,5 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkNode(layout->root_, text.length(), 0);
     layout->layout(300, 0, true);
     layout->layout(kUnboundedWidth, 0, true);
+    // The size queries lay out a copy and leave the layout as it was.
+    const FXint lines = FXint(layout->lines_.size());
+    layout->getMinWidth();
+    layout->getMaxWidth();
+    layout->getHeightForWidth(120);
+    check(FXint(layout->lines_.size()) == lines);
     return 0;
 }

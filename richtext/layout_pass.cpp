@@ -15,6 +15,12 @@ namespace {
 
 using Node = FXKTextLayoutNode;
 
+void forgetNodeSizes(Node& node) {
+    node.cachedMinWidth = node.cachedNaturalWidth = 0;
+    for (Node& child : node.children)
+        forgetNodeSizes(child);
+}
+
 // The offset that aligns content of `content` pixels in `room` pixels.
 FXint alignOffset(FXuint valign, int64_t room, int64_t content) {
     const int64_t d = room - content;
@@ -38,6 +44,8 @@ void FXKTextLayout::layout(FXint width, FXint height, bool force) {
     if ((layoutFlags_ & kLayoutChanged) || force) {
         hUnit_ = vUnit_ = 0;
         measureCache_.clear();
+        // The nodes' widths were measured with the old run widths.
+        forgetNodeSizes(root_);
         measureRuns(0, FXint(runs_.size()));
         layoutFlags_ &= ~kLayoutChanged;
     }

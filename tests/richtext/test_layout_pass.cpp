@@ -129,15 +129,27 @@ TEST(LayoutPass, BackgroundImagePlacement) {
     }
 }
 
-TEST(LayoutPass, ResizeWithoutAChangedDocumentKeepsTheRunMetrics) {
+TEST(LayoutPass, OnlyAForcedLayoutMeasuresAgain) {
     Doc d;
-    d.text(u"aa bb").end();
+    Node& t = d.open(kNodeTable);
+    t.cellSpacing = 0;
+    d.open(kNodeRow);
+    Node& first = d.open(kNodeCell);
+    d.open(0); // a block: the cell's widths are kept in its size cache
+    d.text(u"aa bb").close().close();
+    Node& second = d.open(kNodeCell);
+    d.text(u"c").end();
     d.lay(100);
-    d.runs()[0].width = 99; // a stale measurement would survive a plain resize
+    d.runs()[0].width = 99; // a stale measurement survives a plain resize
     d.lay(200);
     EXPECT_EQ(d.runs()[0].width, 99);
+    // A forced layout (new fonts) measures runs and cells again.
+    FXFixedMeasure wider(10, 15, 12);
+    d.L().setTextMeasure(&wider);
     d.L().layout(200, 0, true);
-    EXPECT_EQ(d.runs()[0].width, 15);
+    EXPECT_EQ(d.runs()[0].width, 30);
+    EXPECT_EQ(first.rect.w, 50);
+    EXPECT_EQ(second.rect.x, 50);
 }
 
 } // namespace
