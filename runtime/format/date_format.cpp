@@ -131,10 +131,14 @@ int32_t DateFormatICU::parseToSeconds(const String& text, uint32_t& seconds) {
     return status;
 }
 
-DateFormatICU* CreateDateFormat(int style) { return new DateFormatICU(DateFormatICU::KindDate, style); }
-DateFormatICU* CreateTimeFormat(int style) { return new DateFormatICU(DateFormatICU::KindTime, style); }
-DateFormatICU* CreateDateTimeFormat(int style) {
-    return new DateFormatICU(DateFormatICU::KindDateTime, style);
+std::unique_ptr<DateFormatICU> CreateDateFormat(int style) {
+    return std::make_unique<DateFormatICU>(DateFormatICU::KindDate, style);
+}
+std::unique_ptr<DateFormatICU> CreateTimeFormat(int style) {
+    return std::make_unique<DateFormatICU>(DateFormatICU::KindTime, style);
+}
+std::unique_ptr<DateFormatICU> CreateDateTimeFormat(int style) {
+    return std::make_unique<DateFormatICU>(DateFormatICU::KindDateTime, style);
 }
 
 } // namespace Processor

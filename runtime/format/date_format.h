@@ -61,8 +61,8 @@ private:
     int style_;
 };
 
-DateFormatICU* CreateDateFormat(int style);
-DateFormatICU* CreateTimeFormat(int style);
-DateFormatICU* CreateDateTimeFormat(int style);
+std::unique_ptr<DateFormatICU> CreateDateFormat(int style);
+std::unique_ptr<DateFormatICU> CreateTimeFormat(int style);
+std::unique_ptr<DateFormatICU> CreateDateTimeFormat(int style);
 
 } // namespace Processor

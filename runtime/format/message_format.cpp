@@ -37,13 +37,13 @@ MessageFormatImpl::MessageFormatImpl() { RegisterStandardSubformats(*this); }
 
 MessageFormatImpl::~MessageFormatImpl() = default;
 
-void MessageFormatImpl::Register(const String& keyword, SubformatBase* subformat) {
+void MessageFormatImpl::Register(const String& keyword, std::unique_ptr<SubformatBase> subformat) {
     for (auto& entry : keywords_)
         if (entry.first == keyword) {
-            entry.second.reset(subformat);
+            entry.second = std::move(subformat);
             return;
         }
-    keywords_.emplace_back(keyword, std::unique_ptr<SubformatBase>(subformat));
+    keywords_.emplace_back(keyword, std::move(subformat));
 }
 
 // A pattern is compiled once into its texts and fields, then formatted from
@@ -242,7 +242,7 @@ void MessageFormatImpl::FormatField(Scan& scan, const String* const* parts, int 
     MessageField field{parts, n};
     if (n == 1) {
         if (!simple_)
-            simple_.reset(NewDefaultSubformat());
+            simple_ = NewDefaultSubformat();
         simple_->Format(arg, result, field);
         return;
     }
@@ -260,7 +260,7 @@ void MessageFormatImpl::FormatField(Scan& scan, const String* const* parts, int 
         }
 }
 
-MessageFormat* CreateMessageFormat() { return new MessageFormatImpl(); }
+std::unique_ptr<MessageFormat> CreateMessageFormat() { return std::make_unique<MessageFormatImpl>(); }
 
 // ---- Convenience functions ---------------------------------------------
 

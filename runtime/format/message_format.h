@@ -60,7 +60,7 @@ public:
     ~MessageFormatImpl() override;
     int32_t Format(String& result, const String& pattern, const Variant* args, int32_t count) override;
     // Replaces an older subformat of the same keyword.
-    void Register(const String& keyword, SubformatBase* subformat);
+    void Register(const String& keyword, std::unique_ptr<SubformatBase> subformat);
 
 private:
     struct Piece;
@@ -86,7 +86,7 @@ private:
     std::shared_ptr<Compiled> last_;
 };
 
-MessageFormat* CreateMessageFormat();
+std::unique_ptr<MessageFormat> CreateMessageFormat();
 
 // result is emptied first.
 void FormatMessage(String& result, const String& pattern, const Variant* args, int32_t count);

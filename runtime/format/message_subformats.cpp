@@ -94,7 +94,7 @@ public:
         switch (value.getType()) {
         case Variant::TDate: {
             if (!date_)
-                date_.reset(CreateDateTimeFormat(kDateShort));
+                date_ = CreateDateTimeFormat(kDateShort);
             String text;
             if (date_->format(text, value.getDate()) == 0)
                 text = String(u"<unknown>");
@@ -107,7 +107,7 @@ public:
         case Variant::TLong64:
         case Variant::TULong64: {
             if (!number_)
-                number_.reset(CreateNumberFormat(0));
+                number_ = CreateNumberFormat(0);
             String text;
             if (number_->Format(text, value, 0) == 0)
                 text = String(u"<unknown>");
@@ -189,7 +189,7 @@ public:
             format = &decimal_;
         } else {
             if (!locale_)
-                locale_.reset(CreateNumberFormat(0));
+                locale_ = CreateNumberFormat(0);
             format = locale_.get();
         }
         String text;
@@ -223,9 +223,9 @@ public:
         if (format_ && style != style_)
             format_.reset();
         if (!format_) {
-            format_.reset(kind_ == DateFormatICU::KindDate   ? CreateDateFormat(style)
-                          : kind_ == DateFormatICU::KindTime ? CreateTimeFormat(style)
-                                                             : CreateDateTimeFormat(style));
+            format_ = kind_ == DateFormatICU::KindDate   ? CreateDateFormat(style)
+                      : kind_ == DateFormatICU::KindTime ? CreateTimeFormat(style)
+                                                         : CreateDateTimeFormat(style);
             style_ = style;
         }
         Date date;
@@ -382,7 +382,7 @@ protected:
                 return SaturateToLong(limit.charAt(0) == u'-' ? -v : v);
         }
         if (!parser_)
-            parser_.reset(CreateNumberFormat(0));
+            parser_ = CreateNumberFormat(0);
         return SaturateToLong(parser_->Parse(limit, nullptr));
     }
 
@@ -530,20 +530,20 @@ private:
 } // namespace
 
 void RegisterStandardSubformats(MessageFormatImpl& format) {
-    format.Register(String(u"number"), new SubformatNumber());
-    format.Register(String(u"date"), new SubformatDate(DateFormatICU::KindDate));
-    format.Register(String(u"time"), new SubformatDate(DateFormatICU::KindTime));
-    format.Register(String(u"date_time"), new SubformatDate(DateFormatICU::KindDateTime));
-    format.Register(String(u"choice"), new SubformatChoice());
-    format.Register(String(u"concord"), new SubformatConcord());
-    format.Register(String(u"error"), new SubformatError());
-    format.Register(String(u"size"), new SubformatSize());
-    format.Register(String(u"ellipsis"), new SubformatEllipsis());
-    format.Register(String(u"path_ellipsis"), new SubformatPathEllipsis());
-    format.Register(String(u"time_span"), new SubformatTimeSpan());
+    format.Register(String(u"number"), std::make_unique<SubformatNumber>());
+    format.Register(String(u"date"), std::make_unique<SubformatDate>(DateFormatICU::KindDate));
+    format.Register(String(u"time"), std::make_unique<SubformatDate>(DateFormatICU::KindTime));
+    format.Register(String(u"date_time"), std::make_unique<SubformatDate>(DateFormatICU::KindDateTime));
+    format.Register(String(u"choice"), std::make_unique<SubformatChoice>());
+    format.Register(String(u"concord"), std::make_unique<SubformatConcord>());
+    format.Register(String(u"error"), std::make_unique<SubformatError>());
+    format.Register(String(u"size"), std::make_unique<SubformatSize>());
+    format.Register(String(u"ellipsis"), std::make_unique<SubformatEllipsis>());
+    format.Register(String(u"path_ellipsis"), std::make_unique<SubformatPathEllipsis>());
+    format.Register(String(u"time_span"), std::make_unique<SubformatTimeSpan>());
 }
 
-SubformatBase* NewDefaultSubformat() { return new SubformatSimple(); }
+std::unique_ptr<SubformatBase> NewDefaultSubformat() { return std::make_unique<SubformatSimple>(); }
 
 int32_t PluralCategory(double value) {
     return PluralCategory(value, FX::atoi32(FormatMessages::Narrow(FormatMessages::PluralRule)));

@@ -5,6 +5,7 @@
 #include "runtime/format/message_format.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Processor {
 
@@ -19,6 +20,6 @@ int32_t PartNumber(const String& part);
 void RegisterStandardSubformats(MessageFormatImpl& format);
 
 // The rendering of a field without a keyword (by the argument's type).
-SubformatBase* NewDefaultSubformat();
+std::unique_ptr<SubformatBase> NewDefaultSubformat();
 
 } // namespace Processor

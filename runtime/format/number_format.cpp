@@ -207,18 +207,18 @@ void NumberFormatICU::SetPrecision(int32_t maxFractionDigits) {
         format_->setMaximumFractionDigits(maxFractionDigits);
 }
 
-NumberFormat* CreateNumberFormat(int kind) {
+std::unique_ptr<NumberFormat> CreateNumberFormat(int kind) {
     if (kind == 1)
-        return new NumberFormatHEX(16);
+        return std::make_unique<NumberFormatHEX>(16);
     if (kind != 0)
-        return new NumberFormatHEX(10);
+        return std::make_unique<NumberFormatHEX>(10);
     UErrorCode status = U_ZERO_ERROR;
     icu::NumberFormat* format = icu::NumberFormat::createInstance(status);
     if (U_FAILURE(status)) {
         delete format;
         format = nullptr;
     }
-    return new NumberFormatICU(format);
+    return std::make_unique<NumberFormatICU>(format);
 }
 
 // ---- Sizes -------------------------------------------------------------
@@ -232,7 +232,7 @@ const char16_t* SizeUnitName(int32_t unit) {
 SizeFormatImpl::SizeFormatImpl() : parser_(CreateNumberFormat(0)) {
     double divisor = 1;
     for (int d = 0; d < 4; ++d) {
-        display_[d].reset(CreateNumberFormat(0));
+        display_[d] = CreateNumberFormat(0);
         display_[d]->SetPrecision(d);
     }
     for (int u = 0; u < 5; ++u) {
@@ -313,7 +313,7 @@ double SizeFormatImpl::Parse(const String& text, int32_t* consumed, int32_t defa
     return number;
 }
 
-SizeFormat* CreateSizeFormat() { return new SizeFormatImpl(); }
+std::unique_ptr<SizeFormat> CreateSizeFormat() { return std::make_unique<SizeFormatImpl>(); }
 
 // ---- Time spans --------------------------------------------------------
 
@@ -346,6 +346,6 @@ public:
 
 } // namespace
 
-TimeSpanFormat* CreateTimeSpanFormat() { return new TimeSpanFormatImpl(); }
+std::unique_ptr<TimeSpanFormat> CreateTimeSpanFormat() { return std::make_unique<TimeSpanFormatImpl>(); }
 
 } // namespace Processor

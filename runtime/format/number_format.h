@@ -67,7 +67,7 @@ private:
 };
 
 // Kind 0: ICU, default locale; kind 1: radix 16; any other: radix 10.
-NumberFormat* CreateNumberFormat(int kind);
+std::unique_ptr<NumberFormat> CreateNumberFormat(int kind);
 
 // Byte counts as a number and a unit name (" bytes", " KB", " MB", " GB",
 // " TB" from the message table).
@@ -117,7 +117,7 @@ private:
     double thresholds_[5];
 };
 
-SizeFormat* CreateSizeFormat();
+std::unique_ptr<SizeFormat> CreateSizeFormat();
 
 // Milliseconds as hours (at least two digits, not limited to 24), minutes
 // and seconds, optionally with milliseconds: 01:02:03 or 01:02:03.004.
@@ -127,7 +127,7 @@ public:
     virtual int32_t Format(String& result, uint32_t milliseconds, bool withMilliseconds) = 0;
 };
 
-TimeSpanFormat* CreateTimeSpanFormat();
+std::unique_ptr<TimeSpanFormat> CreateTimeSpanFormat();
 
 // The display name of a size unit (0 to 4), from the message table.
 const char16_t* SizeUnitName(int32_t unit);

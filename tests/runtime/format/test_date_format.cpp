@@ -25,7 +25,7 @@ class DateFormatTest : public EnUsTest {};
 TEST_F(DateFormatTest, Styles) {
     const double t = 1700000000000.0; // 2023-11-14 22:13:20 UTC
     struct Case {
-        DateFormatICU* (*make)(int);
+        std::unique_ptr<DateFormatICU> (*make)(int);
         int style;
         const char16_t* text;
     } cases[] = {
