@@ -1,11 +1,12 @@
 // Rich-text markup: any input (as UTF-8) is read into a layout and laid out
 // without a fault, and what it leaves is consistent: every run lies in the
 // document text, every hosted object stands on its placeholder, every node
-// range lies in the text.
+// range lies in the text; the hosted objects paint.
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/toolkit/fxapp.h"
+#include "platform/toolkit/fxdc.h"
 #include "platform/toolkit/fxtext.h"
 #include "richtext/text_layout.h"
 
@@ -56,5 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     layout->getMaxWidth();
     layout->getHeightForWidth(120);
     check(FXint(layout->lines_.size()) == lines);
+    FXKRecordingDC dc(400, 300);
+    for (const auto& object : layout->objects_) {
+        object.second->paint(dc, object.second->getRect(), false, 0);
+        object.second->paint(dc, object.second->getRect(), true, kNodeHot | kNodeDisabled);
+    }
     return 0;
 }

@@ -37,7 +37,7 @@ FXuint FXKTextFormatIndent::open(FXKTextFormatArgs& args) {
         if (!is(args.strings[i], u"value"))
             continue;
         const FXWString& value = args.strings[i + 1];
-        s.indent = FXint(number(value));
+        s.indent = FXint(FXMIN(number(value), 0x7fffffffu));
         if (s.indent != 0) {
             s.flags |= kStyleIndent;
             if (value.length() > 0 && value[value.length() - 1] == u'x')

@@ -140,7 +140,10 @@ long Animation::FXAnimationTimerClient::onTimeout(FXObject*, FXSelector, void*) 
 
 Animation::Animation(FXKTextLayout* owner, FXImage* image, FXint frameWidth, FXint frameHeight,
                      FXint interval)
-    : Image(owner, image), frameWidth_(frameWidth), frameHeight_(frameHeight), interval_(interval) {
+    : Image(owner, image),
+      frameWidth_(FXMAX(frameWidth, 0)),
+      frameHeight_(FXMAX(frameHeight, 0)),
+      interval_(interval) {
     FXint iw = image ? image->getWidth() : 0;
     FXint ih = image ? image->getHeight() : 0;
     columns_ = iw / (frameWidth_ > 0 ? frameWidth_ : 1);
@@ -177,8 +180,9 @@ void Animation::paint(FXKDC& dc, const FXKRect& rect, bool transparent, FXuint) 
         return;
     }
     FXint column = current_ % columns_, row = current_ / columns_;
-    dc.drawImagePart(image_, FXKRect(rect.x, rect.y, frameWidth_, frameHeight_), frameWidth_ * column,
-                     frameHeight_ * row, blendFor(transparent));
+    dc.drawImagePart(image_, FXKRect(rect.x, rect.y, frameWidth_, frameHeight_),
+                     clamp32(int64_t(frameWidth_) * column), clamp32(int64_t(frameHeight_) * row),
+                     blendFor(transparent));
 }
 
 // ---- Icon ------------------------------------------------------------------------------------
@@ -268,7 +272,7 @@ void Line::paint(FXKDC& dc, const FXKRect& rect, bool, FXuint) {
         dc.setBackground(fore);
         w = w / 2;
         FXTheme::GradientFill(dc, FXKRect(x, y, w, h), 0);
-        x += w;
+        x = clamp32(int64_t(x) + w);
         dc.setForeground(fore);
         dc.setBackground(back);
         FXTheme::GradientFill(dc, FXKRect(x, y, w, h), 0);
@@ -276,9 +280,9 @@ void Line::paint(FXKDC& dc, const FXKRect& rect, bool, FXuint) {
     }
     case kLineSunken:
         dc.setForeground(second_);
-        dc.drawLine(x, y, x + w, y);
+        dc.drawLine(x, y, clamp32(int64_t(x) + w), y);
         dc.setForeground(first_);
-        dc.drawLine(x, y + 1, x + w, y + 1);
+        dc.drawLine(x, clamp32(int64_t(y) + 1), clamp32(int64_t(x) + w), clamp32(int64_t(y) + 1));
         break;
     default:
         break;

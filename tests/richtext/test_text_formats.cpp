@@ -219,6 +219,8 @@ TEST_F(Formats, InlineStyleTags) {
     EXPECT_EQ(0, styleAt(1).indent);
     EXPECT_FALSE(styleAt(2).flags & kStyleIndent);
     EXPECT_EQ(-12, styleAt(3).indent);
+    read(u"<indent value=4294967295px>a");
+    EXPECT_EQ(-0x7fffffff, styleAt(0).indent); // kept in range before it is negated
 
     read(u"<font stock=title>a</font><tabpoint value=20>b</tabpoint>c");
     EXPECT_EQ(FXWString(u"title"), styleAt(0).fontName);
