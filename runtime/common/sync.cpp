@@ -1,5 +1,6 @@
 #include "runtime/common/sync.h"
 
+#include <mutex>
 #include <new>
 
 namespace Common {
@@ -148,21 +149,21 @@ void ReadWriteLock::WakeWaiters() {
 void ReadWriteLock::LockRead() {
     const std::uint32_t self = CurrentThreadId();
     for (;;) {
-        mutex_.Lock();
-        if (writer_ == 0 || writer_ == self) {
-            Node* n = free_;
-            if (n)
-                free_ = n->next;
-            else
-                n = new Node;
-            n->thread = self;
-            n->next = readers_;
-            readers_ = n;
-            mutex_.Unlock();
-            return;
+        {
+            std::lock_guard<::Mutex> lock(mutex_);
+            if (writer_ == 0 || writer_ == self) {
+                Node* n = free_;
+                if (n)
+                    free_ = n->next;
+                else
+                    n = new Node;
+                n->thread = self;
+                n->next = readers_;
+                readers_ = n;
+                return;
+            }
+            ++waiters_;
         }
-        ++waiters_;
-        mutex_.Unlock();
         semaphore_.Wait();
     }
 }
@@ -170,32 +171,31 @@ void ReadWriteLock::LockRead() {
 void ReadWriteLock::LockWrite() {
     const std::uint32_t self = CurrentThreadId();
     for (;;) {
-        mutex_.Lock();
-        if (writer_ == self) {
-            ++writeCount_;
-            mutex_.Unlock();
-            return;
+        {
+            std::lock_guard<::Mutex> lock(mutex_);
+            if (writer_ == self) {
+                ++writeCount_;
+                return;
+            }
+            bool free = writer_ == 0;
+            // Read locks of the calling thread itself do not stand in the way.
+            for (Node* n = readers_; free && n; n = n->next)
+                if (n->thread != self)
+                    free = false;
+            if (free) {
+                writer_ = self;
+                writeCount_ = 1;
+                return;
+            }
+            ++waiters_;
         }
-        bool free = writer_ == 0;
-        // Read locks of the calling thread itself do not stand in the way.
-        for (Node* n = readers_; free && n; n = n->next)
-            if (n->thread != self)
-                free = false;
-        if (free) {
-            writer_ = self;
-            writeCount_ = 1;
-            mutex_.Unlock();
-            return;
-        }
-        ++waiters_;
-        mutex_.Unlock();
         semaphore_.Wait();
     }
 }
 
 void ReadWriteLock::UnlockRead() {
     const std::uint32_t self = CurrentThreadId();
-    mutex_.Lock();
+    std::lock_guard<::Mutex> lock(mutex_);
     for (Node** link = &readers_; *link; link = &(*link)->next) {
         if ((*link)->thread != self)
             continue;
@@ -206,27 +206,24 @@ void ReadWriteLock::UnlockRead() {
         WakeWaiters();
         break;
     }
-    mutex_.Unlock();
 }
 
 void ReadWriteLock::UnlockWrite() {
     if (--writeCount_ >= 1)
         return;
-    mutex_.Lock();
+    std::lock_guard<::Mutex> lock(mutex_);
     writer_ = 0;
     WakeWaiters();
-    mutex_.Unlock();
 }
 
 // ---- SignalOnce ---------------------------------------------------------------
 
 void SignalOnce(SignalOnceState& state) {
-    state.mutex.Lock();
+    std::lock_guard<::Mutex> lock(state.mutex);
     if (!state.signalled) {
         state.signalled = true;
         state.semaphore.Signal();
     }
-    state.mutex.Unlock();
 }
 
 } // namespace Common

@@ -87,26 +87,26 @@ public:
     // A counted reference to the instance, made on first use. An instance
     // whose count has just reached zero is taken back.
     static Ref<T> Instance() {
-        Common::StaticMutex::Guard guard(s_lock);
-        if (Singleton* current = s_instance.load(std::memory_order_acquire)) {
+        Common::StaticMutex::Guard guard(lock_);
+        if (Singleton* current = instance_.load(std::memory_order_acquire)) {
             // Brought back from zero: the FinalRelease of that zero is still
             // to come and must keep the object.
             if (current->AddRef() == 1)
-                ++s_revivals;
+                ++revivals_;
             return Ref<T>(NewRef<T>(current));
         }
         void* memory = AllocateObject(sizeof(Singleton));
         ScopeExit release([memory] { DeleteObject(memory); });
         Singleton* made = ::new (memory) Singleton();
         release.Dismiss();
-        s_instance.store(made, std::memory_order_release);
+        instance_.store(made, std::memory_order_release);
         return Ref<T>(NewRef<T>(made));
     }
 
     // The current instance without a reference, and the lock that guards it
     // (for tests).
-    static T* Peek() noexcept { return s_instance.load(std::memory_order_acquire); }
-    static Common::StaticMutex& InstanceLock() noexcept { return s_lock; }
+    static T* Peek() noexcept { return instance_.load(std::memory_order_acquire); }
+    static Common::StaticMutex& InstanceLock() noexcept { return lock_; }
 
 protected:
     // Every time the count reaches zero a FinalRelease follows; when Instance
@@ -114,29 +114,26 @@ protected:
     // object, so that only the last one may destroy it (and no later one
     // reads a destroyed object).
     bool FinalRelease() override {
-        s_lock.Lock();
-        if (s_revivals > 0) {
-            --s_revivals;
-            s_lock.Unlock();
-            return false;
+        {
+            Common::StaticMutex::Guard guard(lock_);
+            if (revivals_ > 0) {
+                --revivals_;
+                return false;
+            }
+            Singleton* self = this;
+            if (this->RefCount() != 0 ||
+                !instance_.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel))
+                return false; // taken again by Instance, or no longer the instance
         }
-        Singleton* self = this;
-        if (this->RefCount() == 0 &&
-            s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel)) {
-            s_lock.Unlock();
-            return T::FinalRelease();
-        }
-        // Taken again by Instance, or no longer the instance.
-        s_lock.Unlock();
-        return false;
+        return T::FinalRelease();
     }
 
 private:
     Singleton() = default;
 
-    static inline std::atomic<Singleton*> s_instance{nullptr};
-    static inline Common::StaticMutex s_lock;
-    static inline uint32_t s_revivals = 0; // guarded by s_lock
+    static inline std::atomic<Singleton*> instance_{nullptr};
+    static inline Common::StaticMutex lock_;
+    static inline uint32_t revivals_ = 0; // guarded by lock_
 };
 
 // Unregisters every node (dropping each singleton's registry reference after
