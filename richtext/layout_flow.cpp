@@ -332,9 +332,8 @@ FXint FXKTextLayout::layoutFlow(FXint& right, FXint& second, FXint x, FXint y, F
     FXint top = y;
 
     for (FXKTextLayoutNode& child : node->children) {
-        if (child.flags & kNodeHidden) {
-            // A hidden node takes no room: its text is not laid out.
-            child.firstLine = child.endLine = FXint(lines_.size());
+        if (layOutHidden(&child, FXint(lines_.size()))) {
+            // Its text is not laid out.
             runCursor = std::max(runCursor, child.endRun);
             continue;
         }

@@ -112,12 +112,9 @@ void FXKTextLayout::moveNodeTree(FXKTextLayoutNode* node, FXint dx, FXint dy) {
 
 FXint FXKTextLayout::layoutDiv(FXint& right, FXint& second, FXint x, FXint y, FXint width,
                                FXKTextLayoutNode* div, StyleCursor& cursor) {
-    div->firstLine = FXint(lines_.size());
-    if (div->flags & kNodeHidden) {
-        div->rect = FXKRect();
-        div->endLine = div->firstLine;
+    if (layOutHidden(div, FXint(lines_.size())))
         return y;
-    }
+    div->firstLine = FXint(lines_.size());
     if (div->flags & kDivVertical) {
         div->rect = FXKRect(x, y, 0, 0);
         FXint widest = 0;
@@ -246,13 +243,10 @@ void FXKTextLayout::arrangeVerticalDiv(FXKTextLayoutNode* div) {
 
 FXint FXKTextLayout::layoutGrid(FXint& right, FXint& second, FXint x, FXint y, FXint width,
                                 FXKTextLayoutNode* table, StyleCursor& cursor) {
-    table->firstLine = FXint(lines_.size());
-    if (table->flags & kNodeHidden) {
-        // A hidden table takes no room; its text is not laid out.
-        table->rect = FXKRect();
-        table->endLine = table->firstLine;
+    // A hidden table's text is not laid out.
+    if (layOutHidden(table, FXint(lines_.size())))
         return y;
-    }
+    table->firstLine = FXint(lines_.size());
     const FXint hu = horizontalUnit(table), vu = verticalUnit(table);
     const int64_t hSpace = int64_t(table->cellSpacing) * hu;
     const int64_t hPad = int64_t(table->cellPadding) * hu;

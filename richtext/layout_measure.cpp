@@ -20,6 +20,22 @@ struct FXKTextMeasureState {
     FXint rootWidth = 0, rootHeight = 0;
 };
 
+// A fixed width (> 0) over measured widths: a minimum above it makes the
+// natural width the minimum; otherwise both become the fixed width (exact)
+// or at least it.
+void applyFixedWidth(FXint& minimum, FXint& natural, FXint fixed, bool exact) {
+    if (fixed <= 0)
+        return;
+    if (minimum > fixed) {
+        natural = minimum;
+    } else if (exact) {
+        minimum = natural = fixed;
+    } else {
+        minimum = std::max(minimum, fixed);
+        natural = std::max(natural, fixed);
+    }
+}
+
 bool isPlaceholderOrHidden(const FXKTextLayoutNode* node) {
     return node && (node->flags & (kNodePlaceholder | kNodeHidden));
 }
@@ -70,23 +86,12 @@ FXint FXKTextLayout::measureText(FXint& minimum, FXint& natural, FXKTextLayoutNo
             lineSum += w;
     }
     const FXint fixed = fixedWidthOf(node);
-    if (node && (node->flags & kNodeCell) && fixed > 0) {
-        if (minimum > fixed)
-            natural = minimum;
-        else
-            minimum = natural = fixed;
-    }
+    if (node && (node->flags & kNodeCell))
+        applyFixedWidth(minimum, natural, fixed, true);
     natural = std::max(natural, minimum);
     minimum = std::max(minimum, clamp32(piece));
     natural = std::max(natural, clamp32(lineSum));
-    if (fixed > 0) {
-        if (minimum > fixed) {
-            natural = minimum;
-        } else {
-            minimum = std::max(minimum, fixed);
-            natural = std::max(natural, fixed);
-        }
-    }
+    applyFixedWidth(minimum, natural, fixed, false);
     if (keyed && keyFirst != keySecond)
         measureCache_[key] = {minimum, natural};
     return minimum;
@@ -147,15 +152,7 @@ FXint FXKTextLayout::measureNode(FXint& minimum, FXint& natural, FXKTextLayoutNo
             measurePiece(cursor, node->endRun);
             m = std::max(m, minimum);
             n = std::max(n, natural);
-            const FXint fixed = fixedWidthOf(node);
-            if (fixed > 0) {
-                if (m > fixed) {
-                    n = m;
-                } else {
-                    m = std::max(m, fixed);
-                    n = std::max(n, fixed);
-                }
-            }
+            applyFixedWidth(m, n, fixedWidthOf(node), false);
             minimum = std::max(minimum, m);
             natural = std::max(natural, n);
             node->cachedMinWidth = minimum;
@@ -169,13 +166,7 @@ FXint FXKTextLayout::measureNode(FXint& minimum, FXint& natural, FXKTextLayoutNo
                 minimum = std::max(minimum, cm);
                 natural = std::max(natural, cn);
             }
-            const FXint fixed = fixedWidthOf(node);
-            if (fixed > 0) {
-                if (minimum > fixed)
-                    natural = minimum;
-                else
-                    minimum = natural = fixed;
-            }
+            applyFixedWidth(minimum, natural, fixedWidthOf(node), true);
             node->cachedMinWidth = minimum;
             node->cachedNaturalWidth = natural;
             return minimum;

@@ -332,32 +332,36 @@ void FXKTextLayout::resetNodeMetrics(FXKTextLayoutNode* node, bool deep) {
 
 // ---- colours -----------------------------------------------------------------------
 
+namespace {
+
+// The first colour set of: the hover colours (state, node) of a hot node, the
+// state's colour, the node's colour, the layout's default.
+FXColor colourOf(const FXKTextLayoutNode* node, const FXKTextStyleState* state,
+                 FXColorHandle FXKTextStyleState::*own, FXColorHandle FXKTextStyleState::*hover,
+                 FXColorHandle FXKTextLayoutNode::*nodeOwn, FXColorHandle FXKTextLayoutNode::*nodeHover,
+                 const FXColorHandle& fallback) {
+    const FXColorHandle* order[] = {
+        node && (node->flags & kNodeHot) && state ? &(state->*hover) : nullptr,
+        node && (node->flags & kNodeHot) ? &(node->*nodeHover) : nullptr,
+        state ? &(state->*own) : nullptr,
+        node ? &(node->*nodeOwn) : nullptr,
+    };
+    for (const FXColorHandle* c : order)
+        if (c && colorValue(*c))
+            return colorValue(*c);
+    return colorValue(fallback);
+}
+
+} // namespace
+
 FXColor FXKTextLayout::textColourOf(const FXKTextLayoutNode* node, const FXKTextStyleState* state) const {
-    if (node && (node->flags & kNodeHot)) {
-        if (state && colorValue(state->hoverTextColor))
-            return colorValue(state->hoverTextColor);
-        if (colorValue(node->hoverTextColor))
-            return colorValue(node->hoverTextColor);
-    }
-    if (state && colorValue(state->textColor))
-        return colorValue(state->textColor);
-    if (node && colorValue(node->textColor))
-        return colorValue(node->textColor);
-    return colorValue(textColor_);
+    return colourOf(node, state, &FXKTextStyleState::textColor, &FXKTextStyleState::hoverTextColor,
+                    &FXKTextLayoutNode::textColor, &FXKTextLayoutNode::hoverTextColor, textColor_);
 }
 
 FXColor FXKTextLayout::backColourOf(const FXKTextLayoutNode* node, const FXKTextStyleState* state) const {
-    if (node && (node->flags & kNodeHot)) {
-        if (state && colorValue(state->hoverBackColor))
-            return colorValue(state->hoverBackColor);
-        if (colorValue(node->hoverBackColor))
-            return colorValue(node->hoverBackColor);
-    }
-    if (state && colorValue(state->backColor))
-        return colorValue(state->backColor);
-    if (node && colorValue(node->backColor))
-        return colorValue(node->backColor);
-    return colorValue(backColor_);
+    return colourOf(node, state, &FXKTextStyleState::backColor, &FXKTextStyleState::hoverBackColor,
+                    &FXKTextLayoutNode::backColor, &FXKTextLayoutNode::hoverBackColor, backColor_);
 }
 
 } // namespace FX

@@ -43,6 +43,21 @@ std::vector<size_t> spannedRows(const std::vector<std::vector<Node*>>& children,
 
 } // namespace
 
+void FXKTextLayout::moveChildrenAfter(FXKTextLayoutNode* parent, const FXKTextLayoutNode* after, FXint dy,
+                                      bool withLines) {
+    bool later = false;
+    for (Node& child : parent->children) {
+        if (later) {
+            if (withLines)
+                moveLines(lines_, child.firstLine, child.endLine, dy);
+            child.rect.y = clamp32(int64_t(child.rect.y) + dy);
+            offsetChildren(0, dy, &child);
+        }
+        if (&child == after)
+            later = true;
+    }
+}
+
 FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint y, FXint width, FXint W,
                                     FXint H, FXKTextLayoutNode* table, std::vector<FXKTextLayoutNode*>& rows,
                                     const std::vector<FXint>& columnWidths, FXint R, StyleCursor& cursor) {
@@ -261,16 +276,7 @@ FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint 
             continue;
         bottom += r.extra;
         r.row->rect.h = clamp32(int64_t(r.row->rect.h) + r.extra);
-        bool later = false;
-        for (Node& child : table->children) {
-            if (later) {
-                moveLines(lines_, child.firstLine, child.endLine, r.extra);
-                child.rect.y = clamp32(int64_t(child.rect.y) + r.extra);
-                offsetChildren(0, r.extra, &child);
-            }
-            if (&child == r.row)
-                later = true;
-        }
+        moveChildrenAfter(table, r.row, r.extra, true);
     }
 
     // ---- text after the last child
@@ -472,25 +478,9 @@ void FXKTextLayout::giveHeightToRow(FXKTextLayoutNode* cell, FXKTextLayoutNode* 
     // Everything below the row moves down: the table's later lines and
     // children, then what follows the table in the cell.
     moveLines(lines_, row->endLine, table->endLine, p);
-    bool later = false;
-    for (Node& child : table->children) {
-        if (later) {
-            child.rect.y = clamp32(int64_t(child.rect.y) + p);
-            offsetChildren(0, p, &child);
-        }
-        if (&child == row)
-            later = true;
-    }
+    moveChildrenAfter(table, row, p, false);
     moveLines(lines_, table->endLine, cell->endLine, p);
-    later = false;
-    for (Node& child : cell->children) {
-        if (later) {
-            child.rect.y = clamp32(int64_t(child.rect.y) + p);
-            offsetChildren(0, p, &child);
-        }
-        if (&child == table)
-            later = true;
-    }
+    moveChildrenAfter(cell, table, p, false);
 }
 
 } // namespace FX

@@ -33,6 +33,16 @@ inline FXint mul32(int64_t a, int64_t b) { return clamp32(a * b); }
 
 inline bool visible(const FXKTextLayoutNode& n) { return !(n.flags & kNodeHidden); }
 
+// A hidden block takes no room: an empty rectangle and no lines (from
+// `lineCount` on). False for a visible one.
+inline bool layOutHidden(FXKTextLayoutNode* node, FXint lineCount) {
+    if (visible(*node))
+        return false;
+    node->rect = FXKRect();
+    node->firstLine = node->endLine = lineCount;
+    return true;
+}
+
 // The bottoms of lines [first, end) move down by dy.
 inline void moveLines(std::vector<FXKTextLine>& lines, FXint first, FXint end, FXint dy) {
     first = std::max<FXint>(first, 0);

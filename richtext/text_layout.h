@@ -296,6 +296,10 @@ public:
     // Extra 0: the cell's free height.
     void distributeCellHeights(FXKTextLayoutNode* cell, FXint extra);
     void giveHeightToTable(FXKTextLayoutNode* cell, FXKTextLayoutNode* table, int64_t amount);
+    // Moves the children of the parent after `after` (and their descendants;
+    // with their lines when asked) down by dy.
+    void moveChildrenAfter(FXKTextLayoutNode* parent, const FXKTextLayoutNode* after, FXint dy,
+                           bool withLines);
     void giveHeightToRow(FXKTextLayoutNode* cell, FXKTextLayoutNode* table, FXKTextLayoutNode* row,
                          FXint part);
     enum : FXint {

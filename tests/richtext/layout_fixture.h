@@ -129,6 +129,18 @@ public:
         current = current->parent;
         return *this;
     }
+    // A table whose lengths count in pixels, and a row of it with a fixed height.
+    Node& pixelTable(FXuchar spacing = 0) {
+        Node& t = open(kNodeTable);
+        t.flags |= kNodeHtml;
+        t.cellSpacing = spacing;
+        return t;
+    }
+    Node& row(FXint height = 0) {
+        Node& r = open(kNodeRow);
+        r.heightAttr = height;
+        return r;
+    }
     // Ends the document: the root's range, the changed mark.
     Doc& end() {
         while (current != &root())

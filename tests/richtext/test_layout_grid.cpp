@@ -144,9 +144,7 @@ TEST(LayoutGrid, PercentageRowsShareTheTablesSlack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Doc d;
-        Node& t = d.open(kNodeTable);
-        t.flags |= kNodeHtml; // pixels
-        t.cellSpacing = 0;
+        Node& t = d.pixelTable();
         t.heightAttr = 200;
         std::vector<Node*> rows;
         for (size_t r = 0; r < c.fixed.size(); r++) {
@@ -177,19 +175,15 @@ TEST(LayoutGrid, PercentageRowsShareTheTablesSlack) {
 
 TEST(LayoutGrid, RowSpanSharesItsNeedAmongItsRows) {
     Doc d;
-    Node& t = d.open(kNodeTable);
-    t.flags |= kNodeHtml;
-    t.cellSpacing = 4;
-    Node& first = d.open(kNodeRow);
-    first.heightAttr = 20;
+    Node& t = d.pixelTable(4);
+    d.row(20);
     Node& tall = d.open(kNodeCell);
     tall.rowspan = 2;
     tall.flags |= kNodeRowspan;
     d.run(u"a").br().run(u"a").br().run(u"a").br().run(u"a").close(); // 60 px
     d.open(kNodeCell);
     d.run(u"b").close().close();
-    Node& second = d.open(kNodeRow);
-    second.heightAttr = 20;
+    Node& second = d.row(20);
     d.open(kNodeCell);
     d.run(u"c").end();
     d.L().normalizeTableSpans(&t);
@@ -244,11 +238,8 @@ TEST(LayoutGrid, NarrowTableReachesTheWiderTextAboveIt) {
 
 TEST(LayoutGrid, NestedFullHeightTableFillsItsCell) {
     Doc d;
-    Node& outer = d.open(kNodeTable);
-    outer.flags |= kNodeHtml;
-    outer.cellSpacing = 0;
-    Node& row = d.open(kNodeRow);
-    row.heightAttr = 100;
+    d.pixelTable();
+    d.row(100);
     Node& cell = d.open(kNodeCell);
     d.run(u"a").br();
     Node& inner = d.open(kNodeTable);
@@ -289,11 +280,8 @@ TEST(LayoutGrid, DivisionWithUniformWidthWrapsItsItems) {
 
 TEST(LayoutGrid, VerticalDivisionStacksIntoColumns) {
     Doc d;
-    Node& outer = d.open(kNodeTable);
-    outer.flags |= kNodeHtml;
-    outer.cellSpacing = 0;
-    Node& row = d.open(kNodeRow);
-    row.heightAttr = 100;
+    d.pixelTable();
+    d.row(100);
     d.open(kNodeCell);
     Node& div = d.open(kNodeDiv | FXKTextLayout::kDivVertical);
     Node* items[3];

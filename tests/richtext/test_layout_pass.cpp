@@ -17,11 +17,8 @@ TEST(LayoutPass, NegativeWidthLaysOutAtZero) {
 
 TEST(LayoutPass, BottomAlignedCellContentMovesDown) {
     Doc d;
-    Node& t = d.open(kNodeTable);
-    t.flags |= kNodeHtml;
-    t.cellSpacing = 0;
-    Node& row = d.open(kNodeRow);
-    row.heightAttr = 30;
+    d.pixelTable();
+    d.row(30);
     Node& cell = d.open(kNodeCell);
     cell.align = 32;
     Node& inner = d.open(0);
@@ -110,12 +107,9 @@ TEST(LayoutPass, BackgroundImagePlacement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.placement);
         Doc d;
-        Node& block = d.open(kNodeTable);
-        block.flags |= kNodeHtml;
-        block.cellSpacing = 0;
+        Node& block = d.pixelTable();
         block.widthAttr = -100;
-        Node& row = d.open(kNodeRow);
-        row.heightAttr = 50;
+        d.row(50);
         d.open(kNodeCell);
         d.run(chars(u'a', 20)).end();
         FXImage image(&d.app, nullptr, 0, 20, 20);
