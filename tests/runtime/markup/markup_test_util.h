@@ -39,6 +39,16 @@ inline std::string utf8(const std::u16string& s) {
     return out;
 }
 
+// Text markup of `depth` nested empty elements "e".
+inline std::string nested_text(unsigned depth) {
+    std::string s;
+    for (unsigned i = 0; i < depth; ++i)
+        s += "<e>";
+    for (unsigned i = 0; i < depth; ++i)
+        s += "</e>";
+    return s;
+}
+
 // name{attr="value" ...}["run"child"run"...]
 inline std::string dump(const xml_node* n) {
     if (!n)

@@ -259,19 +259,11 @@ TEST(XmlBinary, AllReadersAgreeOnTheNestingLimit) {
             b.varint(0).varint(0); // the run after the child, the end of the children
         return b.bytes;
     };
-    auto text = [](unsigned depth) {
-        std::string s;
-        for (unsigned i = 0; i < depth; ++i)
-            s += "<e>";
-        for (unsigned i = 0; i < depth; ++i)
-            s += "</e>";
-        return s;
-    };
     for (unsigned depth : {kXmlMaxDepth - 1, kXmlMaxDepth, kXmlMaxDepth + 1}) {
         const bool expected = depth <= kXmlMaxDepth;
         EXPECT_EQ(read(version1(depth)).ok, expected) << depth;
         EXPECT_EQ(read(version2(depth)).ok, expected) << depth;
-        EXPECT_EQ(read(text(depth)).ok, expected) << depth;
+        EXPECT_EQ(read(markup_test::nested_text(depth)).ok, expected) << depth;
     }
 }
 

@@ -163,17 +163,10 @@ TEST(XmlText, PositionsOfFailures) {
 }
 
 TEST(XmlText, NestingIsLimited) {
-    auto nested = [](unsigned depth) {
-        std::string s;
-        for (unsigned i = 0; i < depth; ++i)
-            s += "<e>";
-        for (unsigned i = 0; i < depth; ++i)
-            s += "</e>";
-        return s;
-    };
-    EXPECT_EQ(tree(nested(kXmlMaxDepth)).substr(0, 4), "e{}[");
-    EXPECT_EQ(tree(nested(kXmlMaxDepth + 1)), "FAIL 1:" + std::to_string(kXmlMaxDepth * 3 + 1));
-    EXPECT_EQ(tree(nested(100000)).substr(0, 4), "FAIL");
+    using markup_test::nested_text;
+    EXPECT_EQ(tree(nested_text(kXmlMaxDepth)).substr(0, 4), "e{}[");
+    EXPECT_EQ(tree(nested_text(kXmlMaxDepth + 1)), "FAIL 1:" + std::to_string(kXmlMaxDepth * 3 + 1));
+    EXPECT_EQ(tree(nested_text(100000)).substr(0, 4), "FAIL");
 }
 
 TEST(XmlText, BinaryMagicHandsOverAfterFourBytes) {
