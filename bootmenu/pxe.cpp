@@ -25,10 +25,10 @@ constexpr uint8_t kPxeClientLength = 9;
 // leaves alone reads as failed.
 constexpr uint16_t kPxeStatusSent = kPxeStatusFailure;
 
-using kv::get16;
-using kv::get32;
-using kv::put16;
-using kv::put32;
+using kv::Get16;
+using kv::Get32;
+using kv::Put16;
+using kv::Put32;
 
 // The data of vendor sub-option n, when the reply is a PXE client's reply that
 // carries it with exactly `expected` bytes; null otherwise.
@@ -159,20 +159,20 @@ const uint8_t* PxeAccess::getPxeCachedReply() {
     if (replyFilled())
         return reply_;
     uint8_t info[kCachedInfoSize] = {};
-    put16(info + 0, kPxeStatusSent);
-    put16(info + kCachedInfoPacketType, kPacketTypeCachedReply);
+    Put16(info + 0, kPxeStatusSent);
+    Put16(info + kCachedInfoPacketType, kPacketTypeCachedReply);
     DosMemoryBlock block(kCachedInfoSize, info);
     if (!block.allocated())
         return nullptr;
     if (callPxeApi(kPxeGetCachedInfo, block.getFarPointer()) != 0)
         return nullptr;
-    if (block.copyOut(info, kCachedInfoSize) != kCachedInfoSize || get16(info) != kPxeStatusSuccess)
+    if (block.copyOut(info, kCachedInfoSize) != kCachedInfoSize || Get16(info) != kPxeStatusSuccess)
         return nullptr;
-    const uint32_t n = get16(info + kCachedInfoBufferSize) < kPxeReplySize
-                           ? get16(info + kCachedInfoBufferSize)
+    const uint32_t n = Get16(info + kCachedInfoBufferSize) < kPxeReplySize
+                           ? Get16(info + kCachedInfoBufferSize)
                            : kPxeReplySize;
     const uint32_t from =
-        uint32_t(get16(info + kCachedInfoBufferSegment)) * 16 + get16(info + kCachedInfoBufferOffset);
+        uint32_t(Get16(info + kCachedInfoBufferSegment)) * 16 + Get16(info + kCachedInfoBufferOffset);
     uint8_t copy[kPxeReplySize];
     if (n != 0 && dosmemget(from, n, copy) != 0)
         return nullptr;
@@ -209,18 +209,18 @@ int PxeAccess::tftpReadFile(const char* name, void* buffer, uint32_t size, const
     }
 
     uint8_t b[kTftpBlockSize] = {};
-    put16(b + 0, kPxeStatusSent);
+    Put16(b + 0, kPxeStatusSent);
     std::memcpy(b + kTftpFileName, name, nameLength);
-    put32(b + kTftpBufferSize, size);
-    put32(b + kTftpBuffer, data.getLinearAddress());
+    Put32(b + kTftpBufferSize, size);
+    Put32(b + kTftpBuffer, data.getLinearAddress());
     if (settings != nullptr) {
         std::memcpy(b + kTftpServer, settings->server, 4);
         std::memcpy(b + kTftpGateway, settings->gateway, 4);
         std::memcpy(b + kTftpMulticast, settings->multicast, 4);
-        put16(b + kTftpClientPort, settings->clientPort);
-        put16(b + kTftpServerPort, settings->serverPort);
-        put16(b + kTftpOpenTimeOut, settings->openTimeOut);
-        put16(b + kTftpReopenDelay, settings->reopenDelay);
+        Put16(b + kTftpClientPort, settings->clientPort);
+        Put16(b + kTftpServerPort, settings->serverPort);
+        Put16(b + kTftpOpenTimeOut, settings->openTimeOut);
+        Put16(b + kTftpReopenDelay, settings->reopenDelay);
     } else {
         // Packet values go in the packet's own byte order.
         std::memcpy(b + kTftpServer, reply + kBootpServerAddress, 4);
@@ -231,8 +231,8 @@ int PxeAccess::tftpReadFile(const char* name, void* buffer, uint32_t size, const
         std::memcpy(b + kTftpMulticast, &multicast, 4);
         std::memcpy(b + kTftpClientPort, &clientPort, 2);
         std::memcpy(b + kTftpServerPort, &serverPort, 2);
-        put16(b + kTftpOpenTimeOut, getPxeOpenTimeOut(reply, replySize_));
-        put16(b + kTftpReopenDelay, getPxeReopenDelay(reply, replySize_));
+        Put16(b + kTftpOpenTimeOut, getPxeOpenTimeOut(reply, replySize_));
+        Put16(b + kTftpReopenDelay, getPxeReopenDelay(reply, replySize_));
     }
     DosMemoryBlock request(kTftpBlockSize, b);
     if (!request.allocated())
@@ -241,12 +241,12 @@ int PxeAccess::tftpReadFile(const char* name, void* buffer, uint32_t size, const
     const uint16_t ax = callPxeApi(kPxeTftpReadFile, request.getFarPointer());
     uint8_t answer[kTftpBlockSize] = {};
     if (ax != 0 || request.copyOut(answer, kTftpBlockSize) != kTftpBlockSize ||
-        get16(answer) != kPxeStatusSuccess)
+        Get16(answer) != kPxeStatusSuccess)
         return kPxeTftpFailed;
     if (data.copyOut(buffer, size) != size)
         return kPxeTftpFailed;
     if (received != nullptr) {
-        const uint32_t got = get32(answer + kTftpBufferSize);
+        const uint32_t got = Get32(answer + kTftpBufferSize);
         *received = got < size ? got : size;
     }
     return kPxeTftpOk;

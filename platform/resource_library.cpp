@@ -89,24 +89,24 @@ bool findArchiveStart(int fd, uint64_t fileSize, uint64_t& start) {
         return false;
     for (uint64_t i = tailSize - kEocdSize + 1; i-- > 0;) {
         const unsigned char* e = tail.data() + i;
-        if (kv::get32(e) != 0x06054b50)
+        if (kv::Get32(e) != 0x06054b50)
             continue;
         const uint64_t eocdPos = fileSize - tailSize + i;
         const uint32_t commentLength = uint32_t(e[20]) | uint32_t(e[21]) << 8;
         if (eocdPos + kEocdSize + commentLength != fileSize)
             continue;
-        uint64_t cdSize = kv::get32(e + 12);
-        uint64_t cdOffset = kv::get32(e + 16);
+        uint64_t cdSize = kv::Get32(e + 12);
+        uint64_t cdOffset = kv::Get32(e + 16);
         uint64_t cdEnd = eocdPos;
         if (cdSize == 0xFFFFFFFF || cdOffset == 0xFFFFFFFF) {
             // ZIP64: the locator lies right before the record, the ZIP64 record
             // right before the locator.
             unsigned char z[56];
             if (eocdPos < 20 + sizeof z || !readAt(fd, eocdPos - 20 - sizeof z, z, sizeof z) ||
-                kv::get32(z) != 0x06064b50)
+                kv::Get32(z) != 0x06064b50)
                 return false;
-            cdSize = kv::get64(z + 40);
-            cdOffset = kv::get64(z + 48);
+            cdSize = kv::Get64(z + 40);
+            cdOffset = kv::Get64(z + 48);
             cdEnd = eocdPos - 20 - sizeof z;
         }
         if (cdSize > cdEnd || cdOffset > cdEnd - cdSize)

@@ -20,10 +20,10 @@ constexpr uint16_t kMulticastServerPort = 1759;
 constexpr uint8_t kMulticastOpenTimeout = 4;
 constexpr uint8_t kMulticastReopenDelay = 2;
 
-using kv::get16;
-using kv::get32;
-using kv::put16;
-using kv::put32;
+using kv::Get16;
+using kv::Get32;
+using kv::Put16;
+using kv::Put32;
 
 std::string trimmedName(const uint8_t* p) {
     size_t n = kNameSize;
@@ -141,7 +141,7 @@ void Machine::buildLoader() {
     uint8_t* record = memory_.data() + kRecordAddress;
     record[0] = 'L';
     record[1] = 'B';
-    put16(record + 2, kNamesSegment);
+    Put16(record + 2, kNamesSegment);
     record[4] = uint8_t(std::min<size_t>(config_.entries.size(), 255));
     record[5] = 0xFF;
     record[6] = config_.flags;
@@ -200,8 +200,8 @@ void Machine::buildPxe() {
     uint8_t* s = memory_.data() + kPxeStructure;
     memcpy(s, "!PXE", 4);
     s[kPxeStructLength] = kPxeStructureSize;
-    put16(s + kPxeStructEntryOffset, kPxeEntryOffset);
-    put16(s + kPxeStructEntrySegment, kPxeEntrySegment);
+    Put16(s + kPxeStructEntryOffset, kPxeEntryOffset);
+    Put16(s + kPxeStructEntrySegment, kPxeEntrySegment);
     uint8_t sum = 0;
     for (uint32_t i = 0; i < kPxeStructureSize; ++i)
         sum = uint8_t(sum + s[i]);
@@ -386,26 +386,26 @@ uint16_t Machine::pxeCachedInfo(uint32_t address) {
     uint8_t b[kCachedInfoSize];
     if (!read(address, b, sizeof b))
         return kPxeStatusFailure;
-    const uint16_t type = get16(b + kCachedInfoPacketType);
-    const uint16_t size = get16(b + kCachedInfoBufferSize);
+    const uint16_t type = Get16(b + kCachedInfoPacketType);
+    const uint16_t size = Get16(b + kCachedInfoBufferSize);
     uint16_t status = kPxeStatusSuccess;
     if (type != kPacketTypeDhcpAck && type != kPacketTypeCachedReply) {
         status = kPxeStatusUnsupported;
     } else if (size == 0) {
-        put16(b + kCachedInfoBufferSize, kReplySize);
-        put16(b + kCachedInfoBufferOffset, 0);
-        put16(b + kCachedInfoBufferSegment, kReplySegment);
-        put16(b + kCachedInfoBufferLimit, kReplySize);
+        Put16(b + kCachedInfoBufferSize, kReplySize);
+        Put16(b + kCachedInfoBufferOffset, 0);
+        Put16(b + kCachedInfoBufferSegment, kReplySegment);
+        Put16(b + kCachedInfoBufferLimit, kReplySize);
     } else {
         const uint32_t to =
-            (uint32_t(get16(b + kCachedInfoBufferSegment)) << 4) + get16(b + kCachedInfoBufferOffset);
+            (uint32_t(Get16(b + kCachedInfoBufferSegment)) << 4) + Get16(b + kCachedInfoBufferOffset);
         const uint16_t n = size < kReplySize ? size : uint16_t(kReplySize);
         if (write(to, memory_.data() + (uint32_t(kReplySegment) << 4), n))
-            put16(b + kCachedInfoBufferSize, n);
+            Put16(b + kCachedInfoBufferSize, n);
         else
             status = kPxeStatusFailure;
     }
-    put16(b, status);
+    Put16(b, status);
     write(address, b, sizeof b);
     return status;
 }
@@ -417,8 +417,8 @@ uint16_t Machine::pxeTftpReadFile(uint32_t address) {
     TftpRequest request;
     request.file.assign(reinterpret_cast<const char*>(b + kTftpFileName),
                         strnlen(reinterpret_cast<const char*>(b + kTftpFileName), kTftpFileNameSize));
-    request.limit = get32(b + kTftpBufferSize);
-    const uint32_t buffer = get32(b + kTftpBuffer);
+    request.limit = Get32(b + kTftpBufferSize);
+    const uint32_t buffer = Get32(b + kTftpBuffer);
     memcpy(request.server.data(), b + kTftpServer, 4);
     request.port = config_.tftpPort;
     request.timeoutMs = config_.tftpTimeoutMs;
@@ -461,8 +461,8 @@ uint16_t Machine::pxeTftpReadFile(uint32_t address) {
               request.server[2], request.server[3], request.port, request.file.c_str(),
               tftpResultName(result), got);
     }
-    put16(b, status);
-    put32(b + kTftpBufferSize, got);
+    Put16(b, status);
+    Put32(b + kTftpBufferSize, got);
     write(address, b, sizeof b);
     return status;
 }

@@ -31,7 +31,7 @@ std::string packet16(uint16_t a, uint16_t b) {
 
 std::string errorPacket(uint16_t code, const char* text) { return packet16(kError, code) + text + '\0'; }
 
-uint16_t get16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t Get16(const unsigned char* p) { return uint16_t(p[0] << 8 | p[1]); }
 
 } // namespace
 
@@ -112,16 +112,16 @@ TftpResult tftpRead(const TftpRequest& request, std::string& data) {
             send(errorPacket(5, "Unknown transfer ID"), from);
             continue;
         }
-        const uint16_t op = get16(buf);
+        const uint16_t op = Get16(buf);
         if (op == kError)
-            return get16(buf + 2) == 1 ? TftpResult::NotFound : TftpResult::Refused;
+            return Get16(buf + 2) == 1 ? TftpResult::NotFound : TftpResult::Refused;
         if (op != kData)
             continue;
         if (!havePeer) {
             peer = from;
             havePeer = true;
         }
-        const uint16_t block = get16(buf + 2);
+        const uint16_t block = Get16(buf + 2);
         const size_t length = static_cast<size_t>(n) - 4;
         if (expected != 1 && block == uint16_t(expected - 1)) { // our acknowledgement was lost
             send(last, peer);

@@ -26,8 +26,8 @@ protected:
     // point is segment:offset; `valid` makes its bytes sum to 0.
     void plant(uint32_t address, uint8_t length, uint16_t segment, uint16_t offset, bool valid = true) {
         uint8_t s[0x58] = {'!', 'P', 'X', 'E', length};
-        kv::put16(s + kPxeStructEntryOffset, offset);
-        kv::put16(s + kPxeStructEntrySegment, segment);
+        kv::Put16(s + kPxeStructEntryOffset, offset);
+        kv::Put16(s + kPxeStructEntrySegment, segment);
         uint8_t sum = 0;
         for (uint32_t i = 0; i < length && i < sizeof s; ++i)
             sum = uint8_t(sum + s[i]);

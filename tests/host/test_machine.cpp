@@ -271,8 +271,8 @@ TEST_F(Pxe, StructureIsFoundByTheScanAndValid) {
     for (int i = 0; i < s[kPxeStructLength]; ++i)
         sum = uint8_t(sum + s[i]);
     EXPECT_EQ(sum, 0);
-    EXPECT_EQ(kv::get16(s + kPxeStructEntryOffset), kvhost::kPxeEntryOffset);
-    EXPECT_EQ(kv::get16(s + kPxeStructEntrySegment), kvhost::kPxeEntrySegment);
+    EXPECT_EQ(kv::Get16(s + kPxeStructEntryOffset), kvhost::kPxeEntryOffset);
+    EXPECT_EQ(kv::Get16(s + kPxeStructEntrySegment), kvhost::kPxeEntrySegment);
 
     install(); // no PXE: nothing to find
     int signatures = 0;
@@ -291,10 +291,10 @@ TEST_F(Pxe, CachedInfoPointsAtTheReplyOrCopiesIt) {
     uint8_t b[kCachedInfoSize] = {1, 0, kPacketTypeCachedReply, 0};
     EXPECT_EQ(call(kPxeGetCachedInfo, b, sizeof b), 0);
     EXPECT_EQ(b[0] | b[1] << 8, 0);
-    const unsigned size = kv::get16(b + kCachedInfoBufferSize);
+    const unsigned size = kv::Get16(b + kCachedInfoBufferSize);
     EXPECT_EQ(size, kvhost::kReplySize);
     const unsigned long at =
-        kv::get16(b + kCachedInfoBufferSegment) * 16ul + kv::get16(b + kCachedInfoBufferOffset);
+        kv::Get16(b + kCachedInfoBufferSegment) * 16ul + kv::Get16(b + kCachedInfoBufferOffset);
     uint8_t reply[kPxeReplySize];
     dosmemget(at, size, reply);
     EXPECT_EQ(reply[0], 2);
