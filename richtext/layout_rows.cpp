@@ -87,11 +87,19 @@ FXint FXKTextLayout::layoutGridRows(FXint& right, FXint& second, FXint x, FXint 
                                    : W;
     int64_t bottom = y;
     FXint runCursor = table->firstRun;
+    // A table's text between its rows is not laid out; a paragraph's text
+    // before each of its blocks is.
+    const bool isTable = (table->flags & kNodeTable) != 0;
     for (auto it = table->children.begin(); it != table->children.end(); ++it) {
         Node& child = *it;
         if (!visible(child)) {
             runCursor = std::max(runCursor, child.endRun);
             continue;
+        }
+        if (!isTable && child.firstRun > runCursor) {
+            bottom = layoutLines(R, second, x, clamp32(bottom), W, runCursor, child.firstRun, runCursor,
+                                 child.firstRun, table, cursor);
+            runCursor = child.firstRun;
         }
         if (child.flags & kNodeRow) {
             Node& row = child;

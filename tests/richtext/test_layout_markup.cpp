@@ -64,6 +64,25 @@ TEST_F(LayoutMarkup, PercentageTableTakesItsShareOfTheWidth) {
     EXPECT_EQ(all(kNodeCell)[1]->rect.x, 100);
 }
 
+TEST_F(LayoutMarkup, ParagraphKeepsItsTextAroundABlock) {
+    layout->parseMarkup(FXWString(u"<p>before<hr>after</p>tail"));
+    layout->layout(300, 0, false);
+    // "before", the separator's block, "after", "tail": each text on a line.
+    for (const FXKTextRun& run : layout->runs_) {
+        if (run.textEnd == run.textBegin)
+            continue;
+        bool onALine = false;
+        for (FXint i = 0; i < FXint(layout->runs_.size()); i++)
+            if (&layout->runs_[i] == &run)
+                for (const FXKTextLine& line : layout->lines_)
+                    onALine |= i >= line.firstRun && i <= line.lastRun;
+        EXPECT_TRUE(onALine) << "run at " << run.textBegin;
+    }
+    ASSERT_GE(layout->lines_.size(), 3u);
+    EXPECT_EQ(layout->lines_[0].bottom, 15);
+    EXPECT_EQ(layout->getHeight(), layout->lines_.back().bottom);
+}
+
 TEST_F(LayoutMarkup, SizeQueriesOfReadMarkup) {
     layout->parseMarkup(
         FXWString(u"<b>one</b> two three<br>four<table><tr><td>five six</td><td>seven</td></tr>"
