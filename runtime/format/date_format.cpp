@@ -64,10 +64,19 @@ DateFormatICU::DateFormatICU(int kind, int style) : kind_(kind), style_(style) {
 
 DateFormatICU::~DateFormatICU() = default;
 
+void DateFormatICU::FollowDefaultZone() {
+    if (style_ == kDateFixedUtc)
+        return;
+    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
+    if (zone && format_->getTimeZone() != *zone)
+        format_->adoptTimeZone(zone.release());
+}
+
 int32_t DateFormatICU::format(String& out, const Date& date) {
     out.remove();
     if (!format_)
         return 0;
+    FollowDefaultZone();
     format_->format(date.Milliseconds(), out);
     return out.length();
 }
@@ -75,6 +84,7 @@ int32_t DateFormatICU::format(String& out, const Date& date) {
 int32_t DateFormatICU::parse(const String& text, Date& out) {
     if (!format_)
         return U_UNSUPPORTED_ERROR;
+    FollowDefaultZone();
     UErrorCode status = U_ZERO_ERROR;
     UDate parsed = format_->parse(text, status);
     if (U_FAILURE(status))

@@ -56,6 +56,11 @@ public:
     virtual int32_t parseToSeconds(const String& text, uint32_t& seconds);
 
 private:
+    // Gives the formatter ICU's current default zone when that changed since
+    // it was made (a kept formatter follows the zone); the fixed style stays
+    // in UTC.
+    void FollowDefaultZone();
+
     std::unique_ptr<icu::DateFormat> format_;
     int kind_;
     int style_;

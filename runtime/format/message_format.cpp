@@ -7,7 +7,6 @@
 #include "runtime/format/message_subformats.h"
 
 #include <unicode/locid.h>
-#include <unicode/timezone.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -269,8 +268,8 @@ namespace {
 // Formatters are reused by later calls on the same thread (their ICU
 // formatters are costly to make); a nested call, such as an error argument
 // formatting its own texts, takes another one. A change of ICU's default
-// locale or of its default time zone retires the kept ones (their number
-// and date formatters were made for the old ones).
+// locale retires the kept ones; their date formatters follow a change of
+// the default time zone themselves (DateFormatICU).
 class FormatterCache {
 public:
     std::unique_ptr<MessageFormatImpl> Take() {
@@ -283,11 +282,6 @@ public:
                 locale_ = current->getName();
             }
             localeObject_ = current;
-        }
-        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::createDefault());
-        if (!zone_ || !zone || *zone != *zone_) {
-            free_.clear();
-            zone_ = std::move(zone);
         }
         if (free_.empty())
             return std::make_unique<MessageFormatImpl>();
@@ -304,7 +298,6 @@ private:
     std::vector<std::unique_ptr<MessageFormatImpl>> free_;
     std::string locale_;
     const icu::Locale* localeObject_ = nullptr;
-    std::unique_ptr<icu::TimeZone> zone_; // the default zone the kept formatters were made in
 };
 
 FormatterCache& Cache() {

@@ -51,9 +51,14 @@ TEST_F(DateFormatTest, Styles) {
 TEST_F(DateFormatTest, FixedFormIsUtcInEveryZone) {
     std::unique_ptr<DateFormatICU> f(CreateDateTimeFormat(4));
     EXPECT_EQ(Fmt(*f, 0), String(u"1970-01-01 00:00:00 UNC"));
+    std::unique_ptr<DateFormatICU> madeInUtc(CreateTimeFormat(1));
+    EXPECT_EQ(Fmt(*madeInUtc, 0), String(u"12:00:00\u202FAM"));
     IcuDefaults::SetZone(u"Etc/GMT-1"); // one hour east of UTC, no daylight time
     std::unique_ptr<DateFormatICU> east(CreateDateTimeFormat(4));
     EXPECT_EQ(Fmt(*east, 0), String(u"1970-01-01 00:00:00 UNC"));
+    EXPECT_EQ(Fmt(*f, 0), String(u"1970-01-01 00:00:00 UNC"));
+    // A formatter kept from before the change follows the new zone.
+    EXPECT_EQ(Fmt(*madeInUtc, 0), String(u"1:00:00\u202FAM"));
     std::unique_ptr<DateFormatICU> local(CreateTimeFormat(1));
     EXPECT_EQ(Fmt(*local, 0), String(u"1:00:00\u202FAM"));
 
