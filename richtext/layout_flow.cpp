@@ -182,7 +182,10 @@ FXint FXKTextLayout::runHeight(const FXKTextRun& run, FXKTextLayoutNode* node) {
     if (run.flags & kRunObject) {
         if (FXKTextPrimitive* object = findObject(run.textBegin)) {
             runWidth(run, node);
-            return object->getHeight();
+            // A control has no size of its own until it is placed (after the
+            // lines are made): its line takes the height it asked for.
+            const FXint h = object->getHeight();
+            return h > 0 ? h : run.height;
         }
     }
     return run.height;

@@ -76,6 +76,32 @@ TEST(LayoutPass, ObjectThatFillsItsCell) {
     EXPECT_EQ(d.runs().back().x, cell.rect.x + 10);
 }
 
+// Keeps the rectangle the layout hands it (window coordinates).
+class RecordingBox : public ControlBox {
+public:
+    using ControlBox::ControlBox;
+    void setRect(const FXKRect& r) override {
+        given = r;
+        ControlBox::setRect(r);
+    }
+    FXKRect given;
+};
+
+TEST(LayoutPass, ObjectsArePlacedOnTheirLinesAndScrolled) {
+    Doc d;
+    d.text(u"aaaa bbbb ");
+    RecordingBox* box = new RecordingBox(&d.L(), 20, 30);
+    d.object(box).text(u" cc").end();
+    d.L().setScrollOffset(3, 10);
+    d.lay(200);
+    // On the first line after "aaaa bbbb " (50 px); the line is as high as
+    // the box wants to be, though the box gets its size after the lines.
+    ASSERT_EQ(d.lines().size(), 1u);
+    EXPECT_EQ(d.lines()[0].height, 30);
+    EXPECT_EQ(box->given, FXKRect(50 - 3, 0 - 10, 20, 30));
+    EXPECT_EQ(box->getRect(), FXKRect(50, 0, 20, 30));
+}
+
 TEST(LayoutPass, HiddenNodesAreCollapsed) {
     Doc h;
     h.open(kNodeTable);
