@@ -38,7 +38,7 @@ constexpr uint32_t kRewindSiteId = 0x5e7a1002;
 // ---------------------------------------------------------------------------
 // Archive paths
 
-bool hostPath(const char16_t* path, std::string& out) {
+bool HostPath(const char16_t* path, std::string& out) {
     out.clear();
     if (path == nullptr)
         return false;
@@ -59,10 +59,10 @@ bool hostPath(const char16_t* path, std::string& out) {
 }
 
 // The file of the module (shared object or program) that holds this code.
-std::string ownModulePath() {
+std::string OwnModulePath() {
     Dl_info info;
     link_map* map = nullptr;
-    if (dladdr1(reinterpret_cast<void*>(&ownModulePath), &info, reinterpret_cast<void**>(&map),
+    if (dladdr1(reinterpret_cast<void*>(&OwnModulePath), &info, reinterpret_cast<void**>(&map),
                 RTLD_DL_LINKMAP) != 0 &&
         map != nullptr && map->l_name != nullptr && map->l_name[0] != '\0')
         return map->l_name;
@@ -71,7 +71,7 @@ std::string ownModulePath() {
     return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
 }
 
-bool readAt(int fd, uint64_t at, void* buf, size_t n) {
+bool ReadAt(int fd, uint64_t at, void* buf, size_t n) {
     return pread(fd, buf, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
 }
 
@@ -79,13 +79,13 @@ bool readAt(int fd, uint64_t at, void* buf, size_t n) {
 // directory record gives the directory's size and its offset counted from
 // the archive's start; the directory ends where that record (or the ZIP64
 // record before it) begins.
-bool findArchiveStart(int fd, uint64_t fileSize, uint64_t& start) {
+bool FindArchiveStart(int fd, uint64_t fileSize, uint64_t& start) {
     constexpr uint64_t kEocdSize = 22;
     if (fileSize < kEocdSize)
         return false;
     const uint64_t tailSize = std::min<uint64_t>(fileSize, kEocdSize + 0xFFFF);
     std::vector<unsigned char> tail(tailSize);
-    if (!readAt(fd, fileSize - tailSize, tail.data(), tail.size()))
+    if (!ReadAt(fd, fileSize - tailSize, tail.data(), tail.size()))
         return false;
     for (uint64_t i = tailSize - kEocdSize + 1; i-- > 0;) {
         const unsigned char* e = tail.data() + i;
@@ -102,7 +102,7 @@ bool findArchiveStart(int fd, uint64_t fileSize, uint64_t& start) {
             // ZIP64: the locator lies right before the record, the ZIP64 record
             // right before the locator.
             unsigned char z[56];
-            if (eocdPos < 20 + sizeof z || !readAt(fd, eocdPos - 20 - sizeof z, z, sizeof z) ||
+            if (eocdPos < 20 + sizeof z || !ReadAt(fd, eocdPos - 20 - sizeof z, z, sizeof z) ||
                 kv::Get32(z) != 0x06064b50)
                 return false;
             cdSize = kv::Get64(z + 40);
@@ -134,19 +134,19 @@ struct Archive {
     }
 };
 
-bool sameFile(const Archive& a, const struct stat& st) {
+bool SameFile(const Archive& a, const struct stat& st) {
     return a.device == st.st_dev && a.inode == st.st_ino && a.size == st.st_size &&
            a.modified.tv_sec == st.st_mtim.tv_sec && a.modified.tv_nsec == st.st_mtim.tv_nsec;
 }
 
-std::shared_ptr<Archive> openArchive(const std::string& path) {
+std::shared_ptr<Archive> OpenArchive(const std::string& path) {
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
     struct stat st;
     uint64_t start = 0;
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !findArchiveStart(fd, static_cast<uint64_t>(st.st_size), start)) {
+        !FindArchiveStart(fd, static_cast<uint64_t>(st.st_size), start)) {
         close(fd);
         return nullptr;
     }
@@ -187,9 +187,9 @@ struct DataFile {
         std::lock_guard<std::mutex> hold(lock);
         auto it = archives.find(path);
         struct stat st;
-        if (it != archives.end() && stat(path.c_str(), &st) == 0 && sameFile(*it->second, st))
+        if (it != archives.end() && stat(path.c_str(), &st) == 0 && SameFile(*it->second, st))
             return it->second;
-        auto archive = openArchive(path);
+        auto archive = OpenArchive(path);
         if (archive)
             archives[path] = archive;
         else if (it != archives.end())
@@ -211,7 +211,7 @@ struct LibraryError {
 // One error record: an empty message, so that the code's own text is
 // shown, and the 8-bit parameters "name" (the resource) and "reason"
 // (libzip's account).
-size_t serializeError(const LibraryError& e, void* buffer, size_t capacity) {
+size_t SerializeError(const LibraryError& e, void* buffer, size_t capacity) {
     SerializedErrorWriter writer;
     writer.AddError(e.code, e.site, kLibraryId, "");
     writer.AddNarrow("name", e.name);
@@ -220,7 +220,7 @@ size_t serializeError(const LibraryError& e, void* buffer, size_t capacity) {
     return writer.CopyTo(buffer, capacity);
 }
 
-uint32_t codeOfZipError(int zipError) {
+uint32_t CodeOfZipError(int zipError) {
     switch (zipError) {
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
@@ -264,18 +264,18 @@ struct ResourceFile {
     }
 };
 
-ResourceTable<DataFile>& dataFiles() { return staticResourceTable<DataFile>(); }
-ResourceTable<ResourceFile>& files() { return staticResourceTable<ResourceFile>(); }
+ResourceTable<DataFile>& DataFiles() { return StaticResourceTable<DataFile>(); }
+ResourceTable<ResourceFile>& Files() { return StaticResourceTable<ResourceFile>(); }
 
 // At unload the open files and data files go.
 struct UnloadFiles {
     ~UnloadFiles() {
-        files().clear();
-        dataFiles().clear();
+        Files().Clear();
+        DataFiles().Clear();
     }
 } g_unloadFiles;
 
-std::string entryName(const char* name) {
+std::string EntryName(const char* name) {
     std::string s(name);
     for (char& c : s)
         if (c == '\\')
@@ -284,7 +284,7 @@ std::string entryName(const char* name) {
 }
 
 // Sizes that an intact entry of this archive can have.
-bool plausibleSizes(const zip_stat_t& st, uint64_t archiveLength) {
+bool PlausibleSizes(const zip_stat_t& st, uint64_t archiveLength) {
     const zip_uint64_t need = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
     if ((st.valid & need) != need)
         return false;
@@ -296,21 +296,21 @@ bool plausibleSizes(const zip_stat_t& st, uint64_t archiveLength) {
     return st.size <= st.comp_size * 1032 + 1024;
 }
 
-bool openResource(ResourceHandle* handle, const char16_t* archivePath, const char* name,
+bool OpenResource(ResourceHandle* handle, const char16_t* archivePath, const char* name,
                   ResourceHandle dataFile) {
     if (handle == nullptr)
         return false;
     *handle = 0;
     std::string path;
-    if (name == nullptr || *name == '\0' || !hostPath(archivePath, path))
+    if (name == nullptr || *name == '\0' || !HostPath(archivePath, path))
         return false;
     if (path.empty())
-        path = ownModulePath();
+        path = OwnModulePath();
     std::shared_ptr<Archive> archive;
-    if (auto cache = dataFiles().get(dataFile))
+    if (auto cache = DataFiles().Get(dataFile))
         archive = cache->get(path);
     else
-        archive = openArchive(path);
+        archive = OpenArchive(path);
     if (!archive)
         return false;
 
@@ -319,7 +319,7 @@ bool openResource(ResourceHandle* handle, const char16_t* archivePath, const cha
     file->name = name;
     {
         std::lock_guard<std::mutex> hold(archive->lock);
-        const std::string wanted = entryName(name);
+        const std::string wanted = EntryName(name);
         zip_int64_t index = zip_name_locate(archive->zip, wanted.c_str(), 0);
         if (index < 0)
             index = zip_name_locate(archive->zip, wanted.c_str(), ZIP_FL_NOCASE);
@@ -334,7 +334,7 @@ bool openResource(ResourceHandle* handle, const char16_t* archivePath, const cha
             return false;
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return false;
-        if (!plausibleSizes(st, archive->length))
+        if (!PlausibleSizes(st, archive->length))
             return false;
         file->index = static_cast<zip_uint64_t>(index);
         file->size = st.size;
@@ -342,7 +342,7 @@ bool openResource(ResourceHandle* handle, const char16_t* archivePath, const cha
         if (file->stream == nullptr)
             return false;
     }
-    *handle = files().add(std::move(file));
+    *handle = Files().Add(std::move(file));
     return *handle != 0;
 }
 
@@ -350,18 +350,18 @@ bool openResource(ResourceHandle* handle, const char16_t* archivePath, const cha
 
 bool OpenResourceFileExtApi(ResourceHandle* handle, const char16_t* archivePath, const char* name,
                             ResourceHandle dataFile) {
-    return openResource(handle, archivePath, name, dataFile);
+    return OpenResource(handle, archivePath, name, dataFile);
 }
 
 bool OpenResourceFileZipApi(ResourceHandle* handle, const char16_t* archivePath, const char* name,
                             ResourceHandle dataFile) {
-    return openResource(handle, archivePath, name, dataFile);
+    return OpenResource(handle, archivePath, name, dataFile);
 }
 
-void CloseResourceFileApi(ResourceHandle handle) { files().remove(handle); }
+void CloseResourceFileApi(ResourceHandle handle) { Files().Remove(handle); }
 
 bool RewindResourceFileApi(ResourceHandle handle) {
-    auto file = files().get(handle);
+    auto file = Files().Get(handle);
     if (!file)
         return false;
     std::lock_guard<std::mutex> hold(file->archive->lock);
@@ -378,7 +378,7 @@ bool RewindResourceFileApi(ResourceHandle handle) {
 }
 
 bool SizeResourceFileApi(ResourceHandle handle, uint64_t* size) {
-    auto file = files().get(handle);
+    auto file = Files().Get(handle);
     if (!file || size == nullptr)
         return false;
     *size = file->size;
@@ -388,7 +388,7 @@ bool SizeResourceFileApi(ResourceHandle handle, uint64_t* size) {
 bool ReadResourceFileApi(ResourceHandle handle, void* buffer, uint32_t count, uint32_t* done) {
     if (done != nullptr)
         *done = 0;
-    auto file = files().get(handle);
+    auto file = Files().Get(handle);
     if (!file || done == nullptr || (buffer == nullptr && count != 0))
         return false;
     std::lock_guard<std::mutex> hold(file->archive->lock);
@@ -399,7 +399,7 @@ bool ReadResourceFileApi(ResourceHandle handle, void* buffer, uint32_t count, ui
         const zip_int64_t n = zip_fread(file->stream, out + *done, count - *done);
         if (n < 0) {
             zip_error_t* e = zip_file_get_error(file->stream);
-            file->fail(codeOfZipError(zip_error_code_zip(e)), kReadSiteId, zip_error_strerror(e));
+            file->fail(CodeOfZipError(zip_error_code_zip(e)), kReadSiteId, zip_error_strerror(e));
             return false;
         }
         if (n == 0)
@@ -410,7 +410,7 @@ bool ReadResourceFileApi(ResourceHandle handle, void* buffer, uint32_t count, ui
 }
 
 bool GetResourceFileErrorApi(ResourceHandle handle, void* buffer, uint32_t /*reserved*/) {
-    auto file = files().get(handle);
+    auto file = Files().Get(handle);
     if (!file || buffer == nullptr)
         return false;
     LibraryError error;
@@ -418,9 +418,9 @@ bool GetResourceFileErrorApi(ResourceHandle handle, void* buffer, uint32_t /*res
         std::lock_guard<std::mutex> hold(file->archive->lock);
         error = file->error;
     }
-    return error.code != 0 && serializeError(error, buffer, kResourceErrorBufferSize) != 0;
+    return error.code != 0 && SerializeError(error, buffer, kResourceErrorBufferSize) != 0;
 }
 
-ResourceHandle InitResourceDataFileApi() { return dataFiles().add(std::make_shared<DataFile>()); }
+ResourceHandle InitResourceDataFileApi() { return DataFiles().Add(std::make_shared<DataFile>()); }
 
-void CloseResourceDataFileApi(ResourceHandle dataFile) { dataFiles().remove(dataFile); }
+void CloseResourceDataFileApi(ResourceHandle dataFile) { DataFiles().Remove(dataFile); }

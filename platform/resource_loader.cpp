@@ -23,15 +23,15 @@ struct Loader {
     std::map<std::string, std::u16string> strings;
 };
 
-ResourceTable<Loader>& loaders() { return staticResourceTable<Loader>(); }
+ResourceTable<Loader>& Loaders() { return StaticResourceTable<Loader>(); }
 
 // At unload the loaders go.
 struct UnloadLoaders {
-    ~UnloadLoaders() { loaders().clear(); }
+    ~UnloadLoaders() { Loaders().Clear(); }
 } g_unloadLoaders;
 
 // UTF-8 to UTF-16; a byte that starts no valid sequence becomes "?".
-void appendUtf8(std::u16string& out, const std::string& in) {
+void AppendUtf8(std::u16string& out, const std::string& in) {
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const auto* end = p + in.size();
     while (p < end) {
@@ -78,7 +78,7 @@ public:
     BinaryMarkup(const std::vector<unsigned char>& data, Loader& loader)
         : p_(data.data()), end_(data.data() + data.size()), loader_(loader) {}
 
-    bool read() {
+    bool Read() {
         if (end_ - p_ < 6 || memcmp(p_, "BXML", 4) != 0)
             return false;
         version_ = p_[4];
@@ -86,22 +86,22 @@ public:
         if (version_ != 1 && version_ != 2)
             return false;
         bool none = false;
-        return element(0, none);
+        return Element(0, none);
     }
 
 private:
-    bool byte(unsigned& v) {
+    bool Byte(unsigned& v) {
         if (p_ >= end_)
             return false;
         v = *p_++;
         return true;
     }
 
-    bool varint(uint32_t& v) {
+    bool Varint(uint32_t& v) {
         v = 0;
         for (unsigned shift = 0;; shift += 7) {
             unsigned b;
-            if (!byte(b))
+            if (!Byte(b))
                 return false;
             v |= (b & 0x7F) << (shift % 32);
             if (b < 0x80)
@@ -109,7 +109,7 @@ private:
         }
     }
 
-    bool bytes(uint32_t n, std::string& out) {
+    bool Bytes(uint32_t n, std::string& out) {
         if (static_cast<size_t>(end_ - p_) < n)
             return false;
         out.assign(reinterpret_cast<const char*>(p_), n);
@@ -118,10 +118,10 @@ private:
     }
 
     // A name reference; `end` is set for identifier 0 when it ends a list.
-    bool name(std::string& out, bool zeroEnds, bool& end) {
+    bool Name(std::string& out, bool zeroEnds, bool& end) {
         end = false;
         uint32_t id;
-        if (!varint(id))
+        if (!Varint(id))
             return false;
         if (zeroEnds && id == 0) {
             end = true;
@@ -133,32 +133,32 @@ private:
             return true;
         }
         uint32_t length;
-        if (!varint(length) || !bytes(length, out))
+        if (!Varint(length) || !Bytes(length, out))
             return false;
         names_[id] = out;
         return true;
     }
 
-    bool text(std::string& out) {
+    bool Text(std::string& out) {
         uint32_t length;
-        return varint(length) && bytes(length, out);
+        return Varint(length) && Bytes(length, out);
     }
 
     // A version 2 value or content run: v >> 1 bytes; odd v marks raw data.
-    bool run(std::string& out, bool& raw) {
+    bool Run(std::string& out, bool& raw) {
         uint32_t v;
-        if (!varint(v) || !bytes(v >> 1, out))
+        if (!Varint(v) || !Bytes(v >> 1, out))
             return false;
         raw = (v & 1) != 0;
         return true;
     }
 
     // One element; `none` reports a version 2 list end instead of an element.
-    bool element(int depth, bool& none) {
+    bool Element(int depth, bool& none) {
         if (depth > kMaxDepth)
             return false;
         std::string elementName;
-        if (!name(elementName, version_ == 2, none))
+        if (!Name(elementName, version_ == 2, none))
             return false;
         if (none)
             return true;
@@ -174,22 +174,22 @@ private:
         bool end = false;
         if (version_ == 1) {
             unsigned count;
-            if (!byte(count))
+            if (!Byte(count))
                 return false;
             for (unsigned i = 0; i < count; ++i) {
                 std::string n, value;
-                if (!name(n, false, end) || !text(value))
+                if (!Name(n, false, end) || !Text(value))
                     return false;
                 attribute(n, value);
             }
             uint32_t runs;
             std::string piece;
-            if (!varint(runs) || !text(piece))
+            if (!Varint(runs) || !Text(piece))
                 return false;
             content += piece;
             for (uint32_t i = 1; i < runs; ++i) {
                 bool child = false;
-                if (!element(depth + 1, child) || !text(piece))
+                if (!Element(depth + 1, child) || !Text(piece))
                     return false;
                 content += piece;
             }
@@ -197,27 +197,27 @@ private:
             for (;;) {
                 std::string n, value;
                 bool raw;
-                if (!name(n, true, end))
+                if (!Name(n, true, end))
                     return false;
                 if (end)
                     break;
-                if (!run(value, raw))
+                if (!Run(value, raw))
                     return false;
                 attribute(n, value);
             }
             std::string piece;
             bool raw;
-            if (!run(piece, raw))
+            if (!Run(piece, raw))
                 return false;
             if (!raw)
                 content += piece;
             for (;;) {
                 bool child = false;
-                if (!element(depth + 1, child))
+                if (!Element(depth + 1, child))
                     return false;
                 if (child)
                     break;
-                if (!run(piece, raw))
+                if (!Run(piece, raw))
                     return false;
                 if (!raw)
                     content += piece;
@@ -225,7 +225,7 @@ private:
         }
         if (keep && haveKey && loader_.strings.count(key) == 0) {
             std::u16string wide;
-            appendUtf8(wide, content);
+            AppendUtf8(wide, content);
             loader_.strings.emplace(key, std::move(wide));
         }
         return true;
@@ -238,7 +238,7 @@ private:
     std::map<uint32_t, std::string> names_;
 };
 
-bool readWhole(const char16_t* archivePath, const char* name, ResourceHandle dataFile,
+bool ReadWhole(const char16_t* archivePath, const char* name, ResourceHandle dataFile,
                std::vector<unsigned char>& data) {
     ResourceHandle file = 0;
     if (!OpenResourceFileZipApi(&file, archivePath, name, dataFile) || file == 0)
@@ -262,21 +262,21 @@ void CreateResourceLoaderApi(ResourceHandle* loader, const char16_t* archivePath
         return;
     auto made = std::make_shared<Loader>();
     std::vector<unsigned char> data;
-    if (markupName != nullptr && readWhole(archivePath, markupName, dataFile, data)) {
-        made->valid = BinaryMarkup(data, *made).read();
+    if (markupName != nullptr && ReadWhole(archivePath, markupName, dataFile, data)) {
+        made->valid = BinaryMarkup(data, *made).Read();
         if (!made->valid)
             made->strings.clear();
     }
-    *loader = loaders().add(std::move(made));
+    *loader = Loaders().Add(std::move(made));
 }
 
 bool ValidResourceLoaderApi(ResourceHandle loader) {
-    auto l = loaders().get(loader);
+    auto l = Loaders().Get(loader);
     return l && l->valid;
 }
 
 const char16_t* StringResourceLoaderApi(ResourceHandle loader, const char* name) {
-    auto l = loaders().get(loader);
+    auto l = Loaders().Get(loader);
     if (!l || !l->valid || name == nullptr)
         return nullptr;
     auto it = l->strings.find(name);
@@ -284,8 +284,8 @@ const char16_t* StringResourceLoaderApi(ResourceHandle loader, const char* name)
 }
 
 uint32_t CommonStringResourceLoaderApi(ResourceHandle loader) {
-    auto l = loaders().get(loader);
+    auto l = Loaders().Get(loader);
     return l && l->valid ? static_cast<uint32_t>(l->strings.size()) : 0;
 }
 
-void FreeResourceLoaderApi(ResourceHandle loader) { loaders().remove(loader); }
+void FreeResourceLoaderApi(ResourceHandle loader) { Loaders().Remove(loader); }

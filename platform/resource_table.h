@@ -11,7 +11,7 @@
 template <class T>
 class ResourceTable {
 public:
-    uint32_t add(std::shared_ptr<T> object) {
+    uint32_t Add(std::shared_ptr<T> object) {
         std::lock_guard<std::mutex> hold(lock_);
         do {
             ++next_;
@@ -20,14 +20,14 @@ public:
         return next_;
     }
 
-    std::shared_ptr<T> get(uint32_t handle) {
+    std::shared_ptr<T> Get(uint32_t handle) {
         std::lock_guard<std::mutex> hold(lock_);
         auto it = objects_.find(handle);
         return it == objects_.end() ? nullptr : it->second;
     }
 
     // The object goes when its last user lets it go, outside the table's lock.
-    void remove(uint32_t handle) {
+    void Remove(uint32_t handle) {
         std::shared_ptr<T> last;
         std::lock_guard<std::mutex> hold(lock_);
         auto it = objects_.find(handle);
@@ -38,7 +38,7 @@ public:
     }
 
     // Lets go of every object (when the module is unloaded).
-    void clear() {
+    void Clear() {
         std::unordered_map<uint32_t, std::shared_ptr<T>> gone;
         std::lock_guard<std::mutex> hold(lock_);
         objects_.swap(gone);
@@ -53,9 +53,9 @@ private:
 // A table in static storage, made on first use and never destroyed, so that
 // it serves from the first initialiser that runs (the message table is read
 // by one that runs before ordinary ones) to the last finaliser; its objects
-// are let go by `clear` when the module is unloaded.
+// are let go by `Clear` when the module is unloaded.
 template <class T>
-ResourceTable<T>& staticResourceTable() {
+ResourceTable<T>& StaticResourceTable() {
     alignas(ResourceTable<T>) static unsigned char storage[sizeof(ResourceTable<T>)];
     static ResourceTable<T>* table = new (storage) ResourceTable<T>;
     return *table;
