@@ -189,6 +189,8 @@ FXint FXKTextLayout::cachedMeasure(FXint& minimum, FXint& natural, FXKTextLayout
 // ---- measuring layout and size queries ---------------------------------------------
 
 void FXKTextLayout::measureAt(FXint width, FXint& outWidth, FXint& outHeight) {
+    // Sizes asked before the first layout of a document measure its runs.
+    measureIfChanged(false);
     FXKTextMeasureState saved;
     saved.contentWidth = contentWidth_;
     saved.contentHeight = contentHeight_;

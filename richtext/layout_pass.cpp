@@ -41,14 +41,7 @@ void FXKTextLayout::layout(FXint width, FXint height, bool force) {
     }
     width = std::max<FXint>(width, 0);
     lines_.clear();
-    if ((layoutFlags_ & kLayoutChanged) || force) {
-        hUnit_ = vUnit_ = 0;
-        measureCache_.clear();
-        // The nodes' widths were measured with the old run widths.
-        forgetNodeSizes(root_);
-        measureRuns(0, FXint(runs_.size()));
-        layoutFlags_ &= ~kLayoutChanged;
-    }
+    measureIfChanged(force);
     contentWidth_ = 0;
     heightGiftBudget_ = kMaxHeightGifts;
     root_.rect.h = height;
@@ -83,6 +76,17 @@ void FXKTextLayout::layout(FXint width, FXint height, bool force) {
     }
     collapseHiddenNodes(&root_);
     contentWidth_ = std::max(contentWidth_, root_.rect.w);
+}
+
+void FXKTextLayout::measureIfChanged(bool force) {
+    if (!(layoutFlags_ & kLayoutChanged) && !force)
+        return;
+    hUnit_ = vUnit_ = 0;
+    measureCache_.clear();
+    // The nodes' widths were measured with the old run widths.
+    forgetNodeSizes(root_);
+    measureRuns(0, FXint(runs_.size()));
+    layoutFlags_ &= ~kLayoutChanged;
 }
 
 void FXKTextLayout::layoutIfDirty(FXint width, FXint height, bool force) { layout(width, height, force); }

@@ -210,6 +210,9 @@ public:
     // Runs are measured again only when the document changed or when forced.
     void layout(FXint width, FXint height, bool force);
     void layoutIfDirty(FXint width, FXint height, bool force);
+    // Measures the runs (and forgets measured widths) when the document
+    // changed since, or when forced.
+    void measureIfChanged(bool force);
     // The width the content took in the last layout.
     FXint getWidth() const { return contentWidth_; }
     // Rectangles of tables, rows and cells marked constant_x / constant_y.

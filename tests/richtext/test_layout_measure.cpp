@@ -60,6 +60,16 @@ TEST(LayoutMeasure, TextBeforeAChildIsMeasuredApartFromTheChild) {
     EXPECT_EQ(n, 5);
 }
 
+TEST(LayoutMeasure, SizeQueriesBeforeTheFirstLayout) {
+    Doc d;
+    d.text(u"aaaa bb cccccc d").end();
+    const FXint height = d.L().getHeightForWidth(40);
+    const FXint minimum = d.L().getMinWidth();
+    d.lay(40);
+    EXPECT_EQ(height, d.L().getHeight());
+    EXPECT_EQ(minimum, 30);
+}
+
 TEST(LayoutMeasure, SizeQueriesAgreeWithTheLayout) {
     Doc d;
     d.text(u"aaaa bb cccccc d").br();
