@@ -1,9 +1,11 @@
 // The serialized-error reader: any bytes rebuild a chain (possibly empty)
-// whose texts and parameters can all be read.
+// whose texts and parameters can all be read, and that writes out and reads
+// back unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <unicode/unistr.h>
 
@@ -11,26 +13,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Common::Error e = Common::read_serialized_error(data, size);
+    // What the writer writes reads back equal: the chain written again gives
+    // the same bytes.
+    const std::vector<std::uint8_t> written = e.Serialize();
+    if (Common::read_serialized_error(written.data(), written.size()).Serialize() != written)
+        __builtin_trap();
     for (int depth = 0; !e.ok() && depth < 10000; ++depth) {
         icu::UnicodeString text;
         e.GetText(text);
         (void)e.GetCode();
         (void)e.GetIds();
-        const char* names = e.GetParameterNames();
-        std::string list = names ? names : "";
-        size_t start = 0;
-        while (start <= list.size()) {
-            size_t comma = list.find(',', start);
-            if (comma == std::string::npos)
-                comma = list.size();
-            const std::string name = list.substr(start, comma - start);
+        (void)e.GetParameterNames();
+        for (const std::string& name : e.GetParameterNameList()) {
             (void)e.GetNumberParameter(name.c_str());
             if (const char* a = e.GetNarrowParameter(name.c_str()))
                 (void)std::strlen(a);
             if (const char16_t* w = e.GetWideParameter(name.c_str()))
                 while (*w)
                     ++w;
-            start = comma + 1;
         }
         (void)e.Serialize();
         e = e.GetCause();

@@ -341,6 +341,28 @@ const char* Error::GetParameterNames() const {
     return block_ ? block_->operations->ParameterNames(block_) : nullptr;
 }
 
+std::vector<std::string> Error::GetParameterNameList() const {
+    std::vector<std::string> names;
+    if (!block_)
+        return names;
+    if (block_->operations == &kNamedOps) {
+        const char* p = NamedExactNames(block_);
+        for (std::size_t i = 0, n = ParameterCount(block_); i < n; ++i, p += std::strlen(p) + 1)
+            names.emplace_back(p);
+        return names;
+    }
+    // The other kinds have fixed names without ",".
+    const char* list = block_->operations->ParameterNames(block_);
+    for (const char* p = list; *p;) {
+        const char* end = std::strchr(p, ',');
+        names.emplace_back(p, end ? std::size_t(end - p) : std::strlen(p));
+        if (!end)
+            break;
+        p = end + 1;
+    }
+    return names;
+}
+
 namespace {
 
 std::string ToUtf8(const icu::UnicodeString& s) {

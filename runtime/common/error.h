@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <unicode/unistr.h>
@@ -85,6 +86,8 @@ public:
     // The names joined by "," (a name may itself hold a ","; lookups by
     // name compare whole names). Null when the error is empty.
     const char* GetParameterNames() const;
+    // Each parameter's whole name, in order (empty for an empty error).
+    std::vector<std::string> GetParameterNameList() const;
 
     // The chain in the serialized byte form (a version byte and a 0 code for
     // an empty error).

@@ -46,23 +46,16 @@ String TagLine(const Common::Error& error) {
 // The "\n    name = value" lines of the parameters, joined by ",".
 String ParameterLines(const Common::Error& error, bool html) {
     String out;
-    const char* names = error.GetParameterNames();
-    if (names == nullptr || *names == 0)
-        return out;
-    const char* p = names;
-    while (true) {
-        const char* end = std::strchr(p, ',');
-        std::string name(p, end ? static_cast<size_t>(end - p) : std::strlen(p));
-        String nameText(name.c_str());
-        String value = ErrorParameterText(error, name.c_str(), true);
+    const std::vector<std::string> names = error.GetParameterNameList();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i)
+            out.append(u',');
+        String nameText(names[i].c_str());
+        String value = ErrorParameterText(error, names[i].c_str(), true);
         out.append(u"\n    ");
         out.append(html ? EscapeMarkup(nameText) : nameText);
         out.append(u" = ");
         out.append(html ? EscapeMarkup(value) : value);
-        if (end == nullptr)
-            break;
-        out.append(u',');
-        p = end + 1;
     }
     return out;
 }

@@ -91,6 +91,17 @@ TEST_F(ErrorFormatTest, DumpsOfAChainWithParameters) {
     EXPECT_EQ(ErrorParameterText(e, "size", true), String(u"10 (0xA)"));
 }
 
+// A name holding "," is one parameter in the dump.
+TEST_F(ErrorFormatTest, DumpShowsNamesWhole) {
+    SerializedErrorWriter w;
+    w.AddError(0x10001, 1, 2, "m");
+    w.AddNumber("a,b", 7);
+    w.AddNarrow("c", "v");
+    std::vector<uint8_t> bytes = w.Bytes();
+    EXPECT_EQ(ErrorDumpText(Common::read_serialized_error(bytes.data(), bytes.size())),
+              String(u"m (0x10001)\n    a,b = 7 (0x7),\n    c = \"v\"\n    Tag = 0x200000001"));
+}
+
 TEST_F(ErrorFormatTest, NoParameterAddsMarkup) {
     SerializedErrorWriter w;
     w.AddError(0x10001, 1, 2, "<a href='verb:x'>\xEF\xA0\x80</a>");
