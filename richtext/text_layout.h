@@ -46,7 +46,29 @@ struct FXKTextSelection {
     FXint begin = 0;
     FXint end = 0;
     FXint anchor = 0;
+
+    // (text_query.cpp) set: the anchor becomes b; extendTo keeps the anchor.
+    void set(FXint b, FXint e);
+    void extendTo(FXint position);
+    void setAnchor(FXint position) { anchor = position; }
+    std::pair<FXint, FXint> get() const { return {begin, end}; }
+    bool hasSelection() const { return begin != end; }
 };
+
+// Paint flags handed down the painting calls.
+enum : FXuint {
+    kPaintTransparent = 7,       // no colour fills, gradients or first-pass images
+    kPaintBackground = 8,        // nodes paint their backgrounds
+    kPaintPrinting = 16,         // no watermark or selection; lines cut by the page bottom wait
+    kPaintEllipsis = 32,         // the last line that fits shows "..."
+    kPaintUnderline = 64,        // every run underlined
+    kPaintWaterFixedX = 0x40000, // the watermark ignores the horizontal scroll offset
+    kPaintWaterFixedY = 0x80000  // ... the vertical one
+};
+
+// Where rectangle a lies relative to b: 1 below, 2 right, 4 left, 8 above
+// (1 or 8 combined with 2 or 4), 16 the same place.
+FXuint classifyDirection(const FXKRect& a, const FXKRect& b);
 
 // The state of a printing run: page index, the page's rectangle, carry.
 struct FXKTextPageState {
@@ -310,14 +332,127 @@ public:
     };
     FXint heightGiftBudget_ = kMaxHeightGifts; // rows given height in this layout
 
-    // ---- Painting, repaint and view geometry (the view's files) ----
+    // ---- Painting (paint_nodes.cpp, paint_runs.cpp) ----
+    // Paints the content at its origin, clipped to the rectangle; without
+    // transparent, what lies outside the content gets the background.
     virtual void paint(FXKDC& dc, const FXKRect& clip, bool transparent, FXuint flags);
+    // The watermark's part of the rectangle, and the foreground fill of the rest.
     virtual void paintViewBackground(FXKTextLayoutNode* node, FXKDC& dc, const FXKRect& rect, FXuint flags);
+    void paintNode(FXKTextLayoutNode* node, const FXKRegion& region, FXKDC& dc, const FXKRect& rect,
+                   FXuint flags);
+    // Images, watermark and fill of the node behind what `remaining` still
+    // holds; the parents first where the node is not opaque.
+    void paintBackground(FXKTextLayoutNode* node, FXKDC& dc, const FXKRegion& clip, FXKRegion& remaining,
+                         FXuint flags, bool fill, FXuint constantBits);
+    // The node's gradient over the rectangle (null: the node's own).
+    void fillGradient(FXKDC& dc, FXKTextLayoutNode* node, const FXKRect* rect);
+    void drawBackgroundImage(FXKDC& dc, FXKTextLayoutNode* node, bool secondPass);
+    FXImage* backgroundImageOf(const FXKTextLayoutNode* node) const;
+    // The lines [firstLine, endLine) of the node; `region` loses what the
+    // focus mark takes.
+    void paintRuns(FXKTextLayoutNode* node, FXint firstLine, FXint endLine, StyleCursor& cursor, FXKDC& dc,
+                   const FXKRect& rect, FXuint flags, FXKRegion& region);
+    void paintSelection(const FXKTextLine& line, FXKDC& dc);
+    void invertRect(const FXKRect& rect, FXKDC& dc);
+    bool isFlatLook() const;
+    FXColor stockColorValue(FXint number) const;
+    // The layout's background colour (the default one while unset).
+    FXColor layoutBackColorValue() const;
+    // The link id of a style: its focus entry (-1: none).
+    FXint linkIdOf(const FXKTextStyleState& style) const;
+
+    // ---- Repaint requests, view geometry, printing (text_repaint.cpp) ----
     virtual void setOrigin(FXint x, FXint y);
     // Asks the owner window to repaint the rectangle (content coordinates).
     virtual void update(const FXKRect& rect);
+    // The rectangle moved by the origin less the margins, then update.
     virtual void invalidate(const FXKRect& rect);
+    // The node's parent (else the node) and its first fixed ancestor.
+    void invalidateNode(FXKTextLayoutNode* node);
+    void setViewRect(const FXKRect& rect);
+    void placeViewImage();
+    void setMargins(FXint left, FXint right, FXint top, FXint bottom);
+    bool getViewImageRect(FXKRect& rect) const;
+    void getConstantRegion(FXKRegion& region) const;
     void setWaterImage(FXImage* image);
+    // Prints on a printer device context, page by page; a page of no size
+    // prints nothing. The layout is restored afterwards.
+    void paginate(FXKDC& printer);
+
+    // ---- Hit testing, text queries and selection (text_query.cpp) ----
+    FXint runAtPoint(FXint x, FXint y) const;
+    FXint styleKeyOfRun(FXint index) const;
+    const FXKTextStyleState* styleAtPoint(FXint x, FXint y) const;
+    const FXKTextStyleState* styleAt(FXint x, FXint y, FXuint nodeMask, FXuint runMask);
+    const FXKTextStyleState* linkAt(FXint x, FXint y);
+    const FXKTextTooltip* tooltipAt(FXint x, FXint y);
+    FXKTextLayoutNode* anchorNodeAt(FXint x, FXint y);
+    const FXKTextStyleState* linkStyleAt(FXint position) const;
+    const FXKTextLayoutRange* findAnchor(const FXWString& name) const;
+    // Mode bit 1: the run's right edge; bit 2: the line's bottom (else top).
+    void pointOfPosition(FXint position, FXint& x, FXint& y, FXuint mode) const;
+    FXint charAtPoint(FXint x, FXint y);
+    FXint charAtX(FXint x, FXint run);
+    std::pair<FXint, FXint> runRangeAt(FXint x, FXint y);
+    std::pair<FXint, FXint> nodeRangeAt(FXint x, FXint y);
+    FXint textWidth(FXint from, FXint to);
+    // The plain text of [from, to): tables and paragraphs on lines of their
+    // own, cells ended by a space, tabs kept; blanks trimmed at both ends.
+    FXWString getTextOfRange(FXint from, FXint to) const;
+    FXWString getSelectedText() const;
+    FXWString getAllText() const;
+    bool hasSelection() const { return selection_.hasSelection(); }
+    void setCaretAt(FXint x, FXint y);
+    void extendSelectionTo(FXint x, FXint y);
+    void selectWordAt(FXint x, FXint y);
+    void selectNodeAt(FXint x, FXint y);
+    void selectAll();
+    void clearSelection();
+    // Taken only when the colour is set.
+    void setTextColor(const FXColorHandle& color);
+    void setBackColor(const FXColorHandle& color);
+
+    // ---- Focus, hover and keyboard navigation (text_focus.cpp) ----
+    FXKTextLayoutNode* nodeAt(FXKTextLayoutNode* node, FXint x, FXint y);
+    FXKTextLayoutNode* constantNodeAt(FXKTextLayoutNode* node, FXint x, FXint y);
+    FXKTextLayoutNode* nodeById(FXint id, FXKTextLayoutNode* subtree);
+    // True when a link is under the point; (-1, -1) ends hovering.
+    bool hoverAt(FXint x, FXint y);
+    void clearHover();
+    void setCurrentItem(FXKTextLayoutNode* node);
+    void setHotState(FXKTextLayoutNode* node, bool hot);
+    void setHotFlagTree(FXKTextLayoutNode* node, bool hot);
+    // Mode 1 forward, 2 backward, 3 back to the last item.
+    FXKTextLayoutNode* moveFocus(FXint mode);
+    bool moveRangeFocus(FXint mode, FXint& position);
+    // Direction 1 up, 2 left, 4 right, 8 down.
+    FXKTextLayoutNode* moveFocusInDirection(FXuint direction, FXint count);
+    FXKTextLayoutNode* findNeighbourInDirection(FXKTextLayoutNode* node, FXuint direction,
+                                                FXint minimumClass);
+    FXKTextLayoutNode* getCurrentItem() const { return currentItem_; }
+    const FXKTextLayoutRange* getFocusedRange() const {
+        return focusedRange_ >= 0 && size_t(focusedRange_) < focusList_.size()
+                   ? &focusList_[size_t(focusedRange_)]
+                   : nullptr;
+    }
+    const FXKTextLayoutRange* getFocusEntry(FXint nodeId) const;
+    bool getEntryRect(const FXKTextLayoutRange* entry, FXKRect& rect);
+    bool getFocusRect(FXKRect& rect);
+    bool getScrollTarget(FXKRect& rect) const;
+
+    // ---- Helpers of painting, queries and focus ----
+    struct RunPen;
+    void takeStyle(RunPen& pen, StyleCursor cursor, bool setFont);
+    void drawPiece(RunPen& pen, FXint x, FXint y, FXint from, FXint to, FXint lineBottom, FXKRegion& region);
+    FXint pieceWidth(FXFont* font, FXint from, FXint to);
+    const FXTextMeasure& measureOf(FXFont* font);
+    void lineAndRunAt(FXKTextLayoutNode* node, FXint x, FXint y, FXint& line, FXint& run) const;
+    void repaintOwner();
+    void endHoverUnderline();
+    void setHotStateAt(FXKTextLayoutNode* node, bool hot, int depth);
+    FXint entryOfRange(FXint rangeIndex) const;
+    void focusRange(FXint index);
+    FXKRect entryNodesRect(const FXKTextLayoutRange& entry, FXKRect rect);
 
     // ---- Data, in the order of the layout's description ----
     FXKTextSelection selection_;
