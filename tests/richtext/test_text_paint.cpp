@@ -180,10 +180,12 @@ TEST_F(TextPaint, FixedChildKeepsItsPlaceWhileTheContentScrolls) {
     ASSERT_EQ(1u, texts.size());
     EXPECT_EQ(42, texts[0].y1); // the baseline 12, moved by the offset
     for (const FXKRecordedOp& op : opsOf(dc, FXKRecordedOp::FILL)) {
-        if (op.color == FXRGB(250, 250, 250))
+        if (op.color == FXRGB(250, 250, 250)) {
             EXPECT_FALSE(op.rect.overlaps(FXKRect(0, 30, 400, 20))) << "root painted under the fixed child";
-        if (op.color == FXRGB(9, 9, 9))
+        }
+        if (op.color == FXRGB(9, 9, 9)) {
             EXPECT_TRUE(FXKRect(0, 30, 400, 20).contains(op.rect));
+        }
     }
 }
 
@@ -268,9 +270,11 @@ TEST_F(TextPaint, PartialRepaintStaysInsideItsRectangle) {
     const FXKRect part(10, 16, 100, 16);
     paint(part);
     ASSERT_FALSE(dc.ops().empty());
-    for (const FXKRecordedOp& op : dc.ops())
-        if (op.kind == FXKRecordedOp::FILL)
+    for (const FXKRecordedOp& op : dc.ops()) {
+        if (op.kind == FXKRecordedOp::FILL) {
             EXPECT_TRUE(part.contains(op.rect));
+        }
+    }
     // An empty clip paints nothing at all.
     dc.clearOps();
     paint(FXKRect());
