@@ -122,11 +122,12 @@ void FXKTextLayout::alignCellContent(FXKTextLayoutNode* node, FXint height) {
     }
     if ((node->flags & kNodeDiv) && (valign == kStyleValignCenter || valign == kStyleValignBottom)) {
         // Items of a division line up against the tallest item that shares
-        // their left edge.
+        // their top edge (a row of items side by side; all items of a
+        // vertical division before they are stacked).
         for (Node& child : node->children) {
             int64_t tallest = 0;
             for (Node& other : node->children)
-                if (other.rect.x == child.rect.x)
+                if (other.rect.y == child.rect.y)
                     tallest = std::max<int64_t>(tallest, other.rect.h);
             if (child.rect.h >= tallest)
                 continue;

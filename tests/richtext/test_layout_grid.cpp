@@ -278,6 +278,25 @@ TEST(LayoutGrid, DivisionWithUniformWidthWrapsItsItems) {
     EXPECT_EQ(div.rect.h, 30);
 }
 
+TEST(LayoutGrid, BottomAlignedDivisionLinesUpItsRow) {
+    Doc d;
+    d.pixelTable();
+    d.row();
+    d.open(kNodeCell).widthAttr = 200; // the alignment passes start at the cells
+    Node& div = d.open(kNodeDiv);
+    div.align = kStyleValignBottom;
+    Node& tall = d.open(0);
+    d.run(u"aa").br().run(u"aa").close();
+    Node& low = d.open(0);
+    d.run(u"b").close();
+    d.end();
+    d.lay(200);
+    ASSERT_EQ(low.rect.y, tall.rect.y); // side by side
+    ASSERT_EQ(d.lines().size(), 3u);
+    EXPECT_EQ(d.lines()[2].bottom, 30); // "b" moved down to the bottom of its row
+    EXPECT_EQ(d.lines()[1].bottom, 30);
+}
+
 TEST(LayoutGrid, VerticalDivisionStacksIntoColumns) {
     Doc d;
     d.pixelTable();
