@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "bootmenu/pxe_config.h"
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<xml_node> config = parsePxeMenuConfig(buffer.data(), uint32_t(received));
     if (config) {
         xml_document doc;
-        doc.reset(config.release());
+        doc.reset(std::move(config));
         fuzz_walk_document(doc);
     }
     return 0;
