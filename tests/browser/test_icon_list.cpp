@@ -1,0 +1,445 @@
+// The icon list without a display: styles and metrics, the arrangement's
+// arithmetic, the category tiles of the boot menu, painting into the
+// recording context (partial repaints included), keys, clicks and hover
+// driven through the list's own messages.
+#include <gtest/gtest.h>
+
+#include "icon_fixture.h"
+
+using namespace FX;
+using namespace icontest;
+
+namespace {
+
+class IconList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FXTheme::of(&app).setKind(0); // the plain look unless a test asks
+        browser = makeIconBrowser(&app);
+        list = new FXKIconList(&main, Processor::Ref<FXKBrowser>(browser.Get()), LAYOUT_FILL);
+        list->setTextMeasure(&font);
+        list->setTarget(&target);
+        list->setSelector(20072);
+        attach(browser.Get(), list);
+    }
+    void TearDown() override {
+        delete list;
+        browser = nullptr;
+        for (FXIcon* i : ownedIcons)
+            delete i;
+        FXTheme::of(&app).setKind(TK_THEME_WHITE);
+    }
+    // The boot menu's use: CATEGORY only, one column, formatted cells,
+    // centred, a 270 x 56 item picture, 48-pixel icons.
+    void bootMenu(const std::vector<std::string>& entries) {
+        for (const std::string& e : entries) {
+            browser->add(e);
+            FXIcon* icon = new FXIcon(&app, nullptr, 0, 0, 48, 48);
+            ownedIcons.push_back(icon);
+            browser->icons[e] = icon;
+        }
+        list->addViewStyle(FXKIconList::STYLE_CATEGORY);
+        IconListStyleMetrics m = list->getStyleMetrics(FXKIconList::STYLE_CATEGORY);
+        m.columns = 1;
+        list->setStyleMetrics(FXKIconList::STYLE_CATEGORY, m);
+        itemImage = std::make_unique<FXImage>(&app, nullptr, 0, 270, 56);
+        list->setItemImage(itemImage.get());
+        list->setFormattedCells(true);
+        list->setCategoryGrid(false);
+        list->setCenterVertically(true);
+        list->resize(580, 400);
+        list->refresh(FXuint(-1));
+        list->layout();
+    }
+    FXKIconItem* item(int i) {
+        int n = 0;
+        for (FXKBrowserViewIterator it = list->itemsBegin(); it != list->itemsEnd(); ++it, ++n)
+            if (n == i)
+                return dynamic_cast<FXKIconItem*>(it.element());
+        return nullptr;
+    }
+    std::string current() { return pathOf(browser->getCurrentItem()); }
+    long key(FXuint code) {
+        FXEvent e = keyEvent(code);
+        long r = list->handle(list, FXSEL(SEL_KEYPRESS, 0), &e);
+        app.runChores();
+        return r;
+    }
+    long click(FXKIconItem* e, FXint clicks = 1) {
+        FXKPoint p = e->windowPosition();
+        FXEvent ev = pointerEvent(p.x + 10, p.y + 10, clicks);
+        long r = list->handle(list, FXSEL(SEL_LEFTBUTTONPRESS, 0), &ev);
+        app.runChores();
+        return r;
+    }
+    void hover(FXint x, FXint y) {
+        FXEvent ev = pointerEvent(x, y);
+        list->handle(list, FXSEL(SEL_MOTION, 0), &ev);
+        app.runChores();
+    }
+
+    TestApp app;
+    FXMainWindow main{&app, "main"};
+    FXFixedMeasure font{8, 16, 12};
+    Processor::Ref<IconBrowser> browser;
+    FXKIconList* list = nullptr;
+    Target target;
+    std::unique_ptr<FXImage> itemImage;
+    std::vector<FXIcon*> ownedIcons;
+};
+
+TEST_F(IconList, StylesAreAddedOnceAndChosenByNameOnlyWhenAllowed) {
+    list->addViewStyle(6);
+    list->addViewStyle(5);
+    list->addViewStyle(6);
+    EXPECT_EQ(list->getAllowedStyles(), (std::vector<FXint>{6, 5}));
+    EXPECT_EQ(list->getViewStyle(), 6);
+    EXPECT_EQ(target.changes, 1);
+    list->setViewStyleByName(FXWString(u"TILES"));
+    EXPECT_EQ(list->getViewStyle(), 5);
+    list->setViewStyleByName(FXWString(u"LIST"));
+    EXPECT_EQ(list->getViewStyle(), 5);
+    int changes = target.changes;
+    list->setViewStyle(5, true); // the current style: no notice
+    EXPECT_EQ(target.changes, changes);
+    EXPECT_EQ(list->getViewStyleName(7), FXWString());
+    EXPECT_EQ(FXKIconList::iconSizeClassOf(3), 1);
+    EXPECT_EQ(FXKIconList::iconSizeClassOf(0), 0);
+}
+
+TEST_F(IconList, CategoryColoursAndSetColorKeepsTheStoredRecord) {
+    list->addViewStyle(6);
+    list->addViewStyle(1);
+    EXPECT_EQ(list->getColor(0), FXRGBA(0x63, 0x75, 0xD6, 255));
+    EXPECT_EQ(list->getColor(1), FXRGBA(255, 255, 255, 255));
+    EXPECT_EQ(list->getBackColor(), FXRGBA(0x63, 0x75, 0xD6, 255));
+    list->setColor(0, FXRGB(1, 2, 3));
+    list->setViewStyle(1, true);
+    EXPECT_NE(list->getColor(0), FXRGB(1, 2, 3));
+    list->setViewStyle(6, true);
+    EXPECT_EQ(list->getColor(0), FXRGB(1, 2, 3));
+}
+
+TEST_F(IconList, ThemedCaptionTextOfIndexFiveIsBlack) {
+    delete list;
+    FXTheme::of(&app).setKind(TK_THEME_WHITE);
+    list = new FXKIconList(&main, Processor::Ref<FXKBrowser>(browser.Get()), 0);
+    list->addViewStyle(6);
+    EXPECT_EQ(list->getColor(5, nullptr, true), FXColor(0xFF000000));
+    EXPECT_EQ(list->getColor(5, nullptr, false), FXRGBA(255, 255, 255, 255));
+}
+
+TEST_F(IconList, CellSizesByStyle) {
+    struct Case {
+        FXint style, columns, width, cellWidth, cellHeight;
+    } cases[] = {
+        {6, 1, 580, 560, 52}, // one tile per row spans the width less 20
+        {6, 3, 300, 196, 52}, // (300 - 20 - 32) / 3 = 82 is below the floor
+        {6, 0, 580, 196, 52}, {5, 0, 580, 196, 52},
+        {4, 0, 580, 0, 0},    {3, 0, 580, 72, 72}, // 7 x "M" = 56 < 72
+        {1, 0, 580, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style * 100 + c.columns);
+        list->setViewStyle(c.style, false);
+        IconListStyleMetrics m = list->getStyleMetrics(c.style);
+        m.columns = c.columns;
+        list->setStyleMetrics(c.style, m);
+        list->resize(c.width, 400);
+        list->layout();
+        EXPECT_EQ(list->getCellWidth(), c.cellWidth);
+        EXPECT_EQ(list->getCellHeight(), c.cellHeight);
+    }
+    IconListStyleMetrics m = list->getStyleMetrics(5);
+    m.widthInChars = 10;
+    list->setStyleMetrics(5, m);
+    list->setViewStyle(5, false);
+    list->layout();
+    EXPECT_EQ(list->getCellWidth(), 80);
+}
+
+// A group of a fixed height.
+class FixedGroup : public FXKIconGroup {
+public:
+    FixedGroup(FXKContainerWindow* w, FXint h) : FXKIconGroup(w, 1, nullptr), h_(h) {}
+    FXint getDefaultHeight(FXint) override { return h_; }
+
+private:
+    FXint h_;
+};
+
+TEST_F(IconList, CentringMovesEveryGroupByHalfTheFreeHeight) {
+    list->addViewStyle(6);
+    list->resize(600, 400);
+    new FixedGroup(list, 100);
+    new FixedGroup(list, 50);
+    list->setCenterVertically(true);
+    list->arrange();
+    EXPECT_EQ(list->getElements()[0]->getY(), 125);
+    EXPECT_EQ(list->getElements()[1]->getY(), 225);
+    list->setCenterVertically(false);
+    list->arrange();
+    EXPECT_EQ(list->getElements()[0]->getY(), 0);
+    // Taller than the window: nothing to centre.
+    new FixedGroup(list, 500);
+    list->setCenterVertically(true);
+    list->arrange();
+    EXPECT_EQ(list->getElements()[0]->getY(), 0);
+}
+
+TEST_F(IconList, BackgroundPictureSitsInTheBottomRightCornerWhateverTheScroll) {
+    browser->add("a");
+    list->addViewStyle(5);
+    list->resize(600, 400);
+    list->refresh(FXuint(-1));
+    FXImage picture(&app, nullptr, 0, 100, 80);
+    list->setBackgroundImage(&picture);
+    list->layout();
+    EXPECT_EQ(list->getBackgroundRect(), FXKRect(500, 320, 100, 80));
+    // A partial repaint over part of the picture draws only that part.
+    FXKRecordingDC dc(600, 400);
+    dc.setClipRectangle(FXKRect(450, 300, 100, 50));
+    list->paint(dc, FXKRect(450, 300, 100, 50));
+    bool drawn = false;
+    for (const FXKRecordedOp& op : dc.ops()) {
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == &picture) {
+            drawn = true;
+            EXPECT_EQ(op.rect, FXKRect(500, 320, 50, 30));
+            EXPECT_EQ(op.x1, 0);
+            EXPECT_EQ(op.y1, 0);
+        }
+        EXPECT_TRUE(op.clip.bounds().intersect(FXKRect(450, 300, 100, 50)) == op.clip.bounds());
+    }
+    EXPECT_TRUE(drawn);
+    list->setBackgroundImage(nullptr);
+    dc.clearOps();
+    list->paint(dc, FXKRect(0, 0, 600, 400));
+    for (const FXKRecordedOp& op : dc.ops())
+        EXPECT_NE(op.image, &picture);
+}
+
+TEST_F(IconList, EmptyListPaintsItsTextAtFiveFive) {
+    list->addViewStyle(1);
+    list->resize(300, 200);
+    FXKRecordingDC dc(300, 200);
+    list->paint(dc, FXKRect(0, 0, 300, 200));
+    bool found = false;
+    for (const FXKRecordedOp& op : dc.ops())
+        if (op.kind == FXKRecordedOp::TEXT && op.text == FXWString(u"No items to display")) {
+            found = true;
+            EXPECT_EQ(op.x1, 5);
+        }
+    EXPECT_TRUE(found) << dc.describe();
+}
+
+TEST_F(IconList, BootEntryTileGeometry) {
+    bootMenu({"one", "two", "three", "four"});
+    FXKIconItem* e = item(0);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(list->getCellWidth(), 560);
+    EXPECT_GE(e->getHeight(), 62); // the item picture's height + 6
+    FXKIconItemCell* name = e->findCell(0);
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->cell->isFormatted());
+    EXPECT_EQ(name->imageRect, FXKRect(8, (e->getHeight() - 48) / 2, 48, 48));
+    EXPECT_EQ(name->textRect.x, 60);
+    // The four entries, one per row, centred in the window.
+    FXKTerminal* group = list->getElements()[0];
+    EXPECT_EQ(group->getY(), (400 - group->getHeight()) / 2);
+    EXPECT_EQ(item(1)->getY(), e->getY() + e->getHeight());
+}
+
+TEST_F(IconList, GridHeightCountsAPartialLastRow) {
+    for (const char* p : {"a", "b", "c"})
+        browser->add(p);
+    list->addViewStyle(6);
+    IconListStyleMetrics m = list->getStyleMetrics(6);
+    m.columns = 2;
+    list->setStyleMetrics(6, m);
+    list->resize(600, 400);
+    list->refresh(FXuint(-1));
+    list->arrange();
+    FXKIconGroup* g = dynamic_cast<FXKIconGroup*>(list->getElements()[0]);
+    ASSERT_NE(g, nullptr);
+    FXint cell = g->getItemWidth(list->getCellWidth());
+    FXint rowHeight = g->getMaxItemHeight(cell);
+    // Two rows for three items in two columns, plus the top-level margin.
+    EXPECT_EQ(g->getDefaultHeight(list->getCellWidth()), 2 * rowHeight + 4);
+}
+
+TEST_F(IconList, NestedGroupLeavesItsParentWhenDestroyed) {
+    FXKIconGroup* parent = new FXKIconGroup(list, 1, nullptr);
+    FXKIconGroup* a = new FXKIconGroup(list, parent, 2, nullptr);
+    FXKIconGroup* b = new FXKIconGroup(list, parent, 3, nullptr);
+    // Nested groups follow their parent in the root, in creation order.
+    EXPECT_EQ(list->getElements(), (std::vector<FXKTerminal*>{parent, a, b}));
+    delete a;
+    EXPECT_EQ(parent->getNestedGroups(), (std::vector<FXKIconGroup*>{b}));
+    delete parent;
+    EXPECT_EQ(b->getParentGroup(), nullptr);
+}
+
+TEST_F(IconList, ReturnAndSingleClickActivateExactlyOnce) {
+    bootMenu({"one", "two", "three", "four"});
+    list->handle(list, FXSEL(SEL_FOCUSIN, 0), nullptr);
+    EXPECT_EQ(key(TK_KEY_Down), 1);
+    EXPECT_EQ(current(), "two");
+    EXPECT_EQ(key(TK_KEY_Return), 1);
+    EXPECT_EQ(target.activated, (std::vector<std::string>{"two"}));
+    // A double click: the first press activates, the second does not again.
+    target.activated.clear();
+    click(item(2), 1);
+    click(item(2), 2);
+    EXPECT_EQ(target.activated, (std::vector<std::string>{"three"}));
+    // An entry that cannot be activated is not.
+    target.activated.clear();
+    browser->setEnabled(item(3)->getItem(), false, false);
+    click(item(3), 1);
+    EXPECT_TRUE(target.activated.empty());
+}
+
+TEST_F(IconList, ReturnOutOfStepWithTheBrowserDoesNothing) {
+    bootMenu({"one", "two"});
+    list->handle(list, FXSEL(SEL_FOCUSIN, 0), nullptr);
+    key(TK_KEY_Home);
+    TreeItem two("two");
+    browser->setCurrentItem(&two, false); // the cursor stays on "one"
+    EXPECT_EQ(key(TK_KEY_Return), 0);
+    EXPECT_EQ(key(TK_KEY_KP_Enter), 0);
+    EXPECT_TRUE(target.activated.empty());
+}
+
+TEST_F(IconList, ArrowsHomeAndEndMoveTheCurrentEntry) {
+    bootMenu({"one", "two", "three", "four"});
+    list->handle(list, FXSEL(SEL_FOCUSIN, 0), nullptr);
+    struct Step {
+        FXuint code;
+        const char* current;
+    } steps[] = {{TK_KEY_End, "four"},    {TK_KEY_Up, "three"},  {TK_KEY_KP_Up, "two"},
+                 {TK_KEY_Home, "one"},    {TK_KEY_Up, "one"},    {TK_KEY_Down, "two"},
+                 {TK_KEY_KP_End, "four"}, {TK_KEY_Down, "four"}, {TK_KEY_KP_Home, "one"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.current);
+        EXPECT_EQ(key(s.code), 1);
+        EXPECT_EQ(current(), s.current);
+    }
+    // Key releases: the moving keys are taken, others not.
+    FXEvent tab = keyEvent(TK_KEY_Tab), down = keyEvent(TK_KEY_KP_Down);
+    EXPECT_EQ(list->handle(list, FXSEL(SEL_KEYRELEASE, 0), &tab), 0);
+    EXPECT_EQ(list->handle(list, FXSEL(SEL_KEYRELEASE, 0), &down), 1);
+}
+
+TEST_F(IconList, PageKeysWithoutACursor) {
+    list->addViewStyle(6);
+    EXPECT_EQ(key(TK_KEY_Page_Down), 0);
+    EXPECT_EQ(key(TK_KEY_Page_Up), 1);
+}
+
+TEST_F(IconList, HoverMakesTheEntryCurrentAndAnswersItsHelp) {
+    bootMenu({"one", "two", "three", "four"});
+    FXKPoint p = item(2)->windowPosition();
+    hover(p.x + 20, p.y + 20);
+    EXPECT_EQ(current(), "three");
+    EXPECT_EQ(list->getHotItem(), item(2));
+    StringSink sink;
+    EXPECT_EQ(list->handle(&sink, FXSEL(TK_SEL_QUERY_HELP, 0), nullptr), 1);
+    EXPECT_EQ(sink.text, "help three");
+    // No tool tips in this style.
+    EXPECT_EQ(list->handle(&sink, FXSEL(TK_SEL_QUERY_TIP, 0), nullptr), 0);
+    // Off every entry: the cursor goes.
+    hover(2, 2);
+    EXPECT_EQ(list->getHotItem(), nullptr);
+    EXPECT_EQ(list->getCursorElement(), nullptr);
+}
+
+TEST_F(IconList, HotTileIsFramedWithTheItemPictureAndPartialRepaintsStayInside) {
+    bootMenu({"one", "two", "three", "four"});
+    FXKPoint p = item(1)->windowPosition();
+    hover(p.x + 20, p.y + 20);
+    FXKRecordingDC dc(580, 400);
+    list->paint(dc, FXKRect(0, 0, 580, 400));
+    int framed = 0;
+    for (const FXKRecordedOp& op : dc.ops())
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == itemImage.get())
+            ++framed;
+    EXPECT_GT(framed, 0); // nine slices of the picture behind the hot tile only
+    for (const FXKRecordedOp& op : dc.ops())
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == itemImage.get())
+            EXPECT_TRUE(
+                FXKRect(p.x, p.y, item(1)->getWidth(), item(1)->getHeight()).contains(op.rect.x, op.rect.y));
+    // A repaint of a strip across the hot tile touches nothing outside it.
+    FXKRect strip(100, p.y + 10, 50, 10);
+    FXKRecordingDC part(580, 400);
+    part.setClipRectangle(strip);
+    list->paint(part, strip);
+    EXPECT_FALSE(part.ops().empty());
+    for (const FXKRecordedOp& op : part.ops())
+        EXPECT_TRUE((op.clip * FXKRegion(strip)) == op.clip) << part.describe();
+}
+
+TEST_F(IconList, CheckBoxStripStates) {
+    // DETAILS with a CHECK column: a checked focus item that can be
+    // activated draws state 5, a partly checked one that cannot, 11.
+    for (const char* p : {"a", "b"})
+        browser->add(p);
+    browser->checks["a"] = 1;
+    browser->checks["b"] = 2;
+    FXKColumnDescription check;
+    check.id = FXKColumnDescription::ID_CHECK;
+    check.width = 20;
+    check.flags = FXKColumnDescription::COLUMN_CHECKBOX;
+    FXKColumnDescription name;
+    name.id = 0;
+    name.width = 200;
+    list->getHeader()->appendItem(check);
+    list->getHeader()->appendItem(name);
+    list->addViewStyle(2);
+    list->resize(400, 300);
+    list->refresh(FXuint(-1));
+    browser->setEnabled(item(1)->getItem(), false, false);
+    for (FXKBrowserViewIterator it = list->itemsBegin(); it != list->itemsEnd(); ++it)
+        dynamic_cast<FXKIconItem*>(it.element())->ensureCell(FXKColumnDescription::ID_CHECK);
+    list->handle(list, FXSEL(SEL_FOCUSIN, 0), nullptr);
+    list->layout();
+    FXImage* strip = list->getCheckImage();
+    ASSERT_NE(strip, nullptr);
+    FXint h = strip->getHeight() / 12;
+    FXKRecordingDC dc(400, 300);
+    list->paint(dc, FXKRect(0, 0, 400, 300));
+    std::vector<FXint> states;
+    for (const FXKRecordedOp& op : dc.ops())
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == strip)
+            states.push_back(op.y1 / h);
+    EXPECT_EQ(states, (std::vector<FXint>{5, 11})) << dc.describe();
+}
+
+TEST_F(IconList, HeaderLookupsAndSizes) {
+    FXKHeader* header = list->getHeader();
+    FXKColumnDescription d;
+    d.id = 7;
+    d.name = FXWString(u"Size");
+    d.title = FXWString(u"Size");
+    d.width = 50;
+    d.naturalWidth = 30;
+    header->appendItem(d);
+    EXPECT_EQ(header->findItemById(7), 0);
+    EXPECT_EQ(header->findItemById(8), -1);
+    EXPECT_EQ(header->findItemByName(FXWString(u"Size")), 0);
+    EXPECT_EQ(header->findItemByName(FXWString(u"size")), -1);
+    EXPECT_EQ(header->getColumn(-1), nullptr);
+    EXPECT_EQ(header->getColumn(1), nullptr);
+    header->setItemSize(0, -5);
+    EXPECT_EQ(header->getItemSize(0), 30); // the natural width is the floor
+    header->hideItem(0);
+    EXPECT_EQ(header->getItemSize(0), 0);
+    EXPECT_FALSE(header->isItemShown(0));
+    header->showItem(0);
+    EXPECT_EQ(header->getItemSize(0), 30);
+    EXPECT_EQ(header->getCaptionWidth(5), 0);
+#ifdef NDEBUG
+    header->setItemSize(3, 10); // ignored, not fatal
+    EXPECT_EQ(header->getNumItems(), 1);
+#endif
+}
+
+} // namespace
