@@ -100,6 +100,13 @@ TEST(LayoutPass, ObjectsArePlacedOnTheirLinesAndScrolled) {
     EXPECT_EQ(d.lines()[0].height, 30);
     EXPECT_EQ(box->given, FXKRect(50 - 3, 0 - 10, 20, 30));
     EXPECT_EQ(box->getRect(), FXKRect(50, 0, 20, 30));
+
+    // An object without a width is placed with width 0.
+    Doc n;
+    RecordingBox* none = new RecordingBox(&n.L(), kNoWidth, 10);
+    n.text(u"a ").object(none).end();
+    n.lay(200);
+    EXPECT_EQ(none->given, FXKRect(10, 0, 0, 10));
 }
 
 TEST(LayoutPass, HiddenNodesAreCollapsed) {
