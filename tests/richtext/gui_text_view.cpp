@@ -189,6 +189,30 @@ TEST_F(ViewOnDisplay, ArrowKeysScrollWhenNoLinkIsThere) {
     EXPECT_LT(view->getYPosition(), 0);
 }
 
+// Scrolling repaints the whole window when part of the content stays put:
+// the fixed header keeps its place and colour, the text below it moves.
+TEST_F(ViewOnDisplay, FixedHeaderStaysWhileTheTextScrolls) {
+    FXWString markup(u"<table constant_y=true width=100% bgcolor=#ff0000><tr><td>head</td></tr></table>");
+    for (int i = 0; i < 60; ++i)
+        markup += FXWString(u"\nline");
+    show(markup.data());
+    auto red = [](FXColor c) { return guitest::channelDistance(c, FXRGB(255, 0, 0)) < 16; };
+    auto before =
+        guitest::grabShown(view, 0, 0, 200, 100, [&](const FXImage& i) { return red(i.getPixel(100, 8)); });
+    ASSERT_TRUE(red(before->getPixel(100, 8)));
+    view->setPosition(0, -64);
+    // What scrolling itself leaves on the screen (no repaint of our own).
+    guitest::settle(*app);
+    auto after = guitest::grab(view, 0, 0, 200, 100);
+    EXPECT_TRUE(red(after->getPixel(100, 8)));
+    // Below the header the text moved: the rows differ from before.
+    int changed = 0;
+    for (FXint y = 40; y < 100; ++y)
+        for (FXint x = 0; x < 60; ++x)
+            changed += before->getPixel(x, y) != after->getPixel(x, y);
+    EXPECT_GT(changed, 0);
+}
+
 // A formatted text with a table, a gradient background, an image and a
 // link, compared with the reference screenshot of this build.
 TEST_F(ViewOnDisplay, ShowsTheReferencePicture) {
