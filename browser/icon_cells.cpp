@@ -307,10 +307,17 @@ FXint FXKIconItemFormatted::getLineCount() const { return layout_->lineCount_; }
 
 void FXKIconItemFormatted::create() { layout_->create(); }
 
-void FXKIconItemFormatted::draw(FXKDC& dc, const FXTextMeasure&, const FXKRect& R, bool, bool, bool underline,
-                                FXint) {
+void FXKIconItemFormatted::draw(FXKDC& dc, const FXTextMeasure&, const FXKRect& R, bool, bool transparent,
+                                bool underline, FXint) {
     FXKRegion clip = dc.getClipRegion();
     bool hadClip = dc.hasClip();
+    if (!transparent) {
+        // The layout paints its text only: the cell's own background first.
+        FXColor fore = dc.getForeground();
+        dc.setForeground(dc.getBackground());
+        dc.fillRectangle(R);
+        dc.setForeground(fore);
+    }
     dc.translate(R.x, R.y);
     layout_->backColor_ = FXColorHandle::owned(dc.getBackground());
     layout_->textColor_ = FXColorHandle::owned(dc.getForeground());

@@ -126,11 +126,13 @@ void FXKTextLayout::paintNode(FXKTextLayoutNode* node, const FXKRegion& r0, FXKD
 
     bool background = (f & kBackground) || node->background;
 
-    // Offscreen first where the target would flicker.
+    // Offscreen first where the target would flicker; not for a transparent
+    // paint, whose image would show its own unpainted pixels instead of what
+    // lies beneath.
     std::unique_ptr<FXImage> image;
     std::unique_ptr<FXKImageDC> imageDC;
     FXKDC* dcp = &outer;
-    if (background && !rect.empty() && paintsOffscreen(outer)) {
+    if (background && !(f & kTransparent) && !rect.empty() && paintsOffscreen(outer)) {
         image.reset(new FXImage(getApp(), nullptr, IMAGE_KEEP | IMAGE_OWNED, rect.w, rect.h));
         image->create();
         imageDC.reset(new FXKImageDC(image.get()));
