@@ -1,12 +1,14 @@
 // Message, size, time-span formatting and Variant conversions, each against
 // a peer measured in the same run; the ratios (ours / peer, below 1 is
-// faster) are printed after the table.
+// faster) are printed after the table, with the goal beside those that have
+// one. The message patterns are ones that both sides read alike: before the
+// runs each side's output is compared with the other's.
 #include "platform/toolkit/fxwstring.h"
 #include "runtime/format/message_format.h"
 #include "runtime/format/number_format.h"
 #include "runtime/processor/variant.h"
 
-#include <benchmark/benchmark.h>
+#include "bench/ratio_main.h"
 #include <unicode/msgfmt.h>
 #include <unicode/numfmt.h>
 
@@ -24,7 +26,7 @@ namespace {
 const char16_t* const kPatterns[3] = {
     u"Copied {0,number} files",
     u"Copied {0,number} files to {1}",
-    u"Copied {0,number} files to {1}{2,choice,0#|1#, done}",
+    u"Copied {0,number} files to {1}{2,choice,0#|1# (done)}",
 };
 
 std::vector<Variant> OurArgs() { return {Variant(12345), Variant(u"the backup folder"), Variant(1)}; }
@@ -34,15 +36,36 @@ std::vector<icu::Formattable> IcuArgs() {
             icu::Formattable(static_cast<int32_t>(1))};
 }
 
+// Both sides' output of pattern n, or an empty text when they differ.
+std::u16string SameOutput(int n) {
+    FX::FXWString pattern(kPatterns[n - 1]);
+    std::vector<Variant> args = OurArgs();
+    FX::FXWString ours = FormatMessageFX(pattern, args.data(), n);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::MessageFormat format{icu::UnicodeString(kPatterns[n - 1]), status};
+    std::vector<icu::Formattable> icuArgs = IcuArgs();
+    icu::UnicodeString out;
+    icu::FieldPosition position;
+    format.format(icuArgs.data(), n, out, position, status);
+    std::u16string a(ours.text(), size_t(ours.length()));
+    std::u16string b(out.getBuffer(), size_t(out.length()));
+    return U_SUCCESS(status) && a == b ? a : std::u16string();
+}
+
 void Ours(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    if (SameOutput(n).empty()) {
+        state.SkipWithError("ours and ICU format the pattern differently");
+        return;
+    }
     FX::FXWString pattern(kPatterns[n - 1]);
     std::vector<Variant> args = OurArgs();
     for (auto _ : state)
         benchmark::DoNotOptimize(FormatMessageFX(pattern, args.data(), n));
 }
 
-// ICU's one-call form: the pattern is parsed on every call, as ours is.
+// ICU's one-call form parses the pattern on every call, where ours keeps its
+// compiled patterns: shown for reference, not a like-for-like peer.
 void IcuStatic(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     icu::UnicodeString pattern(kPatterns[n - 1]);
@@ -71,7 +94,7 @@ void IcuPrepared(benchmark::State& state) {
 }
 
 BENCHMARK(Ours)->Name("message/ours")->DenseRange(1, 3);
-BENCHMARK(IcuStatic)->Name("message/icu_format")->DenseRange(1, 3);
+BENCHMARK(IcuStatic)->Name("message_icu_one_call/reparsing")->DenseRange(1, 3);
 BENCHMARK(IcuPrepared)->Name("message/icu_prepared")->DenseRange(1, 3);
 
 const double kSizes[] = {512, 1536, 5.5 * 1048576, 3.25e12};
@@ -207,49 +230,20 @@ BENCHMARK(TextToDoublePeer)->Name("variant_text_to_double/icu_parse");
 BENCHMARK(CopyStringVariantOurs)->Name("variant_copy_string/ours");
 BENCHMARK(CopyStringVariantPeer)->Name("variant_copy_string/new_unicode_string");
 
-// Collects the times to print "ours / peer" for each group after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        std::printf("\nratios (ours / peer; below 1: ours is faster)\n");
-        for (const auto& [name, time] : times_) {
-            std::string::size_type slash = name.find("/ours");
-            if (slash == std::string::npos)
-                continue;
-            std::string group = name.substr(0, slash);
-            std::string suffix = name.substr(slash + 5); // "/1" and the like
-            for (const auto& [peer, peerTime] : times_) {
-                if (peer.compare(0, group.size() + 1, group + "/") != 0 || peer == name)
-                    continue;
-                if (peer.size() < suffix.size() ||
-                    peer.compare(peer.size() - suffix.size(), suffix.size(), suffix) != 0)
-                    continue;
-                if (peer.find("/ours") != std::string::npos)
-                    continue;
-                std::printf("  %-40s vs %-40s %6.2f\n", name.c_str(), peer.c_str(), time / peerTime);
-            }
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale::setDefault(icu::Locale("en_US"), status);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return kvbench::RunWithRatios(
+        argc, argv,
+        {{"message/ours/1", "message/icu_prepared/1", 0.8, "message, pattern 1: ours / ICU prepared"},
+         {"message/ours/2", "message/icu_prepared/2", 0.8, "message, pattern 2: ours / ICU prepared"},
+         {"message/ours/3", "message/icu_prepared/3", 0.8, "message, pattern 3: ours / ICU prepared"},
+         {"size/ours", "size/icu_number"},
+         {"time_span/ours", "time_span/snprintf"},
+         {"variant_long_to_string/ours", "variant_long_to_string/icu_number"},
+         {"variant_text_to_ulong/ours", "variant_text_to_ulong/strtoul"},
+         {"variant_text_to_double/ours", "variant_text_to_double/icu_parse"},
+         {"variant_copy_string/ours", "variant_copy_string/new_unicode_string"}});
 }

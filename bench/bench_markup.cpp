@@ -2,20 +2,19 @@
 // (BXML) reader, on the built-in menu definition and on a generated document
 // of about 1 MB with many elements and attributes, against pugixml (building
 // its DOM) and expat (building an equivalent element tree in its callbacks).
-// After the runs the ratios to the peers are printed (below 1: we are faster).
-#include <benchmark/benchmark.h>
+// After the runs each goal's ratio is printed beside the goal.
 #include <expat.h>
 #include <pugixml.hpp>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bench/ratio_main.h"
 #include "runtime/common/resources.h"
 #include "runtime/common/utf8.h"
 #include "runtime/markup/xml_reader.h"
@@ -183,38 +182,15 @@ BENCHMARK(BM_Large_Bxml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large_Pugixml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Large_Expat)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run for the ratios.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios of time per parse (ours / peer; below 1 is faster):\n");
-    for (const char* doc : {"Menu", "Large"}) {
-        for (const char* ours : {"Text", "Bxml"}) {
-            for (const char* peer : {"Pugixml", "Expat"}) {
-                const std::string a = std::string("BM_") + doc + "_" + ours;
-                const std::string b = std::string("BM_") + doc + "_" + peer;
-                if (reporter.times.count(a) && reporter.times.count(b) && reporter.times[b] > 0)
-                    std::printf("  %-5s %-4s reader / %-7s: %6.2f\n", doc, ours, peer,
-                                reporter.times[a] / reporter.times[b]);
-            }
-        }
-    }
-    benchmark::Shutdown();
-    return 0;
-}
+KV_BENCHMARK_RATIO_MAIN({
+    {"BM_Menu_Text", "BM_Menu_Pugixml", 2.0, "menu: text reader / pugixml"},
+    {"BM_Large_Text", "BM_Large_Pugixml", 2.0, "1 MB: text reader / pugixml"},
+    {"BM_Menu_Text", "BM_Menu_Expat", 0.5, "menu: text reader / expat building the tree"},
+    {"BM_Large_Text", "BM_Large_Expat", 0.5, "1 MB: text reader / expat building the tree"},
+    {"BM_Menu_Bxml", "BM_Menu_Text", 0.5, "menu: BXML reader / text reader"},
+    {"BM_Large_Bxml", "BM_Large_Text", 0.5, "1 MB: BXML reader / text reader"},
+    {"BM_Menu_Bxml", "BM_Menu_Pugixml", 1.0, "menu: BXML reader / pugixml"},
+    {"BM_Large_Bxml", "BM_Large_Pugixml", 1.0, "1 MB: BXML reader / pugixml"},
+})

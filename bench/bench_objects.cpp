@@ -97,7 +97,9 @@ BENCHMARK(BM_CollectCycles)
 } // namespace
 
 KV_BENCHMARK_RATIO_MAIN(
-    {{"BM_NewObjectRelease", "BM_MakeSharedReset"},
-     {"BM_RefCopy", "BM_SharedPtrCopy"},
-     {"BM_CollectCycles/10000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time"},
-     {"BM_CollectCycles/100000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time"}})
+    {{"BM_NewObjectRelease", "BM_MakeSharedReset", 1.0, "NewObject+Release / make_shared+reset"},
+     {"BM_RefCopy", "BM_SharedPtrCopy", 0, "Ref copy / shared_ptr copy"},
+     {"BM_CollectCycles/10000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time", 0,
+      "collection per object, 10^4 / 10^3 cycles"},
+     {"BM_CollectCycles/100000/iterations:8/manual_time", "BM_CollectCycles/1000/iterations:8/manual_time",
+      1.3, "collection per object, 10^5 / 10^3 cycles"}})

@@ -1,18 +1,26 @@
 // A main for benchmarks that are measured against a peer in the same run:
 // the usual console output, then one line per pair with the subject's time
-// per iteration as a multiple of the peer's.
+// per iteration as a multiple of the peer's, and the goal beside it.
 //
-//   KV_BENCHMARK_RATIO_MAIN({{"BM_Ours", "BM_Peer"}, ...})
+//   KV_BENCHMARK_RATIO_MAIN({{"BM_Ours", "BM_Peer", 2.0, "text reader / pugixml"}, ...})
 //
 // Names are the benchmark names as printed ("BM_Collect/1000"); a trailing
-// "/real_time" may be left out.
+// "/real_time" may be left out. A goal of 0 prints the ratio alone.
+//
+// Unless the command line says otherwise, every benchmark is repeated five
+// times with the repetitions of all benchmarks run in random order, so that
+// the load of a shared machine falls on both sides of a ratio alike; the
+// ratios are those of the medians, and only the aggregates are shown.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -20,8 +28,12 @@
 namespace kvbench {
 
 struct Ratio {
+    Ratio(std::string s, std::string p, double g = 0, std::string l = {})
+        : subject(std::move(s)), peer(std::move(p)), goal(g), label(std::move(l)) {}
     std::string subject;
     std::string peer;
+    double goal;       // at most this much; 0: no goal
+    std::string label; // what the line measures; the two names when empty
 };
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -30,41 +42,83 @@ public:
     RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
+        std::vector<Run> shown;
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations == 0)
+            if (r.run_type == Run::RT_Aggregate) {
+                shown.push_back(r);
                 continue;
-            const double perIteration = r.real_accumulated_time / double(r.iterations);
+            }
+            if (r.error_occurred || r.iterations == 0)
+                continue;
             std::string name = r.benchmark_name();
-            seconds_[name] = perIteration;
+            const double perIteration = r.real_accumulated_time / double(r.iterations);
+            samples_[name].push_back(perIteration);
             // Also under the name without the real-time mark.
             const std::string mark = "/real_time";
             if (name.size() > mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
-                seconds_[name.substr(0, name.size() - mark.size())] = perIteration;
+                samples_[name.substr(0, name.size() - mark.size())].push_back(perIteration);
         }
-        ConsoleReporter::ReportRuns(runs);
+        bool aggregated = !shown.empty();
+        for (const Run& r : runs)
+            if (r.error_occurred)
+                shown.push_back(r);
+        ConsoleReporter::ReportRuns(aggregated ? shown : runs);
+    }
+
+    // The median time per iteration of a benchmark, or a negative number.
+    double Median(const std::string& name) const {
+        auto s = samples_.find(name);
+        if (s == samples_.end() || s->second.empty())
+            return -1;
+        std::vector<double> v = s->second;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
 
     void PrintRatios(const std::vector<Ratio>& ratios) const {
-        std::printf("\nratios (time per iteration, subject / peer; below 1 is faster):\n");
+        std::printf("\nratios of the median times per iteration (subject / peer; below 1 is faster):\n");
         for (const Ratio& r : ratios) {
-            auto s = seconds_.find(r.subject);
-            auto p = seconds_.find(r.peer);
-            if (s == seconds_.end() || p == seconds_.end() || p->second <= 0) {
-                std::printf("  %s / %s: not measured\n", r.subject.c_str(), r.peer.c_str());
+            const std::string label = r.label.empty() ? r.subject + " / " + r.peer : r.label;
+            const double s = Median(r.subject), p = Median(r.peer);
+            if (s < 0 || p <= 0) {
+                std::printf("  %-44s not measured\n", label.c_str());
                 continue;
             }
-            std::printf("  %s / %s: %.3f  (%.0f ns vs %.0f ns)\n", r.subject.c_str(), r.peer.c_str(),
-                        s->second / p->second, s->second * 1e9, p->second * 1e9);
+            const double ratio = s / p;
+            std::printf("  %-44s %7.3f", label.c_str(), ratio);
+            if (r.goal > 0)
+                std::printf("  goal <= %-5.2f %-7s", r.goal, ratio <= r.goal ? "met" : "NOT MET");
+            std::printf("  (%.0f ns vs %.0f ns)\n", s * 1e9, p * 1e9);
         }
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    std::map<std::string, std::vector<double>> samples_;
 };
 
+// The command line with the default repetitions and interleaving added where
+// it names none.
+inline std::vector<char*> WithDefaultRepetitions(int argc, char** argv) {
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + argc);
+    bool named = false;
+    for (int i = 1; i < argc; ++i)
+        named = named || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!named) {
+        args.push_back(repetitions);
+        args.push_back(interleave);
+    }
+    args.push_back(nullptr);
+    return args;
+}
+
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::vector<char*> args = WithDefaultRepetitions(argc, argv);
+    int count = int(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
