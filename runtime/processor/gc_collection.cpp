@@ -3,6 +3,10 @@
 // collector's worker or a test stepping by hand.
 #include "runtime/processor/gc_tracker.h"
 
+#include <algorithm>
+#include <functional>
+#include <new>
+
 #include "runtime/processor/ref_object.h"
 
 namespace Processor::GC {
@@ -20,17 +24,6 @@ void SetBlack(ObjectRecord* r) noexcept { r->mark |= kMarkBlack; }
 void LowerLevel(ObjectRecord* r, uint32_t level) noexcept {
     if ((r->mark & kMarkLevelMask) > level)
         r->mark = (r->mark & ~kMarkLevelMask) | level;
-}
-
-// Order of the dying list: higher mark words first, then higher counts, then
-// lower record addresses.
-bool DyingBefore(const ObjectRecord* a, const ObjectRecord* b) noexcept {
-    if (a->mark != b->mark)
-        return a->mark > b->mark;
-    int32_t ca = CountOf(a), cb = CountOf(b);
-    if (ca != cb)
-        return ca > cb;
-    return a < b;
 }
 
 } // namespace
@@ -445,42 +438,25 @@ bool ObjectTracker::Sweep() {
     if (ListEmpty(dying_))
         return false;
     // Records that point nowhere cannot be part of a cycle: they go by
-    // counting once their holders go.
-    for (bool restored = true; restored;) {
-        restored = false;
-        for (ListNode* n = dying_.fwd; n != &dying_;) {
-            ObjectRecord* r = AsRecord(n);
-            n = r->fwd;
-            bool hasTarget = false;
-            for (LinkRecord* l = r->members; l && !hasTarget; l = l->next)
-                hasTarget = l->Target() != nullptr;
-            if (!hasTarget) {
-                RestoreObject(r);
-                restored = true;
-            }
-        }
+    // counting once their holders go. Whether a record points somewhere
+    // depends on its own links alone, so one pass finds them all.
+    for (ListNode* n = dying_.fwd; n != &dying_;) {
+        ObjectRecord* r = AsRecord(n);
+        n = r->fwd;
+        bool hasTarget = false;
+        for (LinkRecord* l = r->members; l && !hasTarget; l = l->next)
+            hasTarget = l->Target() != nullptr;
+        if (!hasTarget)
+            RestoreObject(r);
     }
     if (ListEmpty(dying_))
         return false;
     if (commitHook_)
         commitHook_(commitContext_);
-    // Commit: final only for records that nobody touched meanwhile.
-    for (ListNode* n = dying_.fwd; n != &dying_; n = n->fwd) {
-        ObjectRecord* r = AsRecord(n);
-        uint32_t state = r->state.load(std::memory_order_acquire);
-        bool committed = false;
-        while (Untouched(state)) {
-            if (r->state.compare_exchange_weak(state, (state | kStateFreed) & ~kStateDying,
-                                               std::memory_order_acq_rel)) {
-                committed = true;
-                break;
-            }
-        }
-        if (!committed) {
-            while (!ListEmpty(dying_))
-                RestoreObject(AsRecord(dying_.fwd));
-            return true;
-        }
+    if (!CommitDying()) {
+        while (!ListEmpty(dying_))
+            RestoreObject(AsRecord(dying_.fwd));
+        return true;
     }
     SortDying();
     uint32_t saved = freeingThread_.exchange(Common::CurrentThreadId(), std::memory_order_acq_rel);
@@ -493,10 +469,58 @@ bool ObjectTracker::Sweep() {
     return true;
 }
 
+bool ObjectTracker::CommitDying() {
+    // Final only for records that nobody touched meanwhile; the order keys
+    // are gathered on the way (nothing outside can change a committed
+    // record's count or mark).
+    dyingOrder_.clear();
+    bool ordered = true;
+    for (ListNode* n = dying_.fwd; n != &dying_; n = n->fwd) {
+        ObjectRecord* r = AsRecord(n);
+        uint32_t state = r->state.load(std::memory_order_acquire);
+        bool committed = false;
+        while (Untouched(state)) {
+            if (r->state.compare_exchange_weak(state, (state | kStateFreed) & ~kStateDying,
+                                               std::memory_order_acq_rel)) {
+                committed = true;
+                break;
+            }
+        }
+        if (!committed)
+            return false;
+        if (ordered) {
+            try {
+                dyingOrder_.push_back({r->mark, CountOf(r), r});
+            } catch (const std::bad_alloc&) {
+                // Without the keys the list stays as it is: the free phase
+                // finds every holder in any order, only more slowly.
+                ordered = false;
+            }
+        }
+    }
+    if (!ordered)
+        dyingOrder_.clear();
+    return true;
+}
+
 void ObjectTracker::SortDying() {
-    ListSort(dying_, [](const ListNode* a, const ListNode* b) {
-        return DyingBefore(static_cast<const ObjectRecord*>(a), static_cast<const ObjectRecord*>(b));
+    if (dyingOrder_.empty())
+        return;
+    // Higher mark words first, then higher counts, then lower record
+    // addresses: the groups of the mark lie together, each record's holders
+    // next to it. The keys are unique, so the order is the same whatever
+    // the sort.
+    std::sort(dyingOrder_.begin(), dyingOrder_.end(), [](const DyingKey& a, const DyingKey& b) {
+        if (a.mark != b.mark)
+            return a.mark > b.mark;
+        if (a.count != b.count)
+            return a.count > b.count;
+        return std::less<const ObjectRecord*>()(a.record, b.record);
     });
+    ListInit(dying_);
+    for (const DyingKey& k : dyingOrder_)
+        ListPushBack(dying_, k.record);
+    dyingOrder_.clear();
 }
 
 void ObjectTracker::FreeDying() {

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "runtime/common/sync.h"
 #include "runtime/processor/gc_list.h"
@@ -182,12 +183,13 @@ private:
 
 void SpinPause(unsigned spins) noexcept;
 
-// Spare entries kept for reuse: at most kLimit; a recycled entry beyond that
-// is freed.
+// Spare entries kept for reuse. Every recycled entry is kept until the cache
+// goes, so that a collection of many objects does not give its records back
+// to the allocator only to take them again for the next ones: the cache grows
+// to the most entries that were in use at once, and never beyond.
 template <class T, T* T::*Next>
 class EntryCache {
 public:
-    static constexpr uint32_t kLimit = 101;
     ~EntryCache() {
         for (T* e = stack_.TakeAll(); e;) {
             T* next = e->*Next;
@@ -202,13 +204,9 @@ public:
             count_.fetch_sub(1, std::memory_order_relaxed);
         return e;
     }
-    void Recycle(T* e) {
-        if (count_.fetch_add(1, std::memory_order_relaxed) < kLimit) {
-            stack_.Push(e);
-        } else {
-            count_.fetch_sub(1, std::memory_order_relaxed);
-            delete e;
-        }
+    void Recycle(T* e) noexcept {
+        count_.fetch_add(1, std::memory_order_relaxed);
+        stack_.Push(e);
     }
     uint32_t Size() const noexcept { return count_.load(std::memory_order_relaxed); }
 
@@ -318,6 +316,7 @@ private:
     bool ScanFrom(ObjectRecord* r, LinkRecord* from);
     void ScanWithCounts(ObjectRecord* r);
     bool Sweep();
+    bool CommitDying();
     void SortDying();
     void FreeDying();
 
@@ -335,6 +334,15 @@ private:
     Common::ReadWriteLock stripes_[kStripes];
     CommitHook commitHook_ = nullptr;
     void* commitContext_ = nullptr;
+
+    // The dying list's order keys, gathered at the commit (reused from one
+    // collection to the next).
+    struct DyingKey {
+        uint32_t mark;
+        int32_t count;
+        ObjectRecord* record;
+    };
+    std::vector<DyingKey> dyingOrder_;
 };
 
 } // namespace Processor::GC

@@ -3,6 +3,7 @@
 // collector's countdown and waiters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -488,29 +489,41 @@ TEST(ObjectTracker, WeakLinksAreClearedWhenTheirTargetGoes) {
     tracker.DeleteMember(l);
 }
 
-TEST(ObjectTracker, CachesKeepAtMost101Entries) {
+// Recycled entries are all kept, and taken again before anything new is made.
+TEST(ObjectTracker, CachesKeepEverySpareEntryForReuse) {
     GC::ObjectTracker tracker;
     std::vector<std::atomic<int32_t>> counts(150);
-    std::vector<GC::ObjectRecord*> records;
-    for (auto& c : counts)
-        records.push_back(tracker.CreateObject(&c, nullptr));
-    std::vector<GC::LinkRecord*> links;
     FakeMember member;
-    for (int i = 0; i < 150; ++i)
-        links.push_back(tracker.Add(nullptr, records[i], GC::kMemberLink, &member, &FakeHandler));
-    for (GC::LinkRecord* l : links)
-        tracker.DeleteMember(l); // ownerless: recycled at once
-    for (GC::ObjectRecord* r : records) {
-        EXPECT_TRUE(tracker.Release(r, false));
-        EXPECT_TRUE(tracker.Release(r, true));
-    }
-    tracker.QueueDelete(::operator new(8), false);
+    auto makeAndDrop = [&](std::vector<GC::ObjectRecord*>& records) {
+        records.clear();
+        for (auto& c : counts)
+            records.push_back(tracker.CreateObject(&c, nullptr));
+        std::vector<GC::LinkRecord*> links;
+        for (int i = 0; i < 150; ++i)
+            links.push_back(tracker.Add(nullptr, records[i], GC::kMemberLink, &member, &FakeHandler));
+        for (GC::LinkRecord* l : links)
+            tracker.DeleteMember(l); // ownerless: recycled at once
+        for (GC::ObjectRecord* r : records) {
+            EXPECT_TRUE(tracker.Release(r, false));
+            EXPECT_TRUE(tracker.Release(r, true));
+        }
+        tracker.QueueDelete(::operator new(8), false);
+    };
+    std::vector<GC::ObjectRecord*> first, second;
+    makeAndDrop(first);
     GC::ObjectTracker::Counts c = tracker.GetCounts();
-    EXPECT_EQ(c.cachedLinks, 101u);
-    EXPECT_EQ(c.cachedRecords, 101u);
-    EXPECT_EQ(c.cachedItems, 101u);
+    EXPECT_EQ(c.cachedLinks, 150u);
+    EXPECT_EQ(c.cachedRecords, 150u);
+    EXPECT_EQ(c.cachedItems, 301u); // two release items per record and the memory
     EXPECT_EQ(c.tracked, 0u);
     EXPECT_EQ(c.releaseQueue, 0u);
+    makeAndDrop(second);
+    std::sort(first.begin(), first.end());
+    std::sort(second.begin(), second.end());
+    EXPECT_EQ(first, second); // the same records again
+    c = tracker.GetCounts();
+    EXPECT_EQ(c.cachedRecords, 150u);
+    EXPECT_EQ(c.cachedItems, 301u);
 }
 
 // ---------------------------------------------------------------------------
