@@ -12,7 +12,8 @@ RefObject::~RefObject() {
     // Detaches the object's record from the collector; without a record
     // nothing happens.
     bool tracked = record_.load(std::memory_order_acquire) != nullptr;
-    ReleaseObject(this, true);
+    if (tracked)
+        ReleaseObject(this, true);
     t_destroyedTracked = tracked;
 }
 
@@ -33,7 +34,7 @@ bool RefObject::Release() {
 }
 
 bool RefObject::FinalRelease() {
-    if (!ReleaseObject(this, false))
+    if (record_.load(std::memory_order_acquire) && !ReleaseObject(this, false))
         return false;
     // The deleting destructor, done by hand: the memory of an object that
     // never had a record is not referred to by the collector, so it is freed
