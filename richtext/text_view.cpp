@@ -66,10 +66,20 @@ FXKTextView::~FXKTextView() {
         // Hosted controls and the layout's toolkit resources go now, on the
         // GUI thread; whoever else holds the layout keeps an empty one that
         // no longer calls this window.
-        textLayout_->destroy();
-        if (auto* lv = dynamic_cast<FXKTextLayoutView*>(textLayout_.Get()))
+        FXKTextLayout& l = *textLayout_;
+        l.destroy();
+        // The document goes with its images (nodes point into the image
+        // cache): the images are freed here on the GUI thread, not by
+        // whichever thread lets go of the layout last.
+        l.clearDocument();
+        l.waterImage_ = nullptr;
+        for (auto& entry : l.imageCache_)
+            if (entry.second.owned)
+                delete entry.second.image;
+        l.imageCache_.clear();
+        if (auto* lv = dynamic_cast<FXKTextLayoutView*>(&l))
             lv->detachView();
-        textLayout_->ownerWindow_ = nullptr;
+        l.ownerWindow_ = nullptr;
     }
     textLayout_ = nullptr;
 }

@@ -144,4 +144,20 @@ TEST_F(TextView, PrintsTwoHundredFiftyPixelsOnThreePagesOfAHundred) {
     EXPECT_EQ(2u, begins); // three pages
 }
 
+TEST_F(TextView, ALayoutKeptAfterItsViewNoLongerReachesIt) {
+    FXKTextView* v = makeView();
+    v->setText(FXWString(u"<img src=kelvane_link_16.png> text"));
+    ASSERT_FALSE(v->getLayout()->imageCache_.empty());
+    Processor::Ref<FXKTextLayout> kept(v->getLayout());
+    delete v;
+    EXPECT_EQ(nullptr, kept->getOwnerWindow());
+    EXPECT_TRUE(kept->imageCache_.empty());
+    EXPECT_TRUE(kept->objects_.empty());
+    // Repaint requests and painting go nowhere and harm nothing.
+    kept->update(FXKRect(0, 0, 10, 10));
+    kept->invalidateNode(&kept->root_);
+    FXKRecordingDC dc(50, 50, false);
+    kept->paint(dc, FXKRect(0, 0, 50, 50), false, 0);
+}
+
 } // namespace
