@@ -155,6 +155,26 @@ TEST_F(ViewOnDisplay, CopyKeysNeedASelection) {
     EXPECT_EQ(FXWString(u"copy me"), view->getClipboardText());
 }
 
+TEST_F(ViewOnDisplay, ClipboardAndSelectionOfferUtf8BesideLatin1) {
+    show(u"\u03A9mega caf\u00E9");
+    key(KEY_a, TK_MOD_CONTROL);
+    key(KEY_c, TK_MOD_CONTROL);
+    auto fetch = [&](FXDNDOrigin origin, FXDragType type) {
+        FXuchar* data = nullptr;
+        FXuint size = 0;
+        std::string out;
+        if (window->getDNDData(origin, type, data, size)) {
+            out.assign(reinterpret_cast<const char*>(data), size);
+            FXFREE(&data);
+        }
+        return out;
+    };
+    for (FXDNDOrigin origin : {FROM_CLIPBOARD, FROM_SELECTION}) {
+        EXPECT_EQ("\xCE\xA9mega caf\xC3\xA9", fetch(origin, FXWindow::utf8Type));
+        EXPECT_EQ("?mega caf\xE9", fetch(origin, FXWindow::stringType));
+    }
+}
+
 TEST_F(ViewOnDisplay, ContextMenuOffersCopyOnlyWithASelection) {
     show(u"some text");
     auto labels = [&]() {
