@@ -329,7 +329,11 @@ FXint FXKTextLayout::findBreaks(FXint begin, FXint end) {
     icu::UnicodeString piece(doc + begin, end - begin);
     breaks->setText(piece);
     pieceLineCount_ = 1;
-    StyleCursor cursor = styleChanges_.begin();
+    // Start at the last style change at or before the piece, so that reading a
+    // document walks its style changes once rather than once per piece.
+    StyleCursor cursor = styleChanges_.upper_bound(begin);
+    if (cursor != styleChanges_.begin())
+        --cursor;
     FXint prev = 0;
     FXuint carry = 0;
     for (;;) {
