@@ -156,6 +156,39 @@ TEST_F(GuiIconList, KeysMoveTheEntryAndReturnActivatesIt) {
     EXPECT_EQ(target.activated, (std::vector<std::string>{"linux"}));
 }
 
+// A group that animates over no time.
+class InstantGroup : public FXKIconGroup {
+public:
+    using FXKIconGroup::FXKIconGroup;
+    FXint getAnimationDuration() const override { return 0; }
+};
+
+TEST_F(GuiIconList, ExpandingOverNoTimeIsAtOnceAndAnimationsEndInTheFinalState) {
+    InstantGroup* g = new InstantGroup(list, 7, nullptr);
+    g->setText(FXWString(u"Tools"));
+    g->create();
+    list->recalc();
+    guitest::settle(app);
+    g->setExpandState(1, true);
+    FXint collapsed = g->getHeight();
+    EXPECT_EQ(collapsed, g->getCaptionHeight(g->getWidth()));
+    g->setExpandState(0, true);
+    EXPECT_FALSE(g->getFlags() & FXKTerminal::ELEMENT_ANIMATING);
+    EXPECT_FALSE(list->getRoot().getFlags() & FXKTerminal::ELEMENT_ANIMATING);
+    // An animated group ends in its final state: collapsed to its caption,
+    // expanded to its full height.
+    FXKIconGroup* empty = new FXKIconGroup(list, 8, nullptr);
+    empty->setText(FXWString(u"Empty"));
+    empty->create();
+    list->recalc();
+    guitest::settle(app);
+    empty->setExpandState(1, true);
+    EXPECT_EQ(empty->getHeight(), empty->getCaptionHeight(empty->getWidth()));
+    empty->setExpandState(0, true);
+    EXPECT_EQ(empty->getHeight(), empty->getDefaultHeight(empty->getWidth()));
+    EXPECT_FALSE(list->getRoot().getFlags() & FXKTerminal::ELEMENT_ANIMATING);
+}
+
 TEST_F(GuiIconList, PaintsTheFramedHotTileAlsoInPartialRepaints) {
     ASSERT_TRUE(
         drive("mousemove --window " + win() + " " + centre(0), [&] { return current() == "windows"; }));

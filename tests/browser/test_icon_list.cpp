@@ -267,6 +267,34 @@ TEST_F(IconList, GridHeightCountsAPartialLastRow) {
     EXPECT_EQ(g->getDefaultHeight(list->getCellWidth()), 2 * rowHeight + 4);
 }
 
+// A group that asks the list for its cell width while the list arranges.
+class AskingGroup : public FXKIconGroup {
+public:
+    AskingGroup(FXKIconList* w) : FXKIconGroup(w, 1, nullptr), list_(w) {}
+    FXint getDefaultHeight(FXint) override {
+        list_->recalc();
+        ++asked;
+        return list_->getCellWidth() > 0 ? 10 : 0;
+    }
+    int asked = 0;
+
+private:
+    FXKIconList* list_;
+};
+
+TEST_F(IconList, ArrangingDoesNotRunInsideItself) {
+    list->addViewStyle(5);
+    list->resize(300, 200);
+    AskingGroup* g = new AskingGroup(list);
+    list->arrange();
+    EXPECT_EQ(g->asked, 1);
+    EXPECT_EQ(g->getHeight(), 10);
+    // Columns the header does not have are skipped.
+    EXPECT_EQ(g->getColumnX(42), 0);
+    EXPECT_EQ(g->getColumnWidth(42), 0);
+    EXPECT_EQ(g->getColumnWidth(-1), 0);
+}
+
 TEST_F(IconList, NestedGroupLeavesItsParentWhenDestroyed) {
     FXKIconGroup* parent = new FXKIconGroup(list, 1, nullptr);
     FXKIconGroup* a = new FXKIconGroup(list, parent, 2, nullptr);
