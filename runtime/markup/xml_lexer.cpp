@@ -3,6 +3,7 @@
 // after a binary magic exactly four bytes have been taken from the input).
 #include "runtime/markup/xml_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -47,8 +48,10 @@ xml_lexer::xml_lexer(i_file& input) : input_(input) {
 
 void xml_lexer::refill() {
     if (token_ > 0) {
+        count_lines();
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(token_));
         cursor_ -= token_;
+        counted_ = counted_ > token_ ? counted_ - token_ : 0;
         token_ = 0;
     }
     // At the start the blocks are exactly what the lookahead still needs.
@@ -80,19 +83,27 @@ unsigned char xml_lexer::at_refill(std::size_t offset) {
     return cursor_ + offset < buffer_.size() ? buffer_[cursor_ + offset] : 0;
 }
 
-void xml_lexer::count_to(std::size_t position) {
-    for (std::size_t i = token_; i < position && i < buffer_.size(); ++i) {
-        const unsigned char b = buffer_[i];
-        if (b == '\n') {
-            ++line_;
-            column_ = 0;
-        } else if (b == '\t') {
-            column_ = (column_ / 8 + 1) * 8;
-        } else {
-            ++column_;
-        }
+void xml_lexer::count_lines() const {
+    const std::size_t end = std::min(token_, buffer_.size());
+    if (counted_ >= end)
+        return;
+    const unsigned char* p = buffer_.data() + counted_;
+    const unsigned char* const e = buffer_.data() + end;
+    counted_ = end;
+    // Whole lines by their line feeds; columns only on the last one.
+    const unsigned char* last = nullptr;
+    for (const void* q = p;
+         (q = std::memchr(q, '\n', std::size_t(e - static_cast<const unsigned char*>(q))));) {
+        ++line_;
+        last = static_cast<const unsigned char*>(q);
+        q = last + 1;
     }
-    token_ = position;
+    if (last) {
+        column_ = 0;
+        p = last + 1;
+    }
+    for (; p < e; ++p)
+        column_ = *p == '\t' ? (column_ / 8 + 1) * 8 : column_ + 1;
 }
 
 void xml_lexer::next_token() {

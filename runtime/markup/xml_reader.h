@@ -45,8 +45,16 @@ public:
     token_kind kind() const { return kind_; }
     const std::string& text() const { return text_; }
     const std::u16string& wide_text() const { return wide_; }
-    unsigned line() const { return line_; }
-    unsigned column() const { return column_; }
+    // Where the current token starts (lines from 1, columns from 0, tabs to
+    // the next multiple of 8).
+    unsigned line() const {
+        count_lines();
+        return line_;
+    }
+    unsigned column() const {
+        count_lines();
+        return column_;
+    }
 
 private:
     enum ws_mode {
@@ -65,7 +73,8 @@ private:
         return cursor_ + offset < buffer_.size() ? buffer_[cursor_ + offset] : at_refill(offset);
     }
     unsigned char at_refill(std::size_t offset);
-    void count_to(std::size_t position);
+    void count_to(std::size_t position) { token_ = position; }
+    void count_lines() const;
     int scan();
     int skip_folded_space();
     int scan_content();
@@ -85,10 +94,13 @@ private:
     ws_mode mode_ = ws_suppressed;
     i_file& input_;
     bool eof_ = false;
-    unsigned line_ = 1;
-    unsigned column_ = 0;
+    // Line and column are counted only when asked for, and for the bytes a
+    // refill drops: up to counted_, which never passes token_.
+    mutable unsigned line_ = 1;
+    mutable unsigned column_ = 0;
+    mutable std::size_t counted_ = 0;
     std::vector<unsigned char> buffer_;
-    std::size_t token_ = 0; // token start; line and column are counted up to it
+    std::size_t token_ = 0; // token start
     std::size_t cursor_ = 0;
     token_kind kind_ = tk_error;
     bool done_ = false; // the end or an error has been produced

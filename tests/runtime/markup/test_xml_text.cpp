@@ -160,6 +160,13 @@ TEST(XmlText, PositionsOfFailures) {
     EXPECT_EQ(tree("\xEF\xBB\xBF<a></b>"), "FAIL 1:7");  // the mark counts three columns
     EXPECT_EQ(tree("<a b='1'\n b='2'/>"), "FAIL 2:2");   // the repeated attribute
     EXPECT_EQ(tree("<a>\r\n<b>&bad;</b></a>"), "FAIL 2:4");
+    // Far into the input, past the bytes the reader has let go of: lines of
+    // text and tabs, then a line that ends in a tab and a bad end tag.
+    std::string far = "<a>\n";
+    for (int i = 0; i < 700; ++i)
+        far += "x\ty\n";
+    EXPECT_EQ(tree(far + "zz\t</b></a>"), "FAIL 702:9");
+    EXPECT_EQ(tree(far + std::string(3000, 'z') + "</b>"), "FAIL 702:3001");
 }
 
 TEST(XmlText, NestingIsLimited) {
