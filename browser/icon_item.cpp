@@ -429,7 +429,32 @@ void FXKIconItem::onLeftBtnRelease(int32_t x, int32_t y) {
 
 // ---- painting ---------------------------------------------------------------------------------------
 
-void FXKIconItem::paint(FXKDC& dc, const FXKRect& rectIn, FXKRegion& region) {
+void FXKIconItem::paint(FXKDC& dc, const FXKRect& rect, FXKRegion& region) {
+    FXKIconList* list = getList();
+    // With a frame or a picture behind it, the item is composed offscreen
+    // and copied in one step: no flicker, and the icon's blended looks are
+    // blended with what was painted under them.
+    bool offscreen = list && list->id() && (list->hasItemImage() || list->hasBackground()) &&
+                     dc.hasCapability(TK_DC_CAP_OFFSCREEN) && !dc.hasCapability(TK_DC_CAP_OFFSCREEN_TARGET) &&
+                     !dc.hasCapability(TK_DC_CAP_PRINTER);
+    FXKRect area = rect.intersect(FXKRect(0, 0, getWidth(), getHeight()));
+    if (!offscreen || area.empty()) {
+        paintLooks(dc, rect, region);
+        return;
+    }
+    FXImage image(list->getApp(), nullptr, IMAGE_KEEP | IMAGE_OWNED, area.w, area.h);
+    image.create();
+    {
+        FXKImageDC offscreenDC(&image);
+        offscreenDC.setOrigin(-area.x, -area.y);
+        offscreenDC.setFont(dc.getFont());
+        paintLooks(offscreenDC, area, region);
+        offscreenDC.flush();
+    }
+    dc.drawImage(&image, area.x, area.y, TK_BLEND_NONE);
+}
+
+void FXKIconItem::paintLooks(FXKDC& dc, const FXKRect& rectIn, FXKRegion& region) {
     FXKIconList* list = getList();
     if (!list)
         return;

@@ -83,6 +83,8 @@ protected:
 
 private:
     void passToCells(FXint kind, int32_t x, int32_t y);
+    // The item's looks painted into the context (paint's body).
+    void paintLooks(FXKDC& dc, const FXKRect& rect, FXKRegion& region);
     // The icon size index of the current style.
     FXint iconSize() const;
 

@@ -206,6 +206,8 @@ TEST_F(GuiIconList, PaintsTheFramedHotTileAlsoInPartialRepaints) {
     EXPECT_TRUE(near(shot->getPixel(fx, fy), kTile));
     EXPECT_TRUE(near(shot->getPixel(ix, iy), kIcon));
     EXPECT_TRUE(near(shot->getPixel(2, 2), kBack));
+    // The hot tile's own icon, composed over its frame.
+    EXPECT_TRUE(near(shot->getPixel(p.x + 8 + 24, p.y + e->getHeight() / 2), kIcon));
     // The other tiles are not framed.
     FXKPoint q = entry(2)->windowPosition();
     EXPECT_TRUE(
