@@ -38,6 +38,8 @@ inline bool is_refused_char(uint32_t c) {
 
 // Above this a digit run saturates; every such value is refused anyway.
 constexpr uint32_t kReferenceCap = 0x110000;
+// A token or a skipped stretch this long lets the buffer go of what it read.
+constexpr std::size_t kLongToken = 4096;
 
 } // namespace
 
@@ -361,16 +363,17 @@ int xml_lexer::skip_until(const char* terminator, std::size_t length) {
         ++cursor_;
         // Long skipped stretches are counted as they go, so that the buffer
         // does not hold them.
-        if (cursor_ - token_ >= 4096)
+        if (cursor_ - token_ >= kLongToken)
             count_to(cursor_);
     }
 }
 
 void xml_lexer::scan_name() {
-    while (is_name_char(at(0))) {
-        text_ += static_cast<char>(buffer_[cursor_]);
-        ++cursor_;
-    }
+    std::size_t n = 0;
+    while (is_name_char(at(n)))
+        ++n;
+    text_.append(reinterpret_cast<const char*>(buffer_.data() + cursor_), n);
+    cursor_ += n;
 }
 
 int xml_lexer::scan_reference() {
@@ -438,8 +441,24 @@ int xml_lexer::scan_run(unsigned char quote) {
         cursor_ += std::size_t(p - start);
 
         const unsigned char b = at(0);
-        if (run_stops<Kind>(b, quote))
+        if (run_stops<Kind>(b, quote)) {
+            // Whitespace between words folds into one space inside the
+            // token, as it would at the front of the next one; whitespace
+            // before anything else is left for the next token, and so is all
+            // whitespace once the token is long (the buffer holds a token
+            // whole).
+            if (Kind != run_cdata && is_space(b) && cursor_ - token_ < kLongToken) {
+                std::size_t n = 1;
+                while (is_space(at(n)))
+                    ++n;
+                if (!run_stops<Kind>(at(n), quote)) {
+                    wide_ += u' ';
+                    cursor_ += n;
+                    continue;
+                }
+            }
             return text_token();
+        }
         uint32_t c;
         std::size_t len = 1;
         std::size_t bad = 0; // offset of the offending byte, 0 when none

@@ -59,6 +59,16 @@ TEST(XmlText, WhitespaceFolding) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(tree(c.in), c.out) << c.in;
+    // A text and a value much longer than the reader's buffer, their words
+    // between runs of mixed whitespace.
+    std::string text, value, folded;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string word = "w" + std::to_string(i) + (i % 7 ? "" : "caf\xC3\xA9");
+        text += word + (i % 3 ? " \t\n " : " ");
+        folded += (i ? " " : "") + word;
+    }
+    EXPECT_EQ(tree("<a v='  " + text + "'>  " + text + "</a>"),
+              "a{v=\"" + folded + "\" }[\"" + folded + "\"]");
 }
 
 TEST(XmlText, References) {
