@@ -240,6 +240,8 @@ protected:
     FXKBrowserView();
     // The pointer event being handled, or null.
     const FXEvent* currentEvent() const { return currentEvent_; }
+    // For subclasses that act on a view-state bit (a deferred make-visible).
+    void clearViewState(FXuint bits) { viewState_ &= ~bits; }
 
 private:
     FXKBrowserView(const FXKBrowserView&) = delete;

@@ -269,7 +269,8 @@ FXint FXKIconGroup::getDefaultHeight(FXint width) {
     case FXKIconList::STYLE_CATEGORY: {
         FXint cell = getItemWidth(width);
         bool grid = list->getCategoryGrid();
-        FXint m = grid ? getMaxItemHeight(cell) : 0;
+        // Rows of the grid are laid out at least the list's cell height high.
+        FXint m = grid ? std::max(getMaxItemHeight(cell), list->getCellHeight()) : 0;
         FXint normal = 0, statics = 0, skipped = 0, counted = 0;
         for (FXKTerminal* child : getChildren()) {
             FXKIconItem* item = dynamic_cast<FXKIconItem*>(child);

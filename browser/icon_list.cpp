@@ -467,8 +467,10 @@ void FXKIconList::layout() {
         backgroundRect_ =
             FXKRect(width - backgroundImage_->getWidth(), height - backgroundImage_->getHeight(),
                     backgroundImage_->getWidth(), backgroundImage_->getHeight());
-    if ((getViewState() & VIEW_MAKE_VISIBLE_PENDING) && getCursorElement()) {
-        makeVisible(getCursorElement());
+    if (getViewState() & VIEW_MAKE_VISIBLE_PENDING) {
+        if (getCursorElement())
+            makeVisible(getCursorElement());
+        clearViewState(VIEW_MAKE_VISIBLE_PENDING);
     }
     flags &= ~FLAG_DIRTY;
 }
@@ -732,9 +734,7 @@ FXKTerminal* FXKIconList::nextRow() {
     FXKTerminal* cursor = getCursorElement();
     FXKBrowserViewGroup* group = cursorGroup();
     std::vector<FXKIconGroup*> groups = topGroups();
-    size_t gi = 0;
-    while (gi < groups.size() && groups[gi] != group)
-        ++gi;
+    size_t gi = std::find(groups.begin(), groups.end(), group) - groups.begin();
     if (group && cursor != group)
         if (FXKTerminal* n = nextEnabledChild(group, cursor))
             return n;
@@ -757,9 +757,7 @@ FXKTerminal* FXKIconList::previousRow() {
     FXKTerminal* cursor = getCursorElement();
     FXKBrowserViewGroup* group = cursorGroup();
     std::vector<FXKIconGroup*> groups = topGroups();
-    size_t gi = 0;
-    while (gi < groups.size() && groups[gi] != group)
-        ++gi;
+    size_t gi = std::find(groups.begin(), groups.end(), group) - groups.begin();
     if (group && cursor != group) {
         if (FXKTerminal* p = previousEnabledChild(group, cursor))
             return p;

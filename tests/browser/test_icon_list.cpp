@@ -262,7 +262,7 @@ TEST_F(IconList, GridHeightCountsAPartialLastRow) {
     FXKIconGroup* g = dynamic_cast<FXKIconGroup*>(list->getElements()[0]);
     ASSERT_NE(g, nullptr);
     FXint cell = g->getItemWidth(list->getCellWidth());
-    FXint rowHeight = g->getMaxItemHeight(cell);
+    FXint rowHeight = std::max(g->getMaxItemHeight(cell), list->getCellHeight());
     // Two rows for three items in two columns, plus the top-level margin.
     EXPECT_EQ(g->getDefaultHeight(list->getCellWidth()), 2 * rowHeight + 4);
 }
@@ -293,6 +293,20 @@ TEST_F(IconList, ArrangingDoesNotRunInsideItself) {
     EXPECT_EQ(g->getColumnX(42), 0);
     EXPECT_EQ(g->getColumnWidth(42), 0);
     EXPECT_EQ(g->getColumnWidth(-1), 0);
+}
+
+TEST_F(IconList, DeferredMakeVisibleRunsOnceAndScrollingStays) {
+    for (const char* p : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        browser->add(p);
+    list->addViewStyle(6);
+    list->resize(580, 40);
+    list->refresh(FXuint(-1));
+    list->layout(); // shows the cursor (the first entry) once
+    ASSERT_GT(list->getContentHeight(), 80);
+    list->setPosition(0, -40);
+    list->layout();
+    EXPECT_EQ(list->getScrollY(), -40);
+    EXPECT_FALSE(list->getViewState() & FXKBrowserView::VIEW_MAKE_VISIBLE_PENDING);
 }
 
 TEST_F(IconList, NestedGroupLeavesItsParentWhenDestroyed) {
