@@ -42,7 +42,13 @@ bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length) {
     out.clear();
     if (!bytes)
         return true;
-    return Decode(bytes, length, [&](char16_t c) { out.push_back(c); });
+    // Every unit takes at least one byte: written in place, then cut to size.
+    out.resize(length);
+    char16_t* const first = &out[0];
+    char16_t* d = first;
+    const bool valid = Decode(bytes, length, [&](char16_t c) { *d++ = c; });
+    out.resize(std::size_t(d - first));
+    return valid;
 }
 
 bool utf8_to_utf16(icu::UnicodeString& out, const char* bytes, std::size_t length) {
