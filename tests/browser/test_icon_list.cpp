@@ -309,6 +309,56 @@ TEST_F(IconList, DeferredMakeVisibleRunsOnceAndScrollingStays) {
     EXPECT_FALSE(list->getViewState() & FXKBrowserView::VIEW_MAKE_VISIBLE_PENDING);
 }
 
+TEST_F(IconList, CaptionWithExpanderInThePlainLook) {
+    list->addViewStyle(5);
+    list->resize(600, 400);
+    FXKIconGroup* g = new FXKIconGroup(list, 1, nullptr);
+    g->setText(FXWString(u"Group"));
+    g->setExpandState(0, false);
+    list->layout();
+    FXImage* strip = list->getExpanderImage();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(g->getCaptionBox().x, 0);
+    EXPECT_EQ(g->getCaptionBox().w, 300);
+    EXPECT_EQ(g->getExpanderBox().x, 4);
+    EXPECT_EQ(g->getExpanderBox().w, strip->getWidth());
+    FXKRect e = g->getExpanderBox();
+    EXPECT_EQ(g->getHitZone(e.x + 1, e.y + 1), FXuint(13));
+    EXPECT_EQ(g->getHitZone(200, g->getCaptionBox().y + 2), FXuint(5));
+    EXPECT_EQ(g->getHitZone(200, g->getCaptionBox().y + g->getCaptionBox().h + 5), FXuint(0));
+    // A top-level group outside the category style: the blue gradient under its caption.
+    FXKRecordingDC dc(600, 400);
+    list->paint(dc, FXKRect(0, 0, 600, 400));
+    int gradient = 0;
+    FXint underline = g->getY() + g->getCaptionBox().h - 1;
+    for (const FXKRecordedOp& op : dc.ops())
+        if (op.kind == FXKRecordedOp::FILL && op.rect.h == 1 && op.rect.w == 1 && op.rect.y == underline)
+            ++gradient;
+    EXPECT_EQ(gradient, 300);
+    // Collapsed: the caption and 4 pixels below it.
+    g->setExpandState(1, false);
+    EXPECT_EQ(g->getDefaultHeight(600), g->getCaptionHeight(600) + 4);
+}
+
+TEST_F(IconList, TileLabelsShowTwoLinesUnlessFocusedAndSelected) {
+    browser->add("a");
+    browser->titles["a"] = "one two three four five six";
+    list->addViewStyle(5);
+    list->resize(600, 400);
+    list->refresh(FXuint(-1));
+    list->layout();
+    FXKIconItem* e = item(0);
+    e->setGeometry(e->getX(), e->getY(), 80, 120);
+    e->layout();
+    FXKIconItemCell* c = e->findCell(0);
+    ASSERT_GT(c->cell->getLineCount(), 2);
+    EXPECT_EQ(c->textRect.h, 2 * 16);
+    list->handle(list, FXSEL(SEL_FOCUSIN, 0), nullptr);
+    key(TK_KEY_Home);
+    e->layout();
+    EXPECT_EQ(c->textRect.h, c->cell->getLineCount() * 16);
+}
+
 TEST_F(IconList, NestedGroupLeavesItsParentWhenDestroyed) {
     FXKIconGroup* parent = new FXKIconGroup(list, 1, nullptr);
     FXKIconGroup* a = new FXKIconGroup(list, parent, 2, nullptr);
