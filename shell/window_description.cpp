@@ -1,6 +1,12 @@
 #include "shell/window_description.h"
 
+#include <cstdio>
 #include <limits>
+#include <memory>
+#include <new>
+
+#include "runtime/common/resources.h"
+#include "runtime/markup/xml_reader.h"
 
 namespace FX {
 
@@ -189,6 +195,26 @@ bool readGroupFont(const xml_node& font, FXToolkitApp* app, const FXFontDescW& n
     const FXint number = app->registerStockFont(FXString(stock.c_str()), false);
     return number >= 0 && app->getStockFont(number) && app->getStockFontDesc(number, out);
 }
+
+xml_document* loadWindowDescription(i_file* stream) {
+    if (stream) {
+        std::unique_ptr<xml_document> doc(new (std::nothrow) xml_document);
+        if (!doc)
+            return nullptr;
+        unsigned line = 0, column = 0;
+        if (parse_xml(*doc, *stream, line, column))
+            return doc.release();
+        std::fprintf(stderr, "Filed to read resource from line %u column%u", line, column);
+        std::fflush(stderr);
+        return nullptr;
+    }
+    Common::ModuleResourceAccessor* accessor = Common::GetResourceAccessor();
+    if (!accessor || !accessor->document.root())
+        return nullptr;
+    return new (std::nothrow) xml_document(accessor->document);
+}
+
+void freeWindowDescription(xml_document* description) { delete description; }
 
 const xml_node* findRootChild(const xml_node* root, const char* element, const FXWString& name) {
     return root ? xml_find_child_with_attribute(*root, element, "name", name) : nullptr;

@@ -17,6 +17,7 @@
 
 #include "platform/toolkit/fxapp.h"
 #include "platform/toolkit/fxwstring.h"
+#include "runtime/markup/file.h"
 #include "runtime/markup/xml_node.h"
 #include "shell/shell_command.h"
 
@@ -106,6 +107,16 @@ void readFontDescription(const xml_node& font, FXFontDescW& desc);
 // stock font's description (false when the application has no such font);
 // else readFontDescription over `normal`.
 bool readGroupFont(const xml_node& font, FXToolkitApp* app, const FXFontDescW& normal, FXFontDescW& out);
+
+// ---- Loading ---------------------------------------------------------------------
+// A description parsed from the stream (text or binary markup); the stream
+// is not closed. A stream that does not parse prints "Filed to read resource
+// from line %d column%d" (line, column; no line end) on the standard error
+// stream and gives none. Without a stream: a copy of the module's built-in
+// definition, or none when the module has none (nothing printed).
+xml_document* loadWindowDescription(i_file* stream);
+// Deletes a loaded description; null does nothing.
+void freeWindowDescription(xml_document* description);
 
 // ---- Lookups among the root's children --------------------------------------------
 // The first root child of that element name whose "name" equals the value

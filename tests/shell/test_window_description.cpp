@@ -337,3 +337,29 @@ TEST(WindowDescription, FirstOfTwoNamedMenusWins) {
     EXPECT_EQ(xml_attribute_string(*m, "title", ""), "one");
     EXPECT_EQ(findNamedMenu(nullptr, FXWString(u"m")), nullptr);
 }
+
+TEST(WindowDescription, LoadingFromAStreamAndFromTheModule) {
+    const std::string good = "<r><zml:menu name='m'/></r>";
+    buf_ifile<char> in(good.data(), good.size(), false);
+    xml_document* doc = loadWindowDescription(&in);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_NE(findNamedMenu(doc->root(), FXWString(u"m")), nullptr);
+    freeWindowDescription(doc);
+    freeWindowDescription(nullptr);
+
+    const std::string bad = "<r>\n  <group></r>";
+    buf_ifile<char> badIn(bad.data(), bad.size(), false);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loadWindowDescription(&badIn), nullptr);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.rfind("Filed to read resource from line 2 column", 0), 0u) << printed;
+    EXPECT_EQ(printed.find('\n'), std::string::npos);
+
+    // Without a stream: a copy of the built-in definition, freed on its own.
+    xml_document* builtIn = loadWindowDescription(nullptr);
+    ASSERT_NE(builtIn, nullptr);
+    EXPECT_NE(builtIn->root(), Common::GetResourceAccessor()->document.root());
+    EXPECT_NE(findNamedMenu(builtIn->root(), FXWString(u"menu_default")), nullptr);
+    freeWindowDescription(builtIn);
+    EXPECT_NE(Common::GetResourceAccessor()->document.root(), nullptr);
+}
