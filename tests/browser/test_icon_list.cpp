@@ -359,6 +359,32 @@ TEST_F(IconList, TileLabelsShowTwoLinesUnlessFocusedAndSelected) {
     EXPECT_EQ(c->textRect.h, c->cell->getLineCount() * 16);
 }
 
+TEST_F(IconList, DetailsRowsAndPageKeys) {
+    for (const char* p : {"a", "b", "c", "d", "e", "f"})
+        browser->add(p);
+    list->addViewStyle(2);
+    list->resize(300, 60);
+    list->refresh(FXuint(-1));
+    list->layout();
+    list->handle(list, FXSEL(SEL_FOCUSIN, 0), nullptr);
+    // Rows of 20 in a 60-pixel page: Page Down from "b" takes the first row
+    // whose bottom reaches 60 below b's top ("d"); Page Up from "f" the
+    // first whose top less its height is 60 above f's top ("d").
+    struct Step {
+        FXuint code;
+        const char* current;
+    } steps[] = {{TK_KEY_Home, "a"}, {TK_KEY_Up, "a"},   {TK_KEY_Down, "b"},   {TK_KEY_Page_Down, "d"},
+                 {TK_KEY_End, "f"},  {TK_KEY_Down, "f"}, {TK_KEY_Page_Up, "d"}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.current);
+        EXPECT_EQ(key(st.code), 1);
+        EXPECT_EQ(current(), st.current);
+    }
+    // Left and Right only scroll in this style.
+    EXPECT_EQ(key(TK_KEY_Left), 1);
+    EXPECT_EQ(current(), "d");
+}
+
 TEST_F(IconList, NestedGroupLeavesItsParentWhenDestroyed) {
     FXKIconGroup* parent = new FXKIconGroup(list, 1, nullptr);
     FXKIconGroup* a = new FXKIconGroup(list, parent, 2, nullptr);
