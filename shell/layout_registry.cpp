@@ -1,17 +1,11 @@
 #include "shell/layout_registry.h"
 
+#include "shell/shell_command.h"
+
 namespace FX {
 
 namespace {
 const FXString kLayoutModeKey("LAYOUTMODE");
-
-// Byte by byte: each byte one UTF-16 unit (layout names are the code's own).
-FXWString widenBytes(const std::string& bytes) {
-    std::u16string out;
-    for (unsigned char c : bytes)
-        out.push_back(char16_t(c));
-    return FXWString(std::move(out));
-}
 } // namespace
 
 FXKShellLayout::~FXKShellLayout() = default;
@@ -125,17 +119,15 @@ bool FXKShellLayoutRegistry::readLayoutMode(const FXWindowSettings& settings) {
     if (!settings.isValid())
         return false;
     const FXWString mode = settings.readStringEntry(kLayoutModeKey, FXWString());
-    std::string name;
-    for (FXint i = 0; i < mode.length(); ++i)
-        name.push_back(char(mode[i] & 0xFF));
-    selectLayoutByName(name);
+    selectLayoutByName(narrowLowBytes(mode));
     return true;
 }
 
 bool FXKShellLayoutRegistry::writeLayoutMode(FXWindowSettings& settings) const {
     if (!settings.isValid())
         return false;
-    return settings.writeStringEntry(kLayoutModeKey, widenBytes(getCurrentLayoutName()));
+    return settings.writeStringEntry(
+        kLayoutModeKey, FXWString::fromLatin1(getCurrentLayoutName().data(), getCurrentLayoutName().size()));
 }
 
 } // namespace FX

@@ -4,17 +4,7 @@
 
 namespace FX {
 
-namespace {
-
-FXWString widen(const std::string& bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
-    for (unsigned char c : bytes)
-        out.push_back(char16_t(c));
-    return FXWString(std::move(out));
-}
-
-std::string narrowLow(const FXWString& text) {
+std::string narrowLowBytes(const FXWString& text) {
     std::string out;
     out.reserve(size_t(text.length()));
     for (FXint i = 0; i < text.length(); ++i)
@@ -22,15 +12,13 @@ std::string narrowLow(const FXWString& text) {
     return out;
 }
 
-} // namespace
-
 ShellCommand::ShellCommand(const std::string& verb, FXuint id) : verb_(verb), id_(id) {
     setPropertyNarrow("verb", verb);
     setProperty("id", FXWStringVal(id));
 }
 
 void ShellCommand::setPropertyNarrow(const std::string& name, const std::string& value) {
-    properties_[name] = widen(value);
+    properties_[name] = FXWString::fromLatin1(value.data(), value.size());
 }
 
 FXWString ShellCommand::getProperty(const std::string& name, const FXWString& def) const {
@@ -40,7 +28,7 @@ FXWString ShellCommand::getProperty(const std::string& name, const FXWString& de
 
 std::string ShellCommand::getPropertyString(const std::string& name, const std::string& def) const {
     auto it = properties_.find(name);
-    return it == properties_.end() ? def : narrowLow(it->second);
+    return it == properties_.end() ? def : narrowLowBytes(it->second);
 }
 
 ShellCommand* ShellCommandList::add(std::unique_ptr<ShellCommand> record) {

@@ -26,6 +26,9 @@ struct ShellCommandKey {
     bool operator!=(const ShellCommandKey& o) const { return !(*this == o); }
 };
 
+// The low 8 bits of each unit (the inverse of FXWString::fromLatin1).
+std::string narrowLowBytes(const FXWString& text);
+
 class ShellCommand {
 public:
     // Properties "verb" (the name widened byte by byte) and "id" (decimal)

@@ -54,10 +54,7 @@ bool hasAttribute(const xml_node& node, const char* name) { return node.attribut
 // The first child of that name whose "type" attribute is the given narrow
 // value.
 const xml_node* childOfType(const xml_node& node, const char* element, const char* type) {
-    std::u16string wide;
-    for (const char* p = type; *p; ++p)
-        wide.push_back(char16_t(static_cast<unsigned char>(*p)));
-    return xml_find_child_with_attribute(node, element, "type", FXWString(wide));
+    return xml_find_child_with_attribute(node, element, "type", FXWString::fromLatin1(type));
 }
 
 } // namespace
