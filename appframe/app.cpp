@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "appframe/error_dialog.h"
 #include "platform/scope_exit.h"
 #include "platform/toolkit/fxupdatepass.h"
 #include "platform/toolkit/fxwindowwatch.h"
@@ -159,6 +160,7 @@ FXKelvaneApp::FXKelvaneApp() : FXKelvaneApp(FXWString(), FXWString()) {}
 FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuint, FXuint)
     : FXToolkitApp(FXString(), FXString()), appName_(name), vendorName_(vendor) {
     guiThreadId_ = Common::CurrentThreadId();
+    errorHook_ = &errorDialogHook;
     addWindowWatcher(&FXKelvaneApp::windowGone, this);
     for (const StockEntry& e : kStock) {
         if (e.name)

@@ -256,8 +256,9 @@ public:
     void endSuperMode();
 
     // Shows an error that escaped a handler of the loop; false: quit.
-    // Through the hook when one is set, else the error's text goes to
-    // standard error. Errors that come while one is being shown (the hook's
+    // Through the hook (at first the error dialog, errorDialogHook of
+    // appframe/error_dialog.h); with the hook set to null the error's text
+    // goes to standard error. Errors that come while one is being shown (the hook's
     // dialog runs the loop) are dropped, so the hook is never re-entered.
     virtual bool showLoopError(const Common::Error& error);
     void setErrorHook(ErrorHook hook) { errorHook_ = hook; }

@@ -74,3 +74,30 @@ icon icon_continue_48.png '#7F8C8D' \
 out fox_attention_ico_32.png -size 32x32 xc:none -fill '#F5C400' -stroke '#8A6D00' -strokewidth 1 \
   -draw 'polygon 16,2 30,29 2,29' -stroke none -fill black \
   -draw 'rectangle 14.5,10 17.5,21' -draw 'rectangle 14.5,23.5 17.5,26.5'
+
+# The password dialog's pictures: a 320x60 banner and a 32x32 key.
+out password_banner.png -size 60x320 "gradient:$blue-$dark" -rotate -90 \
+  -fill white -font "$bold" -pointsize 22 -gravity west -annotate +16+0 Kelvane \
+  -fill '#CFE8F8' -font "$font" -pointsize 13 -gravity east -annotate +16+0 'Password required'
+out password_icon_32.png -size 32x32 xc:none -fill '#F5C400' -stroke '#8A6D00' -strokewidth 1 \
+  -draw 'circle 10,16 10,8' -draw 'rectangle 16,14 30,18' -draw 'rectangle 24,18 27,23' \
+  -stroke none -fill none -stroke '#8A6D00' -draw 'circle 10,16 10,13'
+
+# Small strips of three states (normal, hot, pressed) stacked downwards:
+# the copy button of the error dialog, the knowledge-base button and the
+# two details chevrons of the message box.
+strip() { # file size drawing...
+  local file=$1 s=$2; shift 2
+  out /tmp/kv-strip-$$.png -size "${s}x${s}" xc:none "$@"
+  convert /tmp/kv-strip-$$.png \( /tmp/kv-strip-$$.png -modulate 120 \) \
+    \( /tmp/kv-strip-$$.png -modulate 80 \) -append -strip -define png:exclude-chunks=date,time "PNG32:$file"
+  rm -f /tmp/kv-strip-$$.png
+}
+strip copy_details_16.png 16 -fill white -stroke "$dark" -draw 'rectangle 1,1 10,12' \
+  -draw 'rectangle 5,4 14,15'
+strip knowledge_base_16.png 16 -fill "$blue" -stroke "$dark" -draw 'circle 8,8 8,1' \
+  -stroke none -fill white -font "$bold" -pointsize 11 -gravity center -annotate +0+0 '?'
+strip details_less_19.png 19 -fill none -stroke "$dark" -strokewidth 2 \
+  -draw 'polyline 4,9 9.5,4 15,9' -draw 'polyline 4,15 9.5,10 15,15'
+strip details_more_19.png 19 -fill none -stroke "$dark" -strokewidth 2 \
+  -draw 'polyline 4,4 9.5,9 15,4' -draw 'polyline 4,10 9.5,15 15,10'
