@@ -9,33 +9,34 @@ FXuint menuOptionsToFox(FXuint options) { return (options & TK_MENU_AUTOHIDE) ? 
 namespace {
 
 template <class Entry>
-Entry* finish(Entry* entry, const FXWString& caption, FXuint options) {
+Entry* finish(Entry* entry, const FXWString& caption) {
     entry->setText(toFoxLabel(caption));
-    if (options & TK_MENU_DEFAULT)
-        entry->setDefault(TRUE);
     return entry;
 }
 
 } // namespace
 
-FXMenuCommand* makeMenuCommand(FXComposite* pane, const FXWString& caption, FXIcon* icon, FXObject* target,
-                               FXSelector message, FXuint options) {
-    return finish(new FXMenuCommand(pane, FXString::null, icon, target, message, menuOptionsToFox(options)),
-                  caption, options);
+FXKMenuCommand* makeMenuCommand(FXComposite* pane, const FXWString& caption, FXIcon* icon, FXObject* target,
+                                FXSelector message, FXuint options) {
+    auto* command =
+        new FXKMenuCommand(pane, FXString::null, icon, target, message, menuOptionsToFox(options));
+    command->setDefaultEntry((options & TK_MENU_DEFAULT) != 0);
+    return finish(command, caption);
 }
 
 FXMenuCascade* makeMenuCascade(FXComposite* pane, const FXWString& caption, FXIcon* icon, FXPopup* popup,
                                FXuint options) {
-    return finish(new FXMenuCascade(pane, FXString::null, icon, popup, menuOptionsToFox(options)), caption,
-                  options);
+    return finish(new FXMenuCascade(pane, FXString::null, icon, popup, menuOptionsToFox(options)), caption);
 }
 
 FXMenuTitle* makeMenuTitle(FXComposite* menubar, const FXWString& caption, FXIcon* icon, FXPopup* popup,
                            FXuint options) {
-    return finish(new FXMenuTitle(menubar, FXString::null, icon, popup, menuOptionsToFox(options)), caption,
-                  options);
+    return finish(new FXMenuTitle(menubar, FXString::null, icon, popup, menuOptionsToFox(options)), caption);
 }
 
-bool isMenuDefault(const FXWindow* entry) { return entry && entry->isDefault(); }
+bool isMenuDefault(const FXWindow* entry) {
+    auto* command = dynamic_cast<const FXKMenuCommand*>(entry);
+    return command && command->isDefaultEntry();
+}
 
 } // namespace FX

@@ -4,9 +4,11 @@
 // entry 0x04000000, a menubar title 0x02000000, a cascade 0x06000000, a
 // pane's default entry 0x10000000 and an entry that hides while its verb
 // disables it 0x20000000. Stock FOX 1.6 knows only the last one (as
-// MENU_AUTOHIDE); the default entry is FOX's default flag of the window
-// (FXWindow::setDefault / isDefault); the others mark nothing stock FOX
-// acts on. makeMenu* take the original options and pass FOX only stock ones.
+// MENU_AUTOHIDE). The default entry is a mark of FXKMenuCommand: FOX's own
+// default flag (FXWindow::setDefault) allows one default window per shell,
+// and a pane may hold several default entries. The others mark nothing
+// stock FOX acts on. makeMenu* take the original options and pass FOX only
+// stock ones.
 #pragma once
 
 #include <fox-1.6/fx.h>
@@ -23,20 +25,32 @@ enum : FXuint {
     TK_MENU_AUTOHIDE = 0x20000000, // hidden while its update disables it
 };
 
+// A menu command that knows whether it is its pane's default entry.
+class FXKMenuCommand : public FXMenuCommand {
+public:
+    using FXMenuCommand::FXMenuCommand;
+    bool isDefaultEntry() const { return defaultEntry_; }
+    void setDefaultEntry(bool on) { defaultEntry_ = on; }
+
+private:
+    bool defaultEntry_ = false;
+};
+
 // The stock FOX options of a menu entry made with the original options.
 FXuint menuOptionsToFox(FXuint options);
 
 // Menu entries with the original options. The caption is the system's
 // label (U+2382 marks the hot key), taken literally: a tab in it is part of
 // the text, not FOX's "label\taccelerator\thelp".
-FXMenuCommand* makeMenuCommand(FXComposite* pane, const FXWString& caption, FXIcon* icon, FXObject* target,
-                               FXSelector message, FXuint options);
+FXKMenuCommand* makeMenuCommand(FXComposite* pane, const FXWString& caption, FXIcon* icon, FXObject* target,
+                                FXSelector message, FXuint options);
 FXMenuCascade* makeMenuCascade(FXComposite* pane, const FXWString& caption, FXIcon* icon, FXPopup* popup,
                                FXuint options);
 FXMenuTitle* makeMenuTitle(FXComposite* menubar, const FXWString& caption, FXIcon* icon, FXPopup* popup,
                            FXuint options);
 
-// Whether a menu entry is its pane's default entry.
+// Whether a menu entry is its pane's default entry (an FXKMenuCommand made
+// with TK_MENU_DEFAULT).
 bool isMenuDefault(const FXWindow* entry);
 
 } // namespace FX
