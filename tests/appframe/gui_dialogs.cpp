@@ -385,6 +385,39 @@ TEST(MessageBox, CountdownSuppressionAndTheCheckBox) {
     EXPECT_EQ(showMessageBox(p), MESSAGEBOX_OK);
 }
 
+TEST(MessageBox, KnowledgeBaseDetailsAndANoButtonBox) {
+    DialogApp app;
+    FXKMessageBoxParams p;
+    p.owner = app.getRootWindow();
+    p.options = MESSAGEBOX_ERROR | MESSAGEBOX_KB_ON_DEMAND;
+    p.header = FXWString(u"Disk error");
+    p.eventCode = FXWString(u"E<12>");
+    p.knowledgeBaseAddress = FXWString(u"kb");
+    {
+        FXKMessageBoxImpl box(normalizeMessageBoxParams(p));
+        box.create();
+        ASSERT_NE(box.getKnowledgeBaseView(), nullptr);
+        EXPECT_FALSE(box.getKnowledgeBaseView()->shown());
+        box.resize(box.getDefaultWidth(), box.getDefaultHeight());
+        FXint closed = box.getHeight();
+        box.handle(&box, FXSEL(SEL_COMMAND, FXKMessageBoxImpl::ID_DETAILS), nullptr);
+        EXPECT_TRUE(box.getKnowledgeBaseView()->shown());
+        EXPECT_GT(box.getHeight(), closed);
+        box.handle(&box, FXSEL(SEL_COMMAND, FXKMessageBoxImpl::ID_DETAILS), nullptr);
+        EXPECT_FALSE(box.getKnowledgeBaseView()->shown());
+        EXPECT_EQ(box.getHeight(), closed);
+    }
+    // A box without buttons refuses answers while it counts down.
+    p.options = MESSAGEBOX_INFORMATION | MESSAGEBOX_NO_BUTTONS | MESSAGEBOX_COUNTDOWN;
+    FXKMessageBoxImpl box(normalizeMessageBoxParams(p));
+    EXPECT_EQ(box.getButtonRow(), nullptr);
+    EXPECT_EQ(box.formatCountdownText(1).toStdUTF8(), "Remaining: <bold>1 second</bold>");
+    box.create();
+    box.show(TK_PLACEMENT_SCREEN);
+    box.handle(&box, FXSEL(SEL_COMMAND, FXKMessageBoxImpl::ID_CANCEL_ANSWER), nullptr);
+    EXPECT_TRUE(box.shown());
+}
+
 TEST(MessageLine, CodeLetterBoldAndEscaping) {
     DialogApp app;
     // No details: no bold and no stray closing tag.
