@@ -1,6 +1,6 @@
-// Texts and pictures that the dialogs share: messages of the message table
-// as wide text and as FOX labels, and the dialogs' pictures of the resource
-// archive.
+// Texts, pictures and colours that the dialogs share: messages of the message
+// table as wide text and as FOX labels, the dialogs' pictures of the resource
+// archive, and the colours of the white look.
 #pragma once
 
 #include <fox-1.6/fx.h>
@@ -8,6 +8,10 @@
 #include "platform/toolkit/toolkit.h"
 
 namespace FX {
+
+// The white page and the grey button bar of the white dialog look.
+constexpr FXColor kDialogWhite = FXRGB(255, 255, 255);
+constexpr FXColor kDialogButtonBar = FXRGB(240, 240, 240);
 
 // Message `id` of the message table.
 FXWString dialogText(unsigned id);

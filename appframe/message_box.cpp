@@ -28,8 +28,6 @@ FXIMPLEMENT(FXKMessageBoxImpl, FXKMessageBox, FXKMessageBoxImplMap, ARRAYNUMBER(
 
 namespace {
 
-constexpr FXColor kWhite = FXRGB(255, 255, 255);
-constexpr FXColor kGrey = FXRGB(240, 240, 240);
 constexpr FXint kDefaultCountdown = 15;
 constexpr FXuint kNoScrollers = HSCROLLER_NEVER | VSCROLLER_NEVER;
 const FXString kDontShowSection("DontShow");
@@ -190,13 +188,13 @@ FXKMessageBoxImpl::FXKMessageBoxImpl(const FXKMessageBoxParams& request)
     noButtons_ = (p.options & MESSAGEBOX_NO_BUTTONS) != 0;
 
     content_ = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    content_->setBackColor(kWhite);
+    content_->setBackColor(kDialogWhite);
 
     auto* header = new FXHorizontalFrame(content_, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    header->setBackColor(kWhite);
+    header->setBackColor(kDialogWhite);
     auto* icon = new FXLabel(header, FXString::null, p.icon, ICON_BEFORE_TEXT | LAYOUT_CENTER_Y, 0, 0, 0, 0,
                              10, 10, 2, 2);
-    icon->setBackColor(kWhite);
+    icon->setBackColor(kDialogWhite);
     auto* headerView = new FXKTextView(
         header, nullptr, 0, TEXTVIEW_PARENT_BACKCOLOR | kNoScrollers | LAYOUT_FILL_X | LAYOUT_CENTER_Y);
     FXToolkitApp* tapp = FXToolkitApp::of(app);
@@ -220,7 +218,7 @@ FXKMessageBoxImpl::FXKMessageBoxImpl(const FXKMessageBoxParams& request)
 
     if (p.countdownSeconds != 0) {
         auto* row = new FXHorizontalFrame(content_, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-        row->setBackColor(kWhite);
+        row->setBackColor(kDialogWhite);
         countdownView_ =
             new FXKTextView(row, nullptr, 0, TEXTVIEW_PARENT_BACKCOLOR | kNoScrollers | LAYOUT_FILL_X);
         countdownPattern_ = p.countdownPattern;
@@ -244,21 +242,21 @@ FXKMessageBoxImpl::FXKMessageBoxImpl(const FXKMessageBoxParams& request)
 
     if (p.options & MESSAGEBOX_SUPPRESSIBLE) {
         auto* row = new FXHorizontalFrame(content_, LAYOUT_FILL_X, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
-        row->setBackColor(kWhite);
+        row->setBackColor(kDialogWhite);
         auto* check =
             new FXCheckButton(row, p.checkText.empty() ? dialogLabel(1701) : toFoxLabel(p.checkText), this,
                               ID_DONTSHOW, ICON_BEFORE_TEXT | LAYOUT_CENTER_Y, 0, 0, 0, 0, 2, 2, 2, 2);
-        check->setBackColor(kWhite);
+        check->setBackColor(kDialogWhite);
     }
 
     auto* bar = new FXHorizontalFrame(content_, LAYOUT_FILL_X | LAYOUT_BOTTOM, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0);
-    bar->setBackColor(kGrey);
+    bar->setBackColor(kDialogButtonBar);
     auto* group =
         new FXHorizontalFrame(bar, PACK_UNIFORM_HEIGHT | LAYOUT_RIGHT, 0, 0, 0, 0, 0, 0, 10, 10, 4, 0);
-    group->setBackColor(kGrey);
+    group->setBackColor(kDialogButtonBar);
     buttonRow_ = new FXHorizontalFrame(group, PACK_UNIFORM_WIDTH | LAYOUT_CENTER_Y | LAYOUT_RIGHT, 0, 0, 0, 0,
                                        10, 10, 0, 0, 4, 0);
-    buttonRow_->setBackColor(kGrey);
+    buttonRow_->setBackColor(kDialogButtonBar);
     FXint made = 0;
     FXuint defaultIndex = p.buttons >> MESSAGEBOX_DEFAULT_SHIFT;
     for (const AnswerButton& b : kButtons) {
@@ -289,7 +287,7 @@ FXKMessageBoxImpl::FXKMessageBoxImpl(const FXKMessageBoxParams& request)
             18, 18, 2, 2);
         detailsButton_ = new FXButton(bar, dialogLabel(273), moreDetailsIcon_, this, ID_DETAILS,
                                       ICON_BEFORE_TEXT | LAYOUT_CENTER_Y, 0, 0, 0, 0, 10, 0, 2, 2);
-        detailsButton_->setBackColor(kGrey);
+        detailsButton_->setBackColor(kDialogButtonBar);
         knowledgeBaseAddress_ = p.knowledgeBaseAddress;
         extra_ = p.extra;
         if (knowledgeBaseView_)

@@ -21,9 +21,6 @@ FXIMPLEMENT(FXKOperationDialog, FXDialogBox, FXKOperationDialogMap, ARRAYNUMBER(
 
 namespace {
 
-constexpr FXColor kWhite = FXRGB(255, 255, 255);
-constexpr FXColor kButtonBarGrey = FXRGB(240, 240, 240);
-
 // Text views of the headers: no scroll bars.
 constexpr FXuint kNoScrollers = HSCROLLER_NEVER | VSCROLLER_NEVER;
 
@@ -145,26 +142,26 @@ void FXKOperationDialog::buildWhitePage(const FXWString& text, FXIcon* icon, boo
     FXToolkitApp* tapp = FXToolkitApp::of(getApp());
     FXFont* font = takeHeaderFont();
     FXint colour = tapp ? tapp->registerStockColor("kelvblue", false) : -1;
-    setBackColor(kWhite);
+    setBackColor(kDialogWhite);
 
     auto* header = new FXVerticalFrame(this, LAYOUT_FILL_X, 0, 0, 0, 0, 10, 10, 10, 0, 0, 4);
-    header->setBackColor(kWhite);
+    header->setBackColor(kDialogWhite);
     headerFrame_ = header;
     auto* row =
         new FXHorizontalFrame(header, pictureColumn ? LAYOUT_FILL_X : (LAYOUT_FILL_X | LAYOUT_CENTER_Y), 0, 0,
                               0, 0, 0, 0, 0, 0, 5, 4);
-    row->setBackColor(kWhite);
+    row->setBackColor(kDialogWhite);
     if (icon || pictureColumn) {
         auto* picture = new FXLabel(row, FXString::null, icon, pictureColumn ? 0 : LAYOUT_CENTER_Y, 0, 0, 0,
                                     0, 2, 2, 2, 2);
-        picture->setBackColor(kWhite);
+        picture->setBackColor(kDialogWhite);
     }
     auto* column = new FXVerticalFrame(row, pictureColumn ? LAYOUT_FILL_X : (LAYOUT_FILL_X | LAYOUT_CENTER_Y),
                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 4);
-    column->setBackColor(kWhite);
+    column->setBackColor(kDialogWhite);
     titleLabel_ =
         new FXLabel(column, toFoxLabel(text), nullptr, JUSTIFY_LEFT | LAYOUT_FILL_X, 0, 0, 0, 0, 2, 2, 2, 2);
-    titleLabel_->setBackColor(kWhite);
+    titleLabel_->setBackColor(kDialogWhite);
     if (font)
         titleLabel_->setFont(font);
     if (colour >= 0)
@@ -179,26 +176,26 @@ void FXKOperationDialog::buildWhitePage(const FXWString& text, FXIcon* icon, boo
         contentOptions |= FRAME_LINE;
     if (pictureColumn) {
         contentFrame_ = new FXVerticalFrame(column, contentOptions, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        contentFrame_->setBackColor(kWhite);
+        contentFrame_->setBackColor(kDialogWhite);
         pageFrame_ = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        pageFrame_->setBackColor(kWhite);
+        pageFrame_->setBackColor(kDialogWhite);
         return;
     }
     pageFrame_ = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    pageFrame_->setBackColor(kWhite);
+    pageFrame_->setBackColor(kDialogWhite);
     auto* inner =
         new FXVerticalFrame(pageFrame_, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 10, 10, 10, 10, 0, 0);
-    inner->setBackColor(kWhite);
+    inner->setBackColor(kDialogWhite);
     contentFrame_ = new FXVerticalFrame(inner, contentOptions, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    contentFrame_->setBackColor(kWhite);
+    contentFrame_->setBackColor(kDialogWhite);
 }
 
 // Style 5: one white frame that is page and content frame at once.
 void FXKOperationDialog::buildPlainPage() {
     takeHeaderFont();
-    setBackColor(kWhite);
+    setBackColor(kDialogWhite);
     pageFrame_ = new FXVerticalFrame(this, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    pageFrame_->setBackColor(kWhite);
+    pageFrame_->setBackColor(kDialogWhite);
     contentFrame_ = pageFrame_;
 }
 
@@ -244,7 +241,7 @@ void FXKOperationDialog::buildPage(FXuint buttons, FXuint defaults) {
         new FXFrame(pageFrame_, LAYOUT_FILL_X | FRAME_RAISED | LAYOUT_FIX_HEIGHT, 0, 0, 0, 1);
     auto* bar =
         new FXHorizontalFrame(pageFrame_, LAYOUT_FILL_X | LAYOUT_BOTTOM, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
-    bar->setBackColor(kButtonBarGrey);
+    bar->setBackColor(kDialogButtonBar);
     auto initial = [&](FXuint bit) -> FXuint {
         return (defaults & bit) ? (BUTTON_INITIAL | BUTTON_DEFAULT) : BUTTON_DEFAULT;
     };
@@ -254,7 +251,7 @@ void FXKOperationDialog::buildPage(FXuint buttons, FXuint defaults) {
                          BUTTON_NORMAL | LAYOUT_CENTER_Y | initial(BUTTON_HELP), 0, 0, 0, 0, 10, 0, 0, 0);
     buttonFrame_ = new FXHorizontalFrame(bar, PACK_UNIFORM_WIDTH | LAYOUT_RIGHT | LAYOUT_CENTER_Y, 0, 0, 0, 0,
                                          0, 10, 8, 8, 5, 0);
-    buttonFrame_->setBackColor(kButtonBarGrey);
+    buttonFrame_->setBackColor(kDialogButtonBar);
     const FXuint styleButton = FRAME_RAISED | FRAME_THICK | LAYOUT_CENTER_Y;
     if (buttons & BUTTON_OK)
         acceptButton_ = new FXKStyleButton(buttonFrame_, dialogLabel(326), nullptr, this, ID_ACCEPT_BUTTON,
