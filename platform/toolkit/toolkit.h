@@ -11,5 +11,6 @@
 #include "platform/toolkit/fxtext.h"
 #include "platform/toolkit/fxdc.h"
 #include "platform/toolkit/fxgeom.h"
+#include "platform/toolkit/fxmenubutton.h"
 #include "platform/toolkit/fxtheme.h"
 #include "platform/toolkit/fxwindow.h"
