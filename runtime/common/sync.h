@@ -61,6 +61,9 @@ public:
 
     void Lock();
     void Unlock();
+    // The same under the standard's names, for std::lock_guard and std::unique_lock.
+    void lock() { Lock(); }
+    void unlock() { Unlock(); }
 
     // The thread library's signal primitives.
     static Signal* CreateSignal() { return CreateStaticMutexSignal(); }
