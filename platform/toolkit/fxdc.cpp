@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace FX {
 
@@ -166,7 +167,10 @@ namespace {
 FXint c16(int64_t v) { return FXint(v < -32768 ? -32768 : (v > 32767 ? 32767 : v)); }
 } // namespace
 
-FXKWindowDC::FXKWindowDC(FXWindow* window, FXEvent* event) : window_(window), dc_(window, event) {
+// FOX's event constructor reads the event; without one the context covers
+// the whole window. With one, the clip below is the event's rectangle, as
+// FOX's own event constructor would set it.
+FXKWindowDC::FXKWindowDC(FXWindow* window, FXEvent* event) : window_(window), dc_(window) {
     foregroundChanged();
     backgroundChanged();
     if (event)
@@ -221,9 +225,19 @@ void FXKWindowDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx,
         FXImage tmp(window_->getApp(), nullptr, IMAGE_KEEP | IMAGE_OWNED, dst.w, dst.h);
         tmp.create();
         {
+            // FOX's contexts of one visual share a GC: this one would inherit
+            // the window context's clip (in the window's coordinates) and
+            // read back nothing where it excludes the copy's top-left.
             FXDCWindow t(&tmp);
+            t.clearClipRectangle();
+            t.setFunction(BLT_SRC);
             t.drawArea(window_, c16(dst.x), c16(dst.y), dst.w, dst.h, 0, 0);
         }
+        // The shared GC is the window context's again.
+        clipChanged();
+        functionChanged();
+        foregroundChanged();
+        backgroundChanged();
         tmp.restore();
         FXColor* px = tmp.getData();
         for (int32_t y = 0; y < dst.h; ++y)
@@ -262,9 +276,38 @@ void FXKWindowDC::functionChanged() { dc_.setFunction(getFunction()); }
 
 // ---- offscreen image ------------------------------------------------------------------
 
-FXKImageDC::FXKImageDC(FXImage* image) : image_(image) {}
+FXKImageDC::FXKImageDC(FXImage* image) : image_(image) {
+    if (!image_)
+        return;
+    if (!image_->getData()) {
+        // An image that keeps no pixels on the client (options 0): take the
+        // server's pixels for the time of the painting, give them back and
+        // drop the copy at the end.
+        borrowed_ = true;
+        if (image_->id()) {
+            image_->restore();
+        }
+        if (!image_->getData()) {
+            size_t n = size_t(std::max(0, image_->getWidth())) * size_t(std::max(0, image_->getHeight()));
+            FXColor* pixels = static_cast<FXColor*>(calloc(n ? n : 1, sizeof(FXColor)));
+            image_->setData(pixels, IMAGE_OWNED);
+        }
+    } else if (image_->id()) {
+        // The client pixels are what is painted on: the server image (which
+        // text is drawn on) starts as they are.
+        image_->render();
+    }
+}
 
-FXKImageDC::~FXKImageDC() { flush(); }
+FXKImageDC::~FXKImageDC() {
+    if (!image_)
+        return;
+    if (borrowed_)
+        dirty_ = true; // the server image gets what was painted
+    flush();
+    if (borrowed_ && image_->id())
+        image_->release();
+}
 
 bool FXKImageDC::hasCapability(FXuint capability) const {
     return capability == TK_DC_CAP_OFFSCREEN || capability == TK_DC_CAP_BLEND ||
@@ -351,7 +394,17 @@ void FXKImageDC::devText(int32_t x, int32_t y, const FXWString& text) {
         dc.setClipRegion(toFXRegion(deviceClip()));
         dc.drawText(c16(x), c16(y), text.toUTF8());
     }
+    // The server has no alpha channel: what comes back is opaque. Pixels the
+    // text left as they were keep their alpha; the glyphs' pixels are opaque.
+    size_t n = size_t(image_->getWidth()) * size_t(image_->getHeight());
+    std::vector<FXColor> before(image_->getData(), image_->getData() + n);
     image_->restore();
+    FXColor* after = image_->getData();
+    for (size_t i = 0; i < n; ++i)
+        if ((after[i] & 0x00FFFFFFu) == (before[i] & 0x00FFFFFFu))
+            after[i] = before[i];
+        else
+            after[i] |= 0xFF000000u;
     dirty_ = false;
 }
 

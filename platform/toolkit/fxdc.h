@@ -187,9 +187,12 @@ private:
 };
 
 // ---- Offscreen image ------------------------------------------------------------
-// Draws on the image's client pixels (the image must keep them). Text is
-// drawn by the server when the image is created; flush() (and the
-// destructor) send the pixels to the server image when it exists.
+// Draws on the image's client pixels. An image that keeps none (options 0)
+// lends its server pixels for the time of the painting (or starts clear when
+// it is not created) and drops them again at the end. Text is drawn by the
+// server when the image is created (untouched pixels keep their alpha);
+// flush() (and the destructor) send the pixels to the server image when it
+// exists.
 class FXKImageDC : public FXKDC {
 public:
     explicit FXKImageDC(FXImage* image);
@@ -209,6 +212,7 @@ private:
     void plot(int32_t x, int32_t y, FXColor c);
     FXImage* image_;
     bool dirty_ = false;
+    bool borrowed_ = false; // the client pixels exist only while this context does
 };
 
 // ---- Recording -----------------------------------------------------------------
