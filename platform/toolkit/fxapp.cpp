@@ -1,13 +1,18 @@
 #include "platform/toolkit/fxapp.h"
 
+#include <X11/Xlib.h>
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/utf16.h>
 
 #include <cstring>
 
+#include "platform/osfiles.h"
 #include "platform/toolkit/fximage.h"
+#include "platform/toolkit/fxmapping.h"
 #include "platform/toolkit/fxsettings.h"
+#include "platform/toolkit/fxwindow.h"
 
 namespace FX {
 
@@ -165,9 +170,272 @@ FXToolkitApp::FXToolkitApp(const FXWString& name, const FXWString& vendor)
     : FXApp(name.toUTF8(), vendor.toUTF8()) {}
 
 FXToolkitApp::~FXToolkitApp() {
+    delete wake_;
+    delete wakeReceiver_;
     for (auto& f : fontCache_)
         delete f.second;
     delete lineBreak_;
+}
+
+// ---- images by name and from data ------------------------------------------------
+
+namespace {
+std::atomic<FXToolkitApp::ResourceReader> resourceReader{nullptr};
+std::atomic<FXToolkitApp::HelpPopupHook> helpPopupHook{nullptr};
+
+bool readBootDiskFile(const char* name, std::vector<unsigned char>& bytes) {
+    OSFile* file = OSFiles().open(name);
+    if (!file)
+        return false;
+    int64_t size = file->size();
+    bool ok = size > 0 && size <= int64_t(TK_MAX_NAMED_FILE);
+    if (ok) {
+        bytes.resize(size_t(size));
+        uint32_t done = 0;
+        ok = file->read(bytes.data(), uint32_t(size), done) && done == uint32_t(size);
+    }
+    file->close();
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+} // namespace
+
+void FXToolkitApp::setResourceReader(ResourceReader reader) { resourceReader = reader; }
+FXToolkitApp::ResourceReader FXToolkitApp::getResourceReader() { return resourceReader; }
+
+bool FXToolkitApp::readNamedResource(const char* name, std::vector<unsigned char>& bytes) {
+    bytes.clear();
+    if (!name || !*name)
+        return false;
+    if (ResourceReader reader = resourceReader.load())
+        if (reader(name, bytes) && !bytes.empty())
+            return true;
+    bytes.clear();
+    if (const FXBuiltinImage* builtin = findBuiltinImage(name)) {
+        const unsigned char* data = static_cast<const unsigned char*>(builtin->data);
+        bytes.assign(data, data + builtin->size);
+        return true;
+    }
+    return readBootDiskFile(name, bytes);
+}
+
+FXImage* FXToolkitApp::loadImage(const char* name, FXuint options) {
+    std::vector<unsigned char> bytes;
+    if (!readNamedResource(name, bytes))
+        return nullptr;
+    return makePNGImage(this, bytes.data(), FXuint(bytes.size()), options ? options : TK_IMAGE_DEFAULT);
+}
+
+FXImage* FXToolkitApp::loadImage(const void* data, FXuint size, FXuint options) {
+    return data ? loadImageStub(data, size, options ? options : TK_IMAGE_DEFAULT) : nullptr;
+}
+
+FXIcon* FXToolkitApp::loadIcon(const char* name, FXuint options, FXColor transparent) {
+    std::vector<unsigned char> bytes;
+    if (!readNamedResource(name, bytes))
+        return nullptr;
+    return makePNGIcon(this, bytes.data(), FXuint(bytes.size()), options ? options : TK_ICON_DEFAULT,
+                       transparent);
+}
+
+FXIcon* FXToolkitApp::loadIcon(const void* data, FXuint size, FXuint options, FXColor transparent) {
+    return data ? loadIconStub(data, size, options ? options : TK_ICON_DEFAULT, transparent) : nullptr;
+}
+
+void FXToolkitApp::freeImage(FXImage* image) { freeImageStub(image); }
+
+// ---- modality ------------------------------------------------------------------------
+
+namespace {
+bool inTree(FXWindow* root, const FXWindow* w) {
+    for (FXWindow* c = root->getFirst(); c; c = c->getNext())
+        if (c == w)
+            return true;
+    return false;
+}
+} // namespace
+
+bool FXToolkitApp::isModalWindow(const FXWindow* window) const {
+    for (const ModalRecord& r : modal_)
+        if (r.window == window)
+            return true;
+    return false;
+}
+
+void FXToolkitApp::makeModal(FXWindow* window) {
+    if (!window || !window->id() || isModalWindow(window))
+        return;
+    modal_.push_back(ModalRecord{window, getFocusWindow()});
+    FXWindow* shell = window->getShell();
+    if (shell->shown())
+        shell->raise();
+}
+
+void FXToolkitApp::doneModal(FXWindow* window, FXint shown, FXint restoreFocus) {
+    for (size_t i = modal_.size(); i-- > 0;) {
+        if (modal_[i].window != window)
+            continue;
+        ModalRecord r = modal_[i];
+        modal_.erase(modal_.begin() + FXival(i));
+        if (!shown && window->shown())
+            window->hide();
+        if (restoreFocus && r.focus) {
+            // Still there? Look for it under the top-level windows.
+            FXWindow* root = getRootWindow();
+            for (FXWindow* top = root->getFirst(); top; top = top->getNext())
+                if (top == r.focus || top->containsChild(r.focus)) {
+                    r.focus->setFocus();
+                    break;
+                }
+        }
+        return;
+    }
+}
+
+bool FXToolkitApp::acceptsInput(const FXWindow* window) const {
+    if (modal_.empty())
+        return true;
+    const FXWindow* modal = modal_.back().window;
+    for (const FXWindow* w = window; w; w = w->getOwner() ? w->getOwner() : w->getParent()) {
+        if (w == modal)
+            return true;
+        if (w == getRootWindow())
+            break;
+    }
+    return false;
+}
+
+bool FXToolkitApp::dispatchEvent(FXRawEvent& ev) {
+    if (!modal_.empty()) {
+        switch (ev.xany.type) {
+        case KeyPress:
+        case KeyRelease:
+        case ButtonPress:
+        case ButtonRelease:
+        case MotionNotify:
+        case EnterNotify:
+        case LeaveNotify:
+            if (!acceptsInput(findWindowWithId(FXID(ev.xany.window))))
+                return true; // taken: it goes nowhere
+            break;
+        default:
+            break;
+        }
+    }
+    return FXApp::dispatchEvent(ev);
+}
+
+// ---- windows -------------------------------------------------------------------------
+
+void FXToolkitApp::destroyWindow(FXWindow* window) {
+    if (!window)
+        return;
+    while (isModalWindow(window))
+        doneModal(window, 1, 0);
+    window->destroy();
+}
+
+void FXToolkitApp::removeRoot() {
+    modal_.clear();
+    FXWindow* root = getRootWindow();
+    if (!root)
+        return;
+    while (FXWindow* w = root->getLast())
+        delete w;
+}
+
+FXWindow* FXToolkitApp::getMainWindow(FXint which) const {
+    FXWindow* root = getRootWindow();
+    if (!root)
+        return nullptr;
+    for (FXWindow* c = root->getFirst(); c; c = c->getNext())
+        if (c->isMemberOf(FXMETACLASS(FXMainWindow)))
+            return c;
+    if (which == 0)
+        return nullptr;
+    if (FXWindow* f = getFocusWindow())
+        if (FXWindow* shell = f->getShell())
+            if (shell->getParent() == root)
+                return shell;
+    for (FXWindow* c = root->getFirst(); c; c = c->getNext())
+        if (c->shown() && c->isMemberOf(FXMETACLASS(FXTopWindow)))
+            return c;
+    return nullptr;
+}
+
+// ---- help ----------------------------------------------------------------------------
+
+void FXToolkitApp::setHelpPopupHook(HelpPopupHook hook) { helpPopupHook = hook; }
+
+bool FXToolkitApp::showHelp(const showHelpParams& request) {
+    HelpPopupHook hook = helpPopupHook;
+    if ((request.flags & TK_HELP_POPUP) && hook)
+        return hook(this, request);
+    return false;
+}
+
+// ---- the event loop ------------------------------------------------------------------
+
+// Receives the wake-up signal on the GUI thread; its only work is that the
+// loop woke.
+class FXToolkitApp::WakeReceiver : public FXObject {
+public:
+    explicit WakeReceiver(std::atomic<bool>& pending) : pending_(pending) {}
+    long handle(FXObject*, FXSelector, void*) override {
+        pending_ = false;
+        return 1;
+    }
+
+private:
+    std::atomic<bool>& pending_;
+};
+
+bool FXToolkitApp::unfreeze() {
+    if (!wake_)
+        return false;
+    if (!wakePending_.exchange(true))
+        wake_->signal(); // one outstanding wake-up at most: the pipe never fills
+    return true;
+}
+
+bool FXToolkitApp::dispatchChores() {
+    if (!hasPendingRefresh())
+        return false;
+    runRefreshPass();
+    return true;
+}
+
+// ---- changes of the display and of settings ----------------------------------------
+
+namespace {
+void sendToTree(FXWindow* w, FXSelector sel, void* data) {
+    // The next sibling is taken before the message: a handler may delete
+    // its own window's children, never a sibling.
+    for (FXWindow* c = w; c;) {
+        FXWindow* next = c->getNext();
+        c->handle(c->getApp(), sel, data);
+        if (c->getFirst())
+            sendToTree(c->getFirst(), sel, data);
+        c = next;
+    }
+}
+} // namespace
+
+// Stock colours are read again after a change; stock fonts stay (windows
+// hold them).
+void FXToolkitApp::sendDisplayChanged(void* data) {
+    colorCache_.clear();
+    if (FXWindow* root = getRootWindow())
+        if (root->getFirst())
+            sendToTree(root->getFirst(), FXSEL(TK_SEL_DISPLAY_CHANGED, 0), data);
+}
+
+void FXToolkitApp::sendSettingChanged(void* data) {
+    colorCache_.clear();
+    if (FXWindow* root = getRootWindow())
+        if (root->getFirst())
+            sendToTree(root->getFirst(), FXSEL(TK_SEL_SETTING_CHANGED, 0), data);
 }
 
 FXToolkitApp* FXToolkitApp::of(FXApp* app) { return dynamic_cast<FXToolkitApp*>(app); }
@@ -374,6 +642,10 @@ void FXToolkitApp::setSettingsStore(FXSettingsStore* store) { settingsStore_ = s
 
 void FXToolkitApp::create() {
     FXApp::create();
+    if (!wake_ && getDisplay()) {
+        wakeReceiver_ = new WakeReceiver(wakePending_);
+        wake_ = new FXGUISignal(this, wakeReceiver_, 0);
+    }
     for (auto& f : fontCache_)
         f.second->create();
 }

@@ -10,6 +10,7 @@
 
 #include <fox-1.6/fx.h>
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -162,6 +163,9 @@ FXint endWaitCursor(FXApp* app, FXint levels);
 void beginWaitCursor(FXApp* app, FXint count);
 FXint getWaitCursorCount(const FXApp* app);
 
+// The largest file of the boot disk that loadImage / loadIcon read by name.
+constexpr FXuint TK_MAX_NAMED_FILE = 16u << 20;
+
 class FXToolkitApp : public FXApp {
     FXDECLARE(FXToolkitApp)
 public:
@@ -203,6 +207,42 @@ public:
     virtual bool getSystemDefaultColor(FXint number, FXColor& color);
     virtual bool getSystemDefaultFont(FXint number, FXFontDescW& desc);
 
+    // ---- images by name and from data
+    // Reads a named resource whole: through the resource reader set with
+    // setResourceReader (the resource archive; the runtime installs one),
+    // else the layer's built-in images, else the file of that name on the
+    // boot disk (through OSFiles; at most TK_MAX_NAMED_FILE bytes). False
+    // when none has it.
+    virtual bool readNamedResource(const char* name, std::vector<unsigned char>& bytes);
+    typedef bool (*ResourceReader)(const char* name, std::vector<unsigned char>& bytes);
+    static void setResourceReader(ResourceReader reader);
+    static ResourceReader getResourceReader();
+
+    // The system's image operations. The base makes a new image every call
+    // (the caller frees it with freeImage): by name from readNamedResource,
+    // from PNG data of a known size through the stubs; null for a missing
+    // or broken PNG. Options 0 become TK_IMAGE_DEFAULT (images) and
+    // TK_ICON_DEFAULT (icons). The application object overrides them with
+    // its caches.
+    virtual FXImage* loadImage(const char* name, FXuint options = 0);
+    virtual FXImage* loadImage(const void* data, FXuint size, FXuint options = 0);
+    virtual FXIcon* loadIcon(const char* name, FXuint options = 0, FXColor transparent = 0);
+    virtual FXIcon* loadIcon(const void* data, FXuint size, FXuint options = 0, FXColor transparent = 0);
+    // The names the system calls them by (the last argument is reserved, 0).
+    FXImage* loadImageByName(const char* name, FXuint options = 0, FXuint reserved = 0) {
+        (void)reserved;
+        return loadImage(name, options);
+    }
+    FXIcon* loadIconByName(const char* name, FXuint options = 0, FXColor transparent = 0,
+                           FXuint reserved = 0) {
+        (void)reserved;
+        return loadIcon(name, options, transparent);
+    }
+    // Frees an image or icon that loadImage / loadIcon gave (destroyed on the
+    // display and deleted). An application with caches overrides it so that
+    // a cached image leaves its cache.
+    virtual void freeImage(FXImage* image);
+
     // ---- images: the stubs the application's caches call (PNG data of a known size).
     FXImage* loadImageStub(const void* data, FXuint size, FXuint options);
     FXIcon* loadIconStub(const void* data, FXuint size, FXuint options, FXColor transparent);
@@ -220,6 +260,76 @@ public:
             --superMode_;
     }
     FXint getSuperModeDepth() const { return superMode_; }
+
+    // ---- modality without a loop of its own
+    // The window becomes modal while the event loop goes on: until doneModal,
+    // input (keys, buttons, motion, crossing) for windows outside it and the
+    // windows it owns is dropped by dispatchEvent; the window is raised.
+    // Nothing for a null, uncreated or already modal window. Windows made
+    // modal later nest inside (the latest one takes the input).
+    void makeModal(FXWindow* window);
+    // Ends the window's modal state: with `shown` 0 the window is hidden;
+    // with `restoreFocus` non-zero the window that had the focus before
+    // makeModal gets it back (when it is still there). Nothing when the
+    // window is not modal.
+    void doneModal(FXWindow* window, FXint shown, FXint restoreFocus);
+    bool isModalWindow(const FXWindow* window) const;
+    // Whether input for `window` passes the modal window (true without one).
+    bool acceptsInput(const FXWindow* window) const;
+
+    // ---- windows
+    // Takes a window off the display: its modal state ends, its server side
+    // is destroyed (the object stays). The application object overrides it
+    // to drop what it keeps for the window.
+    virtual void destroyWindow(FXWindow* window);
+    // Deletes every top-level window (the root's children), before the
+    // application frees its images.
+    virtual void removeRoot();
+    // 0: the main window (the first FXMainWindow among the top-level
+    // windows), null when there is none. 1: a window to own a new dialog:
+    // the main window, else the shell with the focus, else the first shown
+    // top-level window, else null.
+    FXWindow* getMainWindow(FXint which = 0) const;
+
+    // ---- help
+    // A help request. Flags: TK_HELP_POPUP shows `text` in a pop-up at (x,
+    // y); TK_HELP_DEFAULT_FILE lets the application's help file stand in
+    // for an empty `file` even when a topic is given.
+    enum : FXuint {
+        TK_HELP_POPUP = 0x2,
+        TK_HELP_DEFAULT_FILE = 0x4,
+    };
+    struct showHelpParams {
+        FXWString file;  // the help file
+        FXWString topic; // the topic in it
+        FXWString text;  // a text of its own (pop-up)
+        FXWindow* window = nullptr;
+        FXint x = 0, y = 0; // the pop-up's place on the screen
+        FXuint flags = 0;
+        FXuint context = 0;
+    };
+    // Whether help can be shown; false here.
+    virtual bool hasHelp() { return false; }
+    // Shows help: a pop-up request through the pop-up hook (the help pop-up
+    // installs it), else false. The application object overrides it.
+    virtual bool showHelp(const showHelpParams& request);
+    typedef bool (*HelpPopupHook)(FXToolkitApp* app, const showHelpParams& request);
+    static void setHelpPopupHook(HelpPopupHook hook);
+
+    // ---- the event loop
+    // Wakes an event loop that waits for events (any thread). True when the
+    // loop was woken (false before create). Repeated calls before the loop
+    // wakes send one wake-up.
+    virtual bool unfreeze();
+    // Runs the layer's own chores (the pending refresh pass); true when one
+    // ran. The application object runs its queue first and falls back here.
+    virtual bool dispatchChores();
+
+    // ---- changes of the display and of settings
+    // Sends TK_SEL_DISPLAY_CHANGED / TK_SEL_SETTING_CHANGED (id 0, data
+    // `data`) to every window of the application, parents before children.
+    void sendDisplayChanged(void* data = nullptr);
+    void sendSettingChanged(void* data = nullptr);
 
     // ---- text
     // One line-break iterator per application (ICU, default locale); null
@@ -247,7 +357,22 @@ public:
 
     virtual void create();
 
+protected:
+    // Drops input that the modal window (makeModal) keeps from other
+    // windows, then FOX's dispatch. An application that overrides it chains
+    // to FXToolkitApp::dispatchEvent.
+    virtual bool dispatchEvent(FXRawEvent& ev);
+
 private:
+    struct ModalRecord {
+        FXWindow* window;
+        FXWindow* focus; // compared before it is followed
+    };
+    std::vector<ModalRecord> modal_;
+    class WakeReceiver;
+    FXGUISignal* wake_ = nullptr;
+    FXObject* wakeReceiver_ = nullptr;
+    std::atomic<bool> wakePending_{false};
     FXTheme theme_;
     struct Atoms {
         std::map<std::string, FXint> byName;

@@ -1,8 +1,11 @@
 #include "platform/toolkit/fxdc.h"
 
+#include "platform/toolkit/fxtext.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace FX {
@@ -159,6 +162,85 @@ void FXKDC::devGradient(const FXKRect& full, const FXKRegion& visible, FXColor f
             devFill(p);
     }
     setForeground(saved);
+}
+
+void FXKDC::drawIconLook(const FXImage* icon, int32_t x, int32_t y, FXuint look) {
+    if (!icon || icon->getWidth() <= 0 || icon->getHeight() <= 0)
+        return;
+    int32_t grow = look == TK_ICON_SUNKEN ? 1 : 0;
+    FXKRect d(x + ox_, y + oy_, icon->getWidth() + grow, icon->getHeight() + grow);
+    if (!deviceClip().overlaps(d))
+        return;
+    devIconLook(icon, d, look);
+}
+
+void FXKDC::devIconLook(const FXImage* icon, const FXKRect& dst, FXuint look) {
+    const FXColor* src = icon->getData();
+    if (look == TK_ICON_NORMAL || !src) {
+        // Without client pixels there is no shape to work on: drawn as it is.
+        devImage(icon, FXKRect(dst.x, dst.y, icon->getWidth(), icon->getHeight()), 0, 0, TK_BLEND_OPAQUE);
+        return;
+    }
+    FXApp* app = icon->getApp();
+    FXint w = icon->getWidth(), h = icon->getHeight();
+    FXImage look24(app, nullptr, IMAGE_KEEP | IMAGE_OWNED, dst.w, dst.h);
+    FXColor* out = look24.getData();
+    if (look == TK_ICON_SHADED) {
+        FXColor sel = app->getSelbackColor();
+        for (FXint i = 0; i < w * h; ++i)
+            out[i] = (mix(src[i], sel, 128) & 0x00FFFFFFu) | (src[i] & 0xFF000000u);
+    } else {
+        FXColor hilite = app->getHiliteColor() | FXRGBA(0, 0, 0, 255);
+        FXColor shadow = app->getShadowColor() | FXRGBA(0, 0, 0, 255);
+        std::fill(out, out + size_t(dst.w) * size_t(dst.h), FXColor(0));
+        for (FXint y = 0; y < h; ++y)
+            for (FXint x = 0; x < w; ++x)
+                if (FXALPHAVAL(src[y * w + x]) >= 128)
+                    out[(y + 1) * dst.w + x + 1] = hilite;
+        for (FXint y = 0; y < h; ++y)
+            for (FXint x = 0; x < w; ++x)
+                if (FXALPHAVAL(src[y * w + x]) >= 128)
+                    out[y * dst.w + x] = shadow;
+    }
+    if (icon->id())
+        look24.create(); // the window context draws server images
+    devImage(&look24, dst, 0, 0, TK_BLEND_OPAQUE);
+}
+
+void FXKDC::drawFocusRectangle(const FXKRect& r) {
+    if (r.empty())
+        return;
+    for (int32_t x = r.x; x < r.right(); ++x) {
+        if (((x + r.y) & 1) == 0)
+            drawPoint(x, r.y);
+        if (r.h > 1 && ((x + r.bottom() - 1) & 1) == 0)
+            drawPoint(x, r.bottom() - 1);
+    }
+    for (int32_t y = r.y + 1; y < r.bottom() - 1; ++y) {
+        if (((r.x + y) & 1) == 0)
+            drawPoint(r.x, y);
+        if (r.w > 1 && ((r.right() - 1 + y) & 1) == 0)
+            drawPoint(r.right() - 1, y);
+    }
+}
+
+void FXKDC::drawImageText(int32_t x, int32_t y, const FXWString& text) {
+    if (text.empty())
+        return;
+    std::unique_ptr<FXFontMeasure> own;
+    const FXTextMeasure* m = measure_;
+    if (!m && font_ && font_->id()) {
+        own.reset(new FXFontMeasure(font_));
+        m = own.get();
+    }
+    if (m) {
+        FXColor fg = fg_;
+        setForeground(bg_);
+        fillRectangle(FXKRect(x, y - m->getFontAscent(), m->getTextWidth(text),
+                              m->getFontAscent() + m->getFontDescent()));
+        setForeground(fg);
+    }
+    drawText(x, y, text);
 }
 
 // ---- window ------------------------------------------------------------------------------
@@ -503,6 +585,14 @@ void FXKRecordingDC::devGradient(const FXKRect& full, const FXKRegion& visible, 
     ops_.push_back(op);
 }
 
+void FXKRecordingDC::devIconLook(const FXImage* icon, const FXKRect& dst, FXuint look) {
+    FXKRecordedOp op = make(FXKRecordedOp::ICON);
+    op.rect = dst;
+    op.image = icon;
+    op.blend = look;
+    ops_.push_back(op);
+}
+
 void FXKRecordingDC::endPage() {
     if (printer_)
         ops_.push_back(make(FXKRecordedOp::END_PAGE));
@@ -514,8 +604,8 @@ void FXKRecordingDC::beginPage() {
 }
 
 std::string FXKRecordingDC::describe() const {
-    static const char* names[] = {"fill",  "line",     "point",    "text",
-                                  "image", "gradient", "end-page", "begin-page"};
+    static const char* names[] = {"fill",     "line",     "point",      "text", "image",
+                                  "gradient", "end-page", "begin-page", "icon"};
     std::string out;
     char buf[160];
     for (const FXKRecordedOp& op : ops_) {

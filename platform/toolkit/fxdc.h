@@ -37,6 +37,13 @@ enum : FXuint {
         5, // the target is an offscreen image already: drawing on it does not flicker
 };
 
+// The looks of drawIconLook.
+enum : FXuint {
+    TK_ICON_NORMAL = 0,
+    TK_ICON_SHADED = 1,
+    TK_ICON_SUNKEN = 2,
+};
+
 // The raster function that inverts the destination (the original build's 10).
 constexpr FXFunction TK_ROP_INVERT = BLT_NOT_DST;
 
@@ -115,6 +122,34 @@ public:
     // From `from` to `to`, top to bottom (vertical) or left to right.
     void gradientFill(const FXKRect& r, FXColor from, FXColor to, bool vertical);
 
+    // ---- icons in their three looks, at (x, y)
+    // As it is (drawImage).
+    void drawIcon(const FXImage* icon, int32_t x, int32_t y) { drawIconLook(icon, x, y, TK_ICON_NORMAL); }
+    // Shaded: every pixel mixed half and half with the application's
+    // selection colour, alpha kept (a selected or hot item).
+    void drawIconShaded(const FXImage* icon, int32_t x, int32_t y) {
+        drawIconLook(icon, x, y, TK_ICON_SHADED);
+    }
+    // Sunken (engraved): the icon's shape (alpha of 128 and more) in the
+    // application's hilite colour one pixel right and down, then in its shadow
+    // colour at (x, y); covers one pixel more each way (an item that cannot be
+    // activated, an unlit star).
+    void drawIconSunken(const FXImage* icon, int32_t x, int32_t y) {
+        drawIconLook(icon, x, y, TK_ICON_SUNKEN);
+    }
+    void drawIconLook(const FXImage* icon, int32_t x, int32_t y, FXuint look);
+
+    // A dotted 1-pixel outline inside r in the foreground colour: every pixel
+    // of the outline whose logical x + y is even.
+    void drawFocusRectangle(const FXKRect& r);
+    // Text on its background: the text's box (x, baseline - ascent, width,
+    // ascent + descent) filled with the background colour, then the text in
+    // the foreground colour. Measured with the measure set (setTextMeasure),
+    // else with the font set; without either only the text is drawn.
+    void drawImageText(int32_t x, int32_t y, const FXWString& text);
+    void setTextMeasure(const FXTextMeasure* measure) { measure_ = measure; }
+    const FXTextMeasure* getTextMeasure() const { return measure_; }
+
     // ---- printing: a printer's page (in device coordinates) and its page
     // breaks. A target that is no printer has the empty page (painting code
     // prints nothing on it) and ignores the breaks.
@@ -135,6 +170,10 @@ protected:
     virtual void devPoint(int32_t x, int32_t y) = 0;
     virtual void devText(int32_t x, int32_t y, const FXWString& text) = 0;
     virtual void devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) = 0;
+    // An icon in a look over dst (the icon's size, one pixel more each way
+    // when sunken). Default: the look's pixels made in software and drawn
+    // through devImage.
+    virtual void devIconLook(const FXImage* icon, const FXKRect& dst, FXuint look);
     // Default: one band per row or column through devFill.
     virtual void devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to,
                              bool vertical);
@@ -153,6 +192,7 @@ private:
     FXColor fg_ = FXRGB(0, 0, 0);
     FXColor bg_ = FXRGB(255, 255, 255);
     FXFont* font_ = nullptr;
+    const FXTextMeasure* measure_ = nullptr;
     FXFunction function_ = BLT_SRC;
     int32_t ox_ = 0, oy_ = 0;
     bool hasClip_ = false;
@@ -225,7 +265,8 @@ struct FXKRecordedOp {
         IMAGE,
         GRADIENT,
         END_PAGE,
-        BEGIN_PAGE
+        BEGIN_PAGE,
+        ICON
     } kind;
     FXKRect rect; // device coordinates: the filled rectangle, image destination, gradient rectangle
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0; // line ends, point, text origin, image source (x1, y1)
@@ -233,7 +274,7 @@ struct FXKRecordedOp {
     FXColor color2 = 0;                     // gradient end
     FXWString text;
     const FXImage* image = nullptr;
-    FXuint blend = 0;
+    FXuint blend = 0; // images: the blend word; icons: the look (TK_ICON_*)
     bool vertical = false;
     FXFunction function = BLT_SRC;
     FXKRegion clip; // device clip in force
@@ -269,6 +310,7 @@ protected:
     void devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) override;
     void devGradient(const FXKRect& full, const FXKRegion& visible, FXColor from, FXColor to,
                      bool vertical) override;
+    void devIconLook(const FXImage* icon, const FXKRect& dst, FXuint look) override;
 
 private:
     FXKRecordedOp make(FXKRecordedOp::Kind kind) const;

@@ -68,7 +68,133 @@ void FXToolkitWindow::paintProc(FXKDC& dc, const FXKRect& rect) {
         paint(dc, rect);
 }
 
+void FXToolkitWindow::doDraw(const FXKRect& rect, FXKDC& dc) {
+    if (dynamic_cast<FXComposite*>(asWindow()))
+        doDrawComposite(rect, dc);
+    else
+        doDrawWindow(rect, dc);
+}
+
+void FXToolkitWindow::doDrawComposite(const FXKRect& rect, FXKDC& dc) {
+    doDrawWindow(rect, dc);
+    paintTransChilds(dc, rect);
+}
+
+void FXToolkitWindow::paintTransChilds(FXKDC& dc, const FXKRect& rect) {
+    FXWindow* w = asWindow();
+    if (!w)
+        return;
+    for (FXWindow* c = w->getFirst(); c; c = c->getNext()) {
+        if (!c->shown() || !isTransparent(c))
+            continue;
+        FXKRect area(c->getX(), c->getY(), c->getWidth(), c->getHeight());
+        FXKRect part = area.intersect(rect);
+        if (part.empty())
+            continue;
+        FXToolkitWindow* t = toolkitWindow(c);
+        if (!t)
+            continue;
+        FXKRegion saved = dc.getClipRegion();
+        bool hadClip = dc.hasClip();
+        dc.intersectClip(part);
+        dc.translate(c->getX(), c->getY());
+        FXKRect own = part.translated(-c->getX(), -c->getY());
+        t->paintProc(dc, own);
+        t->paintTransChilds(dc, own);
+        dc.translate(-c->getX(), -c->getY());
+        if (hadClip)
+            dc.setClipRegion(saved);
+        else
+            dc.clearClip();
+    }
+}
+
+long FXToolkitWindow::onDisplayChanged(FXObject*, FXSelector, void*) {
+    if (FXWindow* w = asWindow()) {
+        w->recalc();
+        w->update();
+    }
+    return 1;
+}
+
+long FXToolkitWindow::onSettingChanged(FXObject* sender, FXSelector sel, void* ptr) {
+    return onDisplayChanged(sender, sel, ptr);
+}
+
+long FXToolkitWindow::onParentShown(FXObject* sender, FXSelector sel, void* ptr) {
+    if (dynamic_cast<FXComposite*>(asWindow()))
+        return onParentShownComposite(sender, sel, ptr);
+    return onParentShownWindow(sender, sel, ptr);
+}
+
+long FXToolkitWindow::onParentShownWindow(FXObject*, FXSelector, void*) { return 1; }
+
+long FXToolkitWindow::onParentShownComposite(FXObject*, FXSelector, void* ptr) {
+    FXWindow* w = asWindow();
+    if (w)
+        sendParentShown(w, ptr != nullptr && w->shown());
+    return 1;
+}
+
 FXToolkitWindow* toolkitWindow(FXWindow* window) { return dynamic_cast<FXToolkitWindow*>(window); }
+
+namespace {
+// Extended options of stock windows (GUI thread only).
+std::map<const FXWindow*, FXuint>& stockOptionsEx() {
+    static std::map<const FXWindow*, FXuint> m;
+    return m;
+}
+} // namespace
+
+FXuint getOptionsEx(const FXWindow* window) {
+    if (FXToolkitWindow* t = toolkitWindow(const_cast<FXWindow*>(window)))
+        return t->getOptionsEx();
+    auto it = stockOptionsEx().find(window);
+    return it == stockOptionsEx().end() ? 0 : it->second;
+}
+
+void setOptionsEx(FXWindow* window, FXuint options) {
+    if (!window)
+        return;
+    if (FXToolkitWindow* t = toolkitWindow(window))
+        t->setOptionsEx(options);
+    else
+        stockOptionsEx()[window] = options;
+}
+
+void forgetOptionsEx(const FXWindow* window) { stockOptionsEx().erase(window); }
+
+void sendParentShown(FXWindow* parent, bool shown) {
+    if (!parent)
+        return;
+    for (FXWindow* c = parent->getFirst(); c;) {
+        FXWindow* next = c->getNext();
+        c->handle(parent, FXSEL(SEL_COMMAND, TK_ID_PARENT_SHOWN),
+                  reinterpret_cast<void*>(FXival(shown ? 1 : 0)));
+        c = next;
+    }
+}
+
+void linkBefore(FXWindow* window, FXWindow* sibling) {
+    if (!window || !sibling || window == sibling || sibling->getParent() != window->getParent())
+        return;
+    window->reparent(window->getParent(), sibling);
+}
+
+void linkAfter(FXWindow* window, FXWindow* sibling) {
+    if (!window || !sibling || window == sibling || sibling->getParent() != window->getParent())
+        return;
+    FXWindow* next = sibling->getNext();
+    if (next == window)
+        return; // already there
+    window->reparent(window->getParent(), next);
+}
+
+bool setDNDText(FXWindow* window, FXDNDOrigin origin, FXDragType type, const FXWString& text) {
+    if (!window)
+        return false;
+    return window->setDNDData(origin, type, text.toUTF8());
+}
 
 FXuint getWindowFlags(const FXWindow* window) { return window ? flagsOf(const_cast<FXWindow*>(window)) : 0; }
 
@@ -140,10 +266,7 @@ long paintWindow(FXWindow* window, FXEvent* event) {
     if (isTransparent(window))
         paintParentBackground(dc, window);
     if (FXToolkitWindow* t = toolkitWindow(window)) {
-        if (usesPaint24(window) && IsUsingPaint24(window->getApp()))
-            t->paint24(dc, dirty);
-        else
-            t->paint(dc, dirty);
+        t->doDraw(dirty, dc);
     } else if (!isTransparent(window)) {
         dc.setForeground(window->getBackColor());
         dc.fillRectangle(dirty);
@@ -168,6 +291,8 @@ FXuint getPendingRefresh(const FXWindow* window) {
     auto it = t ? pending().find(t) : pending().end();
     return it == pending().end() ? 0 : it->second;
 }
+
+bool hasPendingRefresh() { return !pending().empty(); }
 
 void runRefreshPass() {
     // The windows pending now; each is looked up again before its turn, as

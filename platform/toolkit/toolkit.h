@@ -14,3 +14,6 @@
 #include "platform/toolkit/fxmenubutton.h"
 #include "platform/toolkit/fxtheme.h"
 #include "platform/toolkit/fxwindow.h"
+#include "platform/toolkit/fxscreen.h"
+#include "platform/toolkit/fxicondraw.h"
+#include "platform/toolkit/fxwidgets.h"

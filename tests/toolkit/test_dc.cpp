@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/toolkit/fxdc.h"
+#include "platform/toolkit/fxtext.h"
 #include "platform/toolkit/fxtheme.h"
 
 using namespace FX;
@@ -255,6 +259,98 @@ TEST_F(ImageDCTest, TileRepeatsAndStaysInside) {
     EXPECT_EQ(px(5, 1), FXRGB(255, 0, 0));
     EXPECT_EQ(px(6, 1), FXRGB(0, 0, 0));
     EXPECT_FALSE(dc.hasClip()); // the clip is restored
+}
+
+} // namespace
+
+namespace {
+
+// A 4 x 4 icon: opaque red in the left half, transparent in the right.
+struct HalfIcon {
+    FXApp app{"dc", "test"};
+    FXImage icon{&app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 4, 4};
+    HalfIcon() {
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                icon.setPixel(x, y, x < 2 ? FXRGBA(255, 0, 0, 255) : FXRGBA(0, 0, 0, 0));
+    }
+};
+
+TEST(DCIcons, ShadedAndSunkenLooksOnAnImage) {
+    HalfIcon h;
+    h.app.setSelbackColor(FXRGB(0, 0, 255));
+    h.app.setHiliteColor(FXRGB(250, 250, 250));
+    h.app.setShadowColor(FXRGB(50, 50, 50));
+    FXImage target(&h.app, nullptr, IMAGE_KEEP | IMAGE_OWNED, 20, 10);
+    for (int i = 0; i < 200; ++i)
+        target.getData()[i] = FXRGB(0, 255, 0);
+    {
+        FXKImageDC dc(&target);
+        dc.drawIcon(&h.icon, 0, 0);
+        dc.drawIconShaded(&h.icon, 5, 0);
+        dc.drawIconSunken(&h.icon, 10, 0);
+    }
+    EXPECT_EQ(target.getPixel(0, 0), FXRGB(255, 0, 0));
+    EXPECT_EQ(target.getPixel(3, 0), FXRGB(0, 255, 0));   // transparent part
+    EXPECT_EQ(target.getPixel(5, 0), FXRGB(127, 0, 128)); // half selection colour
+    EXPECT_EQ(target.getPixel(8, 0), FXRGB(0, 255, 0));
+    // Sunken: shadow over the shape, hilite one pixel right and down of it.
+    EXPECT_EQ(target.getPixel(10, 0), FXRGB(50, 50, 50));
+    EXPECT_EQ(target.getPixel(11, 3), FXRGB(50, 50, 50));
+    EXPECT_EQ(target.getPixel(12, 1), FXRGB(250, 250, 250)); // the shape's right edge, moved
+    EXPECT_EQ(target.getPixel(11, 4), FXRGB(250, 250, 250)); // below the shape
+    EXPECT_EQ(target.getPixel(13, 1), FXRGB(0, 255, 0));
+}
+
+TEST(DCIcons, RecordedWithTheirLookAndClipped) {
+    HalfIcon h;
+    FXKRecordingDC dc(50, 50);
+    dc.translate(10, 10);
+    dc.drawIcon(&h.icon, 0, 0);
+    dc.drawIconShaded(&h.icon, 5, 0);
+    dc.drawIconSunken(&h.icon, 10, 0);
+    dc.setClipRectangle(FXKRect(0, 0, 3, 3));
+    dc.drawIconSunken(&h.icon, 30, 30); // outside the clip: nothing
+    dc.drawIcon(nullptr, 0, 0);
+    ASSERT_EQ(dc.ops().size(), 3u) << dc.describe();
+    const FXuint looks[] = {TK_ICON_NORMAL, TK_ICON_SHADED, TK_ICON_SUNKEN};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(dc.ops()[i].kind, FXKRecordedOp::ICON);
+        EXPECT_EQ(dc.ops()[i].blend, looks[i]);
+        EXPECT_EQ(dc.ops()[i].image, &h.icon);
+    }
+    EXPECT_EQ(dc.ops()[0].rect, FXKRect(10, 10, 4, 4));
+    EXPECT_EQ(dc.ops()[2].rect, FXKRect(20, 10, 5, 5)); // sunken covers one pixel more
+}
+
+TEST(DCText, FocusRectangleIsDottedAndImageTextHasItsBackground) {
+    FXKRecordingDC dc(40, 40);
+    dc.setForeground(FXRGB(1, 2, 3));
+    dc.drawFocusRectangle(FXKRect(2, 2, 4, 3));
+    std::vector<std::pair<int, int>> points;
+    for (const FXKRecordedOp& op : dc.ops()) {
+        ASSERT_EQ(op.kind, FXKRecordedOp::POINT);
+        EXPECT_EQ(op.color, FXRGB(1, 2, 3));
+        points.push_back({op.x1, op.y1});
+    }
+    std::sort(points.begin(), points.end());
+    // The outline of (2, 2, 4, 3) is 10 pixels; those with an even x + y.
+    std::vector<std::pair<int, int>> want = {{2, 2}, {2, 4}, {4, 2}, {4, 4}, {5, 3}};
+    EXPECT_EQ(points, want);
+
+    dc.clearOps();
+    FXFixedMeasure fake(8, 16, 12);
+    dc.setTextMeasure(&fake);
+    dc.setForeground(FXRGB(0, 0, 0));
+    dc.setBackground(FXRGB(255, 255, 0));
+    dc.drawImageText(5, 20, FXWString(u"abc"));
+    ASSERT_EQ(dc.ops().size(), 2u) << dc.describe();
+    EXPECT_EQ(dc.ops()[0].kind, FXKRecordedOp::FILL);
+    EXPECT_EQ(dc.ops()[0].rect, FXKRect(5, 8, 24, 16)); // from the ascent above the baseline
+    EXPECT_EQ(dc.ops()[0].color, FXRGB(255, 255, 0));
+    EXPECT_EQ(dc.ops()[1].kind, FXKRecordedOp::TEXT);
+    EXPECT_EQ(dc.ops()[1].color, FXRGB(0, 0, 0)); // the foreground is back for the text
+    EXPECT_EQ(dc.getForeground(), FXRGB(0, 0, 0));
 }
 
 } // namespace
