@@ -74,3 +74,25 @@ TEST(Names, StockColorGoesWhereFoxTakesAColour) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Names, ProgressThicknessAndTheBarClassesSpeltOtherwise) {
+    FX::FXToolkitApp app("names", "test");
+    FX::FXMainWindow* main = new FX::FXMainWindow(&app, "main");
+    FX::FXProgressBar* bar = new FX::FXProgressBar(main);
+    FX::setThickness(bar, 10);
+    EXPECT_EQ(bar->getBarSize(), 10);
+    EXPECT_EQ(FX::getThickness(bar), 10u);
+    FX::setThickness(bar, 0xFFFFFFFFu); // bounded to what FOX keeps
+    EXPECT_EQ(FX::getThickness(bar), 0x7FFFu);
+    // The system's spellings name the stock classes.
+    FX::FXToolbar* toolbar = new FX::FXToolbar(main, LAYOUT_FILL_X);
+    FX::FXMenubar* menubar = new FX::FXMenubar(main, LAYOUT_FILL_X);
+    FX::FXStatusbar* status = new FX::FXStatusbar(main);
+    EXPECT_TRUE(toolbar->isMemberOf(FXMETACLASS(FXToolBar)));
+    EXPECT_TRUE(menubar->isMemberOf(FXMETACLASS(FXMenuBar)));
+    EXPECT_TRUE(status->isMemberOf(FXMETACLASS(FXStatusBar)));
+}
+
+} // namespace
