@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/osfiles.h"
+#include "platform/toolkit/fxdialogs.h"
 #include "platform/toolkit/fximage.h"
 #include "platform/toolkit/fxmapping.h"
 #include "platform/toolkit/fxsettings.h"
@@ -346,22 +347,7 @@ void FXToolkitApp::removeRoot() {
 }
 
 FXWindow* FXToolkitApp::getMainWindow(FXint which) const {
-    FXWindow* root = getRootWindow();
-    if (!root)
-        return nullptr;
-    for (FXWindow* c = root->getFirst(); c; c = c->getNext())
-        if (c->isMemberOf(FXMETACLASS(FXMainWindow)))
-            return c;
-    if (which == 0)
-        return nullptr;
-    if (FXWindow* f = getFocusWindow())
-        if (FXWindow* shell = f->getShell())
-            if (shell->getParent() == root)
-                return shell;
-    for (FXWindow* c = root->getFirst(); c; c = c->getNext())
-        if (c->shown() && c->isMemberOf(FXMETACLASS(FXTopWindow)))
-            return c;
-    return nullptr;
+    return FX::getMainWindow(const_cast<FXToolkitApp*>(this), which);
 }
 
 // ---- help ----------------------------------------------------------------------------

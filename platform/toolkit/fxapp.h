@@ -285,10 +285,9 @@ public:
     // Deletes every top-level window (the root's children), before the
     // application frees its images.
     virtual void removeRoot();
-    // 0: the main window (the first FXMainWindow among the top-level
-    // windows), null when there is none. 1: a window to own a new dialog:
-    // the main window, else the shell with the focus, else the first shown
-    // top-level window, else null.
+    // The window dialogs are put over (getMainWindow(app, mode) of
+    // fxdialogs.h): 1, the first shown FXMainWindow, else the first shown
+    // top-level window; 0, the first FXMainWindow; else the root window.
     FXWindow* getMainWindow(FXint which = 0) const;
 
     // ---- help

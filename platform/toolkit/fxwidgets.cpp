@@ -175,10 +175,6 @@ std::map<const FXShell*, std::vector<HelpAssoc>>& helpAssocs() {
     static std::map<const FXShell*, std::vector<HelpAssoc>> m;
     return m;
 }
-std::map<const FXTopWindow*, FXFont*>& titleFonts() {
-    static std::map<const FXTopWindow*, FXFont*> m;
-    return m;
-}
 } // namespace
 
 void appendHelpAssoc(const FXShell* shell, FXint id, const FXWindow* window, const FXWString& text) {
@@ -225,10 +221,7 @@ void setFrameExtents(const FXTopWindow* window, const FXKFrameExtents& extents) 
     frameExtents()[window] = e;
 }
 
-void forgetTitleFont(const FXTopWindow* window) {
-    titleFonts().erase(window);
-    frameExtents().erase(window);
-}
+void forgetFrameExtents(const FXTopWindow* window) { frameExtents().erase(window); }
 
 void adjustWindowRect(const FXTopWindow* window, FXKRect& rect, bool inverse) {
     FXKFrameExtents e = getFrameExtents(window);
@@ -269,20 +262,6 @@ void setWindowPlacement(FXTopWindow* window, const FXWindowPlacement& placement,
             window->restore();
         break;
     }
-}
-
-void setTitleFont(FXTopWindow* window, FXFont* font) {
-    if (!window)
-        return;
-    if (font)
-        titleFonts()[window] = font;
-    else
-        titleFonts().erase(window);
-}
-
-FXFont* getTitleFont(const FXTopWindow* window) {
-    auto it = titleFonts().find(window);
-    return it == titleFonts().end() ? nullptr : it->second;
 }
 
 } // namespace FX

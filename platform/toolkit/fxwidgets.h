@@ -9,6 +9,7 @@
 #include <fox-1.6/fx.h>
 
 #include "platform/toolkit/fxdc.h"
+#include "platform/toolkit/fxdialogs.h"
 #include "platform/toolkit/fxgeom.h"
 #include "platform/toolkit/fxwstring.h"
 
@@ -121,11 +122,8 @@ FXWindowPlacement getWindowPlacement(const FXTopWindow* window);
 // Moves and sizes the window to the placement's rectangle and gives it the
 // show state (when shown). `flags` is reserved (0).
 void setWindowPlacement(FXTopWindow* window, const FXWindowPlacement& placement, FXuint flags = 0);
-// The title font of a top-level window: kept for the window (the title bar
-// itself is the window manager's); null when none was set.
-void setTitleFont(FXTopWindow* window, FXFont* font);
-FXFont* getTitleFont(const FXTopWindow* window);
-// Drops the title font and frame extents kept for a window (before it goes).
-void forgetTitleFont(const FXTopWindow* window);
+// Drops the frame extents kept for a window (before it goes). The title
+// font of a top-level window is in fxdialogs.h.
+void forgetFrameExtents(const FXTopWindow* window);
 
 } // namespace FX

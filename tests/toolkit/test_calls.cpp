@@ -72,20 +72,20 @@ TEST(AppImages, FromDataOfAKnownSize) {
 
 TEST(AppWindows, MainWindowAndRemoveRoot) {
     FXToolkitApp app("calls", "test");
-    EXPECT_EQ(app.getMainWindow(0), nullptr);
-    EXPECT_EQ(app.getMainWindow(1), nullptr);
+    FXWindow* root = app.getRootWindow();
+    EXPECT_EQ(app.getMainWindow(0), root); // no main window: the root
+    EXPECT_EQ(app.getMainWindow(1), root);
     FXMainWindow* owner = new FXMainWindow(&app, "owner");
-    FXWindow* plainTop = new FXDialogBox(&app, "top");
-    delete owner; // a dialog alone: no main window
-    EXPECT_EQ(app.getMainWindow(0), nullptr);
-    plainTop->show();
-    EXPECT_EQ(app.getMainWindow(1), plainTop); // a shown top-level window can own a dialog
-    FXMainWindow* main = new FXMainWindow(&app, "main");
-    EXPECT_EQ(app.getMainWindow(0), main);
-    EXPECT_EQ(app.getMainWindow(1), main);
+    FXWindow* dialog = new FXDialogBox(owner, "top");
+    EXPECT_EQ(app.getMainWindow(0), owner);
+    EXPECT_EQ(app.getMainWindow(1), root); // nothing shown
+    dialog->show();
+    EXPECT_EQ(app.getMainWindow(1), dialog); // a shown top-level window can own a dialog
+    owner->show();
+    EXPECT_EQ(app.getMainWindow(1), owner);
     app.removeRoot();
-    EXPECT_EQ(app.getRootWindow()->getFirst(), nullptr);
-    EXPECT_EQ(app.getMainWindow(1), nullptr);
+    EXPECT_EQ(root->getFirst(), nullptr);
+    EXPECT_EQ(app.getMainWindow(1), root);
 }
 
 FXToolkitApp::showHelpParams lastHelp;
@@ -343,12 +343,9 @@ TEST(Widgets, ShellHelpAssociationsAndTopWindowPlacement) {
     EXPECT_EQ(back.rect, FXKRect(40, 50, 320, 240));
     EXPECT_EQ(back.showState, FXuint(TK_SHOW_NORMAL));
 
-    FXFont font(&app, "Sans", 12);
-    EXPECT_EQ(getTitleFont(main), nullptr);
-    setTitleFont(main, &font);
-    EXPECT_EQ(getTitleFont(main), &font);
-    forgetTitleFont(main);
-    EXPECT_EQ(getTitleFont(main), nullptr);
+    forgetFrameExtents(main);
+    adjustWindowRect(main, r);
+    EXPECT_EQ(r, FXKRect(100, 100, 200, 150));
 }
 
 TEST(AppLoop, DispatchChoresRunsThePendingRefreshPass) {
