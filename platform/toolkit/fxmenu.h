@@ -13,6 +13,7 @@
 
 #include <fox-1.6/fx.h>
 
+#include "platform/toolkit/fxwidgets.h"
 #include "platform/toolkit/fxwstring.h"
 
 namespace FX {
@@ -25,16 +26,7 @@ enum : FXuint {
     TK_MENU_AUTOHIDE = 0x20000000, // hidden while its update disables it
 };
 
-// A menu command that knows whether it is its pane's default entry.
-class FXKMenuCommand : public FXMenuCommand {
-public:
-    using FXMenuCommand::FXMenuCommand;
-    bool isDefaultEntry() const { return defaultEntry_; }
-    void setDefaultEntry(bool on) { defaultEntry_ = on; }
-
-private:
-    bool defaultEntry_ = false;
-};
+// FXKMenuCommand (fxwidgets.h) knows whether it is its pane's default entry.
 
 // The stock FOX options of a menu entry made with the original options.
 FXuint menuOptionsToFox(FXuint options);
