@@ -68,10 +68,6 @@ FXKMenuCommandMap[] = {
 };
 FXIMPLEMENT(FXKMenuCommand, FXMenuCommand, FXKMenuCommandMap, ARRAYNUMBER(FXKMenuCommandMap))
 
-FXKMenuCommand::FXKMenuCommand(FXComposite* parent, const FXString& text, FXIcon* icon, FXObject* target,
-                               FXSelector selector, FXuint options)
-    : FXMenuCommand(parent, text, icon, target, selector, options) {}
-
 void FXKMenuCommand::setMark(Mark mark) {
     if (mark == mark_)
         return;

@@ -38,9 +38,12 @@ public:
         MARK_CHECK,
         MARK_RADIO
     };
-    FXKMenuCommand(FXComposite* parent, const FXString& text, FXIcon* icon = nullptr,
-                   FXObject* target = nullptr, FXSelector selector = 0, FXuint options = 0);
+    using FXMenuCommand::FXMenuCommand;
     void setMark(Mark mark);
+    // The pane's default entry (a pane may hold several; FOX's own default
+    // flag allows one per shell).
+    bool isDefaultEntry() const { return defaultEntry_; }
+    void setDefaultEntry(bool on) { defaultEntry_ = on; }
     Mark getMark() const { return mark_; }
     long onPaint(FXObject*, FXSelector, void*);
     long onCheck(FXObject*, FXSelector, void*);
@@ -51,6 +54,7 @@ protected:
 
 private:
     Mark mark_ = MARK_NONE;
+    bool defaultEntry_ = false;
 };
 
 // ---- a menu button with a state of several values
