@@ -9,13 +9,11 @@
 
 #include "appframe/app.h"
 #include "appframe/combo_button.h"
+#include "tests/support/gui_app_suite.h"
 
 using namespace FX;
 
 namespace {
-
-char g_name[] = "gui_combo_button";
-char* g_argv[] = {g_name, nullptr};
 
 constexpr FXSelector kButtonId = 50;
 
@@ -49,18 +47,8 @@ RecorderMap[] = {
 };
 FXIMPLEMENT(Recorder, FXObject, RecorderMap, ARRAYNUMBER(RecorderMap))
 
-class ComboButtonTest : public ::testing::Test {
+class ComboButtonTest : public GuiAppSuite {
 protected:
-    static void SetUpTestSuite() {
-        app = new FXKelvaneApp(FXWString(u"test"), FXWString(u"vendor"));
-        int argc = 1;
-        app->init(argc, g_argv, true);
-        app->create();
-    }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
     void SetUp() override {
         window = new FXMainWindow(app, "combo", nullptr, nullptr, DECOR_NONE, 0, 0, 300, 100);
         pane = new FXPopup(window);
@@ -94,14 +82,12 @@ protected:
     }
     long release(FXint x) { return press(x, SEL_LEFTBUTTONRELEASE); }
 
-    static FXKelvaneApp* app;
     FXMainWindow* window = nullptr;
     FXPopup* pane = nullptr;
     FXMenuCommand* entry = nullptr;
     FXKComboButton* button = nullptr;
     Recorder recorder;
 };
-FXKelvaneApp* ComboButtonTest::app = nullptr;
 
 TEST_F(ComboButtonTest, PaddingsLeaveRoomForTheArrowPart) {
     button->setPaddings(2, 2, 2, 2);

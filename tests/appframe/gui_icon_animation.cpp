@@ -4,13 +4,11 @@
 
 #include "appframe/app.h"
 #include "appframe/icon_animation.h"
+#include "tests/support/gui_app_suite.h"
 
 using namespace FX;
 
 namespace {
-
-char g_name[] = "gui_icon_animation";
-char* g_argv[] = {g_name, nullptr};
 
 FXColor frameColor(FXint frame) { return FXRGB(10 * frame, 100, 200); }
 
@@ -45,18 +43,8 @@ public:
 FXDEFMAP(Stopper) StopperMap[] = {FXMAPFUNC(SEL_TIMEOUT, 1, Stopper::onStop)};
 FXIMPLEMENT(Stopper, FXObject, StopperMap, ARRAYNUMBER(StopperMap))
 
-class IconAnimationTest : public ::testing::Test {
+class IconAnimationTest : public GuiAppSuite {
 protected:
-    static void SetUpTestSuite() {
-        app = new FXKelvaneApp(FXWString(u"test"), FXWString(u"vendor"));
-        int argc = 1;
-        app->init(argc, g_argv, true);
-        app->create();
-    }
-    static void TearDownTestSuite() {
-        delete app;
-        app = nullptr;
-    }
     void SetUp() override {
         window = new FXMainWindow(app, "animation", nullptr, nullptr, DECOR_NONE, 0, 0, 200, 100);
         box = new FXVerticalFrame(window, LAYOUT_FILL_X | LAYOUT_FILL_Y);
@@ -69,12 +57,10 @@ protected:
     void TearDown() override { delete window; }
     void tick() { animation->handle(app, FXSEL(SEL_TIMEOUT, FXKIconAnimation::ID_TIMER), nullptr); }
 
-    static FXKelvaneApp* app;
     FXMainWindow* window = nullptr;
     FXVerticalFrame* box = nullptr;
     FXKIconAnimation* animation = nullptr;
 };
-FXKelvaneApp* IconAnimationTest::app = nullptr;
 
 TEST_F(IconAnimationTest, FramesOfAStrip) {
     struct Case {
