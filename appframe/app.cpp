@@ -530,7 +530,7 @@ bool FXKelvaneApp::getNextEvent(FXRawEvent& ev, bool blocking) {
 
 bool FXKelvaneApp::dispatchEvent(FXRawEvent& ev) {
     try {
-        return FXApp::dispatchEvent(ev);
+        return FXToolkitApp::dispatchEvent(ev);
     } catch (const Common::Error& error) {
         reportLoopError(error);
         return true;

@@ -10,6 +10,9 @@
 
 #include "appframe/app.h"
 
+// Last: Xlib's macros (None, Bool ...) would clash with the headers above.
+#include <X11/Xlib.h>
+
 using namespace FX;
 
 namespace {
@@ -382,6 +385,59 @@ TEST(KelvaneAppLoop, ChoresOfADestroyedWindowAreNeverDelivered) {
     EXPECT_EQ(window->pane, nullptr);
     EXPECT_EQ(window->pendingAfterClose, 0);
     EXPECT_EQ(g_paneChores, 0);
+}
+
+// The application's own dispatch keeps the modal filter of the toolkit layer:
+// while a window is modal, a press on another window is dropped.
+class PressFeedApp : public LoopApp {
+public:
+    void press(FXWindow* window) {
+        XEvent ev{};
+        ev.xbutton.type = ButtonPress;
+        ev.xbutton.display = static_cast<Display*>(getDisplay());
+        ev.xbutton.window = Window(window->id());
+        ev.xbutton.button = Button1;
+        ev.xbutton.x = ev.xbutton.y = 5;
+        dispatchEvent(ev);
+        ev.xbutton.type = ButtonRelease;
+        dispatchEvent(ev);
+    }
+};
+
+class PressCounter : public FXFrame {
+    FXDECLARE(PressCounter)
+public:
+    PressCounter(FXComposite* parent) : FXFrame(parent, LAYOUT_EXPLICIT, 0, 0, 30, 30) {}
+    long onPress(FXObject*, FXSelector, void*) {
+        ++presses;
+        return 1;
+    }
+    int presses = 0;
+
+protected:
+    PressCounter() {}
+};
+FXDEFMAP(PressCounter) PressCounterMap[] = {FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, PressCounter::onPress)};
+FXIMPLEMENT(PressCounter, FXFrame, PressCounterMap, ARRAYNUMBER(PressCounterMap))
+
+TEST(KelvaneAppLoop, AModalWindowKeepsPressesFromOtherWindows) {
+    PressFeedApp app;
+    FXMainWindow main(&app, "main", nullptr, nullptr, DECOR_NONE, 40, 40, 100, 100);
+    PressCounter* outside = new PressCounter(&main);
+    FXDialogBox dialog(&main, "dialog", DECOR_NONE, 200, 40, 80, 40);
+    PressCounter* inside = new PressCounter(&dialog);
+    app.create();
+    main.show(PLACEMENT_DEFAULT);
+    dialog.show(PLACEMENT_DEFAULT);
+    app.flush(true);
+    app.makeModal(&dialog);
+    app.press(outside);
+    app.press(inside);
+    EXPECT_EQ(outside->presses, 0);
+    EXPECT_EQ(inside->presses, 1);
+    app.doneModal(&dialog, 1, 0);
+    app.press(outside);
+    EXPECT_EQ(outside->presses, 1);
 }
 
 } // namespace

@@ -51,11 +51,13 @@ TEST(ThreadScheduler, TimedWaitAndRefusedTermination) {
 }
 
 TEST(ThreadScheduler, DeletingARunningThreadLetsItFinish) {
-    Event go(true, false);
+    // Nobody can wait for a deleted thread, so its event must outlive it: the
+    // thread may still be leaving Wait when this test returns.
+    static Event* const go = new Event(true, false);
     std::atomic<std::uint32_t> seen{0};
-    const TS::Handle t = TS::CreateThread(WaitsForEvent, &go);
+    const TS::Handle t = TS::CreateThread(WaitsForEvent, go);
     EXPECT_TRUE(TS::DeleteThread(t));
-    go.Set();
+    go->Set();
     // The detached thread ends on its own; a new thread still works.
     const TS::Handle u = TS::CreateThread(ReportsOwnId, &seen);
     EXPECT_TRUE(TS::WaitForThreadTermination(u));
