@@ -371,11 +371,11 @@ TEST(MessageBox, CountdownSuppressionAndTheCheckBox) {
     p.checkText = FXWString(u"\u2382Don't ask again");
     FXSettingsStore* store = app.getSettingsStore();
     FXint value = 0;
-    std::thread typist = typeInto("Confirmation", "key alt+d key alt+n");
+    std::thread typist = typeInto("Confirmation", "sleep 0.3 key alt+d sleep 0.3 key alt+n");
     EXPECT_EQ(answerFromWorker(app, p), 0x2008u);
     typist.join();
     EXPECT_FALSE(store->readInt("DontShow", "confirm-start", value));
-    typist = typeInto("Confirmation", "key alt+d key alt+y");
+    typist = typeInto("Confirmation", "sleep 0.3 key alt+d sleep 0.3 key alt+y");
     EXPECT_EQ(answerFromWorker(app, p), 0x2004u);
     typist.join();
     ASSERT_TRUE(store->readInt("DontShow", "confirm-start", value));
