@@ -1,7 +1,6 @@
 #include "appframe/combo_button.h"
 
 #include "platform/toolkit/fxicondraw.h"
-#include "platform/toolkit/fxmenubutton.h"
 
 namespace FX {
 
@@ -60,13 +59,13 @@ FXKComboButtonMap[] = {
     FXMAPFUNC(SEL_COMMAND, TK_ID_UNPOST, FXKComboButton::onCmdUnpost),
     FXMAPFUNC(SEL_COMMAND, 0, FXKComboButton::onCmdForward),
 };
-FXIMPLEMENT(FXKComboButton, FXMenuButton, FXKComboButtonMap, ARRAYNUMBER(FXKComboButtonMap))
+FXIMPLEMENT(FXKComboButton, FXKMenuButton, FXKComboButtonMap, ARRAYNUMBER(FXKComboButtonMap))
 
 FXKComboButton::FXKComboButton() = default;
 
 FXKComboButton::FXKComboButton(FXComposite* parent, const FXString& text, FXIcon* icon, FXPopup* pane,
                                FXObject* target, FXSelector selector, FXuint options)
-    : FXMenuButton(parent, text, icon, pane, options | MENUBUTTON_NOARROWS) {
+    : FXKMenuButton(parent, text, icon, pane, options | MENUBUTTON_NOARROWS) {
     setTarget(target);
     setSelector(selector);
     setPaddings(DEFAULT_PAD, DEFAULT_PAD, DEFAULT_PAD, DEFAULT_PAD);
@@ -83,13 +82,6 @@ void FXKComboButton::setPaddings(FXint left, FXint right, FXint top, FXint botto
     setPadRight(right + 15);
     setPadTop(top + 1);
     setPadBottom(bottom + 1);
-}
-
-void FXKComboButton::setState(FXint state) {
-    if (state != getState()) {
-        setMenuButtonState(this, state);
-        update();
-    }
 }
 
 FXImage* FXKComboButton::frameImage() { return g_frameImage; }
@@ -160,7 +152,8 @@ long FXKComboButton::onLeftBtnPress(FXObject* sender, FXSelector sel, void* ptr)
         return 1;
     }
     FXMenuButton::onLeftBtnPress(sender, sel, ptr);
-    if (getState() != 0)
+    // Stock FOX keeps only "posted" in its own state.
+    if (FXMenuButton::state)
         setState(STATE_POSTED);
     return 1;
 }

@@ -2,7 +2,7 @@
 // sends SEL_COMMAND with the button's message id to its target; the arrow
 // part along its right edge posts the button's menu pane.
 //
-// States (getMenuButtonState): 0 up, 1 main part pressed, 2 engaged (kept
+// States (getState): 0 up, 1 main part pressed, 2 engaged (kept
 // through presses), 3 menu posted from the arrow part. The arrow part is the
 // right padding less 2 pixels wide; setPaddings adds 15 pixels on the right
 // for it. All combo buttons share two image strips (six 23-pixel rows each:
@@ -12,12 +12,13 @@
 
 #include <fox-1.6/fx.h>
 
-#include "platform/toolkit/fxmenubutton.h"
+#include "platform/toolkit/fxframedraw.h"
+#include "platform/toolkit/fxwidgets.h"
 #include "platform/toolkit/toolkit.h"
 
 namespace FX {
 
-class FXKComboButton : public FXMenuButton, public FXToolkitWindow {
+class FXKComboButton : public FXKMenuButton, public FXToolkitWindow {
     FXDECLARE(FXKComboButton)
 public:
     enum {
@@ -37,8 +38,6 @@ public:
     // Paddings of the label; the right one holds the arrow part.
     void setPaddings(FXint left, FXint right, FXint top, FXint bottom);
 
-    FXint getState() const { return getMenuButtonState(this); }
-    void setState(FXint state);
     // Where the main part ends and the arrow part begins.
     FXint getSplit() const { return width - padright + 2; }
 

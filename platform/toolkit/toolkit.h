@@ -11,7 +11,7 @@
 #include "platform/toolkit/fxtext.h"
 #include "platform/toolkit/fxdc.h"
 #include "platform/toolkit/fxgeom.h"
-#include "platform/toolkit/fxmenubutton.h"
+#include "platform/toolkit/fxframedraw.h"
 #include "platform/toolkit/fxtheme.h"
 #include "platform/toolkit/fxwindow.h"
 #include "platform/toolkit/fxscreen.h"

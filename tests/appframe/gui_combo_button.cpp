@@ -230,7 +230,7 @@ TEST_F(ComboButtonTest, PartialRepaintOfThePressedArrowPart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        setMenuButtonState(button, c.state);
+        button->setState(c.state);
         const FXint w = button->getWidth(), h = button->getHeight();
         FXImage image(app, nullptr, IMAGE_OWNED | IMAGE_KEEP, w, h);
         for (FXint y = 0; y < h; ++y)

@@ -1,14 +1,8 @@
-#include "platform/toolkit/fxmenubutton.h"
+#include "platform/toolkit/fxframedraw.h"
 
 namespace FX {
 
 namespace {
-// Reaches the protected state through a pointer to member (no cast of the
-// object to a class it is not).
-struct MenuButtonAccess : FXMenuButton {
-    static FXbool FXMenuButton::*stateMember() { return &MenuButtonAccess::state; }
-};
-
 void frame(FXKDC& dc, const FXKRect& r, FXColor topLeft, FXColor bottomRight) {
     if (r.w <= 0 || r.h <= 0)
         return;
@@ -22,12 +16,6 @@ void frame(FXKDC& dc, const FXKRect& r, FXColor topLeft, FXColor bottomRight) {
     }
 }
 } // namespace
-
-FXint getMenuButtonState(const FXMenuButton* button) { return button->*MenuButtonAccess::stateMember(); }
-
-void setMenuButtonState(FXMenuButton* button, FXint state) {
-    button->*MenuButtonAccess::stateMember() = static_cast<FXbool>(state & 0xFF);
-}
 
 void drawRaisedRectangle(FXKDC& dc, const FXKRect& r, FXColor hilite, FXColor shadow) {
     frame(dc, r, hilite, shadow);
