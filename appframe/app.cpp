@@ -1,7 +1,9 @@
 #include "appframe/app.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "appframe/error_dialog.h"
 #include "platform/scope_exit.h"
@@ -82,6 +84,17 @@ namespace {
 constexpr unsigned kLocaleNameMessage = 2526; // "en_US" in the shipped table
 constexpr unsigned kCodePageMessage = 567;    // "windows-850"
 constexpr unsigned kWebLinkMessage = 2857;
+
+// Named images come from the resource archive appended to the module first
+// (the toolkit layer cannot reach the runtime's resource access itself).
+bool readArchiveResource(const char* name, std::vector<unsigned char>& bytes) {
+    uint32_t size = 0;
+    std::unique_ptr<char[]> data(load_resource_file(name, &size));
+    if (!data || size > TK_MAX_NAMED_FILE)
+        return false;
+    bytes.assign(data.get(), data.get() + size);
+    return true;
+}
 } // namespace
 
 FXDEFMAP(FXKelvaneApp)
@@ -161,6 +174,7 @@ FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuin
     : FXToolkitApp(FXString(), FXString()), appName_(name), vendorName_(vendor) {
     guiThreadId_ = Common::CurrentThreadId();
     errorHook_ = &errorDialogHook;
+    setResourceReader(&readArchiveResource);
     addWindowWatcher(&FXKelvaneApp::windowGone, this);
     for (const StockEntry& e : kStock) {
         if (e.name)

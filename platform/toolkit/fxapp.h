@@ -209,7 +209,7 @@ public:
 
     // ---- images by name and from data
     // Reads a named resource whole: through the resource reader set with
-    // setResourceReader (the resource archive; the runtime installs one),
+    // setResourceReader (the resource archive; FXKelvaneApp installs one),
     // else the layer's built-in images, else the file of that name on the
     // boot disk (through OSFiles; at most TK_MAX_NAMED_FILE bytes). False
     // when none has it.

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -438,6 +439,21 @@ TEST(KelvaneAppLoop, AModalWindowKeepsPressesFromOtherWindows) {
     app.doneModal(&dialog, 1, 0);
     app.press(outside);
     EXPECT_EQ(outside->presses, 1);
+}
+
+TEST(KelvaneAppDisplay, NamedImagesComeFromTheResourceArchive) {
+    LoopApp app;
+    // Packed into the archive appended to this program; no such file on disk.
+    // The application's image cache keeps it.
+    FXImage* logo = app.loadImageByName("bootmenu_logo.png");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->getWidth(), 398);
+    EXPECT_EQ(logo->getHeight(), 500);
+    EXPECT_EQ(app.loadImageByName("no_such_image.png"), nullptr);
+    // The toolkit layer's own reading of a name finds the archive too.
+    std::unique_ptr<FXImage> fresh(app.FXToolkitApp::loadImage("bootmenu_logo.png", 0));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->getWidth(), 398);
 }
 
 } // namespace
