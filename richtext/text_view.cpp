@@ -33,6 +33,8 @@ FXKTextViewMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXKTextView::ID_ACTIVATE_LINK, FXKTextView::onCmdActivateLink),
     FXMAPFUNC(SEL_KEYPRESS, 0, FXKTextView::onKeyPress),
     FXMAPFUNC(SEL_KEYRELEASE, 0, FXKTextView::onKeyRelease),
+    FXMAPFUNC(SEL_KEYPRESS, TK_ID_HOTKEY, FXKTextView::onHotKeyPress),
+    FXMAPFUNC(SEL_KEYRELEASE, TK_ID_HOTKEY, FXKTextView::onHotKeyRelease),
     FXMAPFUNC(TK_SEL_SETTING_CHANGED, 0, FXKTextView::onSettingChanged),
     FXMAPFUNC(SEL_QUERY_TIP, 0, FXKTextView::onQueryTip),
     FXMAPFUNC(SEL_COMMAND, FXKTextView::ID_COPY, FXKTextView::onCmdCopy),
@@ -61,6 +63,7 @@ FXKTextView::FXKTextView(FXComposite* parent, FXObject* tgt, FXSelector sel, FXu
 }
 
 FXKTextView::~FXKTextView() {
+    removeHotKey(); // the shell's accelerators must not keep this window
     dismissMenu();
     if (textLayout_) {
         // Hosted controls and the layout's toolkit resources go now, on the
@@ -270,11 +273,26 @@ void FXKTextView::recalc() {
 
 void FXKTextView::create() {
     FXScrollArea::create();
+    // The hot key the text declares goes to the shell's accelerators; the
+    // one registered is kept, so that it is the one removed even when the
+    // text changed since.
+    if (textLayout_->hotKey_ && !hotKey_) {
+        hotKey_ = textLayout_->hotKey_;
+        addHotKey(hotKey_);
+    }
     textLayout_->create();
+}
+
+void FXKTextView::removeHotKey() {
+    if (hotKey_) {
+        remHotKey(hotKey_);
+        hotKey_ = 0;
+    }
 }
 
 void FXKTextView::destroy() {
     textLayout_->destroy();
+    removeHotKey();
     dismissMenu();
     FXScrollArea::destroy();
 }

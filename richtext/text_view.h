@@ -115,6 +115,7 @@ public:
     virtual bool linkHook(const FXWString& text);
     virtual void setViewRect();
     void dismissMenu();
+    void removeHotKey();
     // A content rectangle (moved by the scroll position and the margins)
     // repainted.
     void updateContentRect(const FXKRect& rect);
@@ -137,6 +138,8 @@ public:
     long onRightBtnPress(FXObject*, FXSelector, void*);
     long onKeyPress(FXObject*, FXSelector, void*);
     long onKeyRelease(FXObject*, FXSelector, void*);
+    long onHotKeyPress(FXObject*, FXSelector, void*);
+    long onHotKeyRelease(FXObject*, FXSelector, void*);
     long onSettingChanged(FXObject*, FXSelector, void*);
     long onQueryTip(FXObject*, FXSelector, void*);
     long onCmdActivateLink(FXObject*, FXSelector, void*);
@@ -169,6 +172,7 @@ protected:
     FXuint pressed_ = 0;                       // 1 from a left press to its release
     FXWString clipboardText_;                  // offered on the clipboard
     FXMenuPane* contextMenu_ = nullptr;        // the open context menu, owned
+    FXHotKey hotKey_ = 0;                      // the hot key registered with the shell; 0 none
     FXuint state_ = 0;
 
 private:

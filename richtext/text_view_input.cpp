@@ -442,6 +442,15 @@ long FXKTextView::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
     return FXScrollArea::onKeyPress(sender, sel, ptr);
 }
 
+// The view's hot key is the shell's business: the event goes on to it.
+long FXKTextView::onHotKeyPress(FXObject*, FXSelector, void* ptr) {
+    if (FXWindow* shell = getShell())
+        shell->handle(this, FXSEL(TK_SEL_HOTKEY, 0), ptr);
+    return 1;
+}
+
+long FXKTextView::onHotKeyRelease(FXObject*, FXSelector, void*) { return 1; }
+
 long FXKTextView::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
     if (!isEnabled())

@@ -28,6 +28,7 @@ enum : FXuint {
     TK_SEL_DETACH_VIEW = TK_SEL_FIRST + 1,     // a view detaches from a document (original 0x11)
     TK_SEL_DISPLAY_CHANGED = TK_SEL_FIRST + 2, // the display (depth, size) changed (original 0x51)
     TK_SEL_SETTING_CHANGED = TK_SEL_FIRST + 3, // a system setting (colours, fonts) changed (original 0x52)
+    TK_SEL_HOTKEY = TK_SEL_FIRST + 4, // a hot key passed on to the shell, data FXEvent* (original 66)
     TK_SEL_LAST = TK_SEL_FIRST + 8,
 
     // Stock types under other numbers.
@@ -47,6 +48,7 @@ enum : FXuint {
 // ---- Command ids every window answers --------------------------------------
 enum : FXuint {
     TK_ID_HIDE = FXWindow::ID_HIDE,
+    TK_ID_HOTKEY = FXWindow::ID_HOTKEY, // key press / release of a window's hot key (original 37)
     TK_ID_SHOW = FXWindow::ID_SHOW,
     TK_ID_TOGGLESHOWN = FXWindow::ID_TOGGLESHOWN,
     TK_ID_DISABLE = FXWindow::ID_DISABLE,

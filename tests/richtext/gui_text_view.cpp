@@ -291,4 +291,55 @@ TEST_F(ViewOnDisplay, ShowsTheReferencePicture) {
     EXPECT_EQ(0, partDiffer);
 }
 
+// A main window that notes the hot keys its children pass on.
+class HotKeyShell : public FXMainWindow {
+public:
+    using FXMainWindow::FXMainWindow;
+    long handle(FXObject* sender, FXSelector sel, void* ptr) override {
+        if (sel == FXSEL(TK_SEL_HOTKEY, 0)) {
+            ++hotKeys;
+            from = sender;
+            return 1;
+        }
+        return FXMainWindow::handle(sender, sel, ptr);
+    }
+    int hotKeys = 0;
+    FXObject* from = nullptr;
+};
+
+TEST(ViewHotKey, TheTextsHotKeyReachesTheShellUntilTheViewGoes) {
+    std::unique_ptr<FXToolkitApp> app = guitest::openApp();
+    HotKeyShell* shell = new HotKeyShell(app.get(), "hot", nullptr, nullptr, DECOR_NONE, guitest::testX(200),
+                                         guitest::testY(100), 200, 100);
+    FXKTextView* view = new FXKTextView(shell, nullptr, 0, LAYOUT_FILL);
+    ASSERT_TRUE(view->setText(FXWString(u"<hotkey>S</hotkey>ave")));
+    // This toolkit's parse of the bare mark names no key: the text declares none.
+    EXPECT_EQ(0u, view->getLayout()->hotKey_);
+    const FXHotKey altS = MKUINT(KEY_s, ALTMASK);
+    view->getLayout()->hotKey_ = altS;
+    app->create();
+    shell->show();
+    guitest::settle(*app);
+    ASSERT_TRUE(shell->getAccelTable()->hasAccel(altS));
+
+    FXEvent e;
+    e.type = SEL_KEYPRESS;
+    e.code = KEY_s;
+    e.state = ALTMASK;
+    EXPECT_EQ(1, shell->handle(shell, FXSEL(SEL_KEYPRESS, 0), &e));
+    e.type = SEL_KEYRELEASE;
+    shell->handle(shell, FXSEL(SEL_KEYRELEASE, 0), &e);
+    EXPECT_EQ(1, shell->hotKeys);
+    EXPECT_EQ(view, shell->from);
+
+    // A new text with another hot key: the one registered is the one removed.
+    view->getLayout()->hotKey_ = MKUINT(KEY_t, ALTMASK);
+    delete view;
+    EXPECT_FALSE(shell->getAccelTable()->hasAccel(altS));
+    e.type = SEL_KEYPRESS;
+    shell->handle(shell, FXSEL(SEL_KEYPRESS, 0), &e);
+    EXPECT_EQ(1, shell->hotKeys);
+    delete shell;
+}
+
 } // namespace
