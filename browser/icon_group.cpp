@@ -110,9 +110,12 @@ void FXKIconGroup::create() {
 }
 
 void FXKIconGroup::recalc() {
+    if (getFlags() & ELEMENT_LAYOUT)
+        return;
+    // Marked first: a child's recalc asks its parent again.
+    FXKBrowserViewGroup::recalc();
     for (FXKTerminal* child : getChildren())
         child->recalc();
-    FXKBrowserViewGroup::recalc();
 }
 
 // ---- texts, icons, states -------------------------------------------------------------------------
@@ -474,12 +477,35 @@ void FXKIconGroup::paintSelf(FXKDC& dc, const FXKRect& rect) {
     FXColor back = list->getColor(FXKIconList::COLOR_BACK, this);
     if (list->hasBackground()) {
         FXKRect cap = rect.intersect(captionBox_);
+        FXKPoint p = windowPosition();
+        // Over the picture the caption is composed offscreen and copied in
+        // one step: the picture shows through it without flicker.
+        if (!cap.translated(p.x, p.y).intersect(list->getBackgroundRect()).empty()) {
+            FXImage image(list->getApp(), nullptr, IMAGE_KEEP | IMAGE_OWNED, cap.w, cap.h);
+            if (list->id())
+                image.create();
+            {
+                FXKImageDC offscreen(&image);
+                offscreen.setOrigin(-cap.x, -cap.y);
+                offscreen.setFont(dc.getFont());
+                offscreen.setTextMeasure(dc.getTextMeasure());
+                offscreen.setForeground(back);
+                offscreen.setBackground(back);
+                paintBackground(offscreen, cap);
+                if (!caption_.empty())
+                    paintCaption(offscreen, cap, true);
+                offscreen.flush();
+            }
+            dc.drawImage(&image, cap.x, cap.y, TK_BLEND_NONE);
+        } else if (!cap.empty() && !caption_.empty()) {
+            paintCaption(dc, cap, false);
+        }
+        // The rest of the rectangle: the picture behind the items.
         FXKRegion clip = dc.getClipRegion();
+        dc.setClipRegion(clip - FXKRegion(cap));
         dc.setForeground(back);
         dc.setBackground(back);
         paintBackground(dc, rect);
-        if (!cap.empty() && !caption_.empty())
-            paintCaption(dc, cap, true);
         dc.setClipRegion(clip);
         return;
     }

@@ -277,30 +277,84 @@ void FXKIconList::setFormattedCells(bool on) {
         on ? (extraOptions_ | EXTRA_FORMATTED_CELLS) : (extraOptions_ & ~FXuint(EXTRA_FORMATTED_CELLS));
 }
 
+void FXKIconList::setSharedPicture(FXImage* picture, FXWindow* origin) {
+    sharedPicture_ = picture;
+    sharedPictureOrigin_ = picture ? origin : nullptr;
+    recalc();
+    update();
+}
+
+bool FXKIconList::sharedPicturePart(FXKRect& part, FXKPoint& offset) {
+    if (!sharedPicture_ || !sharedPictureOrigin_)
+        return false;
+    // The list's offset: its position and its ancestors' below the window.
+    int64_t ox = 0, oy = 0;
+    FXWindow* w = this;
+    for (; w && w != sharedPictureOrigin_; w = w->getParent()) {
+        ox += w->getX();
+        oy += w->getY();
+    }
+    if (!w)
+        return false; // the window is no ancestor of the list
+    int64_t pw = int64_t(sharedPicture_->getWidth()) - ox, ph = int64_t(sharedPicture_->getHeight()) - oy;
+    if (ox < 0 || oy < 0 || pw <= 0 || ph <= 0)
+        return false;
+    part = FXKRect(0, 0, FXint(std::min<int64_t>(width, pw)), FXint(std::min<int64_t>(height, ph)));
+    offset = FXKPoint{FXint(ox), FXint(oy)};
+    return true;
+}
+
 bool FXKIconList::hasBackground() {
-    if (!backgroundImage_)
+    if (!backgroundImage_ && !sharedPicture_)
         return false;
     // Displays of fewer than 16 bits per pixel paint no picture.
     return !id() || getVisual()->getDepth() >= 16;
 }
 
 void FXKIconList::paintBackground(FXKDC& dc, const FXKRect& rect) {
-    if (!preparedBackground_ && backgroundImage_) {
-        preparedBackground_ = backgroundImage_;
-        preparedOwned_ = false;
-    }
     FXColor back = getBackColor();
-    if (!preparedBackground_) {
-        dc.setForeground(back);
+    if (!preparedBackground_ && backgroundImage_) {
+        if (getToolkitImageOptions(backgroundImage_) & TK_IMAGE_KEEP) {
+            // Composed with the back colour once, kept until the next style,
+            // picture or display change.
+            FXint w = backgroundImage_->getWidth(), h = backgroundImage_->getHeight();
+            FXImage* copy = new FXImage(getApp(), nullptr, IMAGE_KEEP | IMAGE_OWNED, w, h);
+            if (id())
+                copy->create();
+            {
+                FXKImageDC compose(copy);
+                compose.setForeground(back);
+                compose.fillRectangle(0, 0, w, h);
+                compose.drawImage(backgroundImage_, 0, 0);
+                compose.flush();
+            }
+            preparedBackground_ = copy;
+            preparedOwned_ = true;
+        } else {
+            preparedBackground_ = backgroundImage_;
+            preparedOwned_ = false;
+        }
+    }
+    FXImage* picture = preparedBackground_;
+    FXKRect part;
+    FXKPoint source{0, 0};
+    FXKPoint offset{0, 0};
+    if (picture) {
+        part = rect.intersect(backgroundRect_);
+        source = FXKPoint{part.x - backgroundRect_.x, part.y - backgroundRect_.y};
+    } else if (sharedPicturePart(part, offset)) {
+        picture = sharedPicture_;
+        part = rect.intersect(backgroundRect_);
+        source = FXKPoint{part.x + offset.x, part.y + offset.y};
+    }
+    dc.setForeground(back);
+    if (!picture) {
         dc.fillRectangle(rect);
         return;
     }
-    FXKRect part = rect.intersect(backgroundRect_);
-    FXKRegion rest = FXKRegion(rect) - FXKRegion(part);
-    dc.setForeground(back);
-    dc.fillRegion(rest);
+    dc.fillRegion(FXKRegion(rect) - FXKRegion(part));
     if (!part.empty())
-        dc.drawImagePart(preparedBackground_, part, part.x - backgroundRect_.x, part.y - backgroundRect_.y);
+        dc.drawImagePart(picture, part, source.x, source.y);
 }
 
 // ---- measuring -----------------------------------------------------------------------------------------
@@ -463,10 +517,14 @@ void FXKIconList::layout() {
             vertical->setLine(std::max(1, cellHeight_));
         }
     }
+    FXKRect sharedPart;
+    FXKPoint sharedOffset;
     if (backgroundImage_)
         backgroundRect_ =
             FXKRect(width - backgroundImage_->getWidth(), height - backgroundImage_->getHeight(),
                     backgroundImage_->getWidth(), backgroundImage_->getHeight());
+    else if (sharedPicturePart(sharedPart, sharedOffset))
+        backgroundRect_ = sharedPart;
     if (getViewState() & VIEW_MAKE_VISIBLE_PENDING) {
         if (getCursorElement())
             makeVisible(getCursorElement());
@@ -557,6 +615,10 @@ void FXKIconList::makeVisible(FXKTerminal* element) {
 
 void FXKIconList::paint(FXKDC& dc, const FXKRect& dirty) {
     dc.intersectClip(FXKRect(0, 0, width, height));
+    FXKRect shared;
+    FXKPoint sharedOffset;
+    if (sharedPicturePart(shared, sharedOffset))
+        dc.drawImagePart(sharedPicture_, shared, sharedOffset.x, sharedOffset.y);
     // The element tree paints the groups and items (groups paint the
     // background behind their captions and the free space).
     FXKRegion clip = dc.getClipRegion();

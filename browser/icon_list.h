@@ -162,6 +162,16 @@ public:
     FXImage* getCheckImage() const { return checkImage_; }
     FXImage* getExpanderImage() const { return expanderImage_; }
     const FXKRect& getBackgroundRect() const { return backgroundRect_; }
+    // A picture painted behind the list so that it lines up with the
+    // ancestor window `origin` (the list's offset inside that window picks
+    // the part shown). Not owned.
+    void setSharedPicture(FXImage* picture, FXWindow* origin);
+    FXImage* getSharedPicture() const { return sharedPicture_; }
+    FXWindow* getSharedPictureOrigin() const { return sharedPictureOrigin_; }
+    // The background as painted: a copy composed with the back colour (for a
+    // picture that keeps its pixels), the picture itself, or null before the
+    // first paint.
+    FXImage* getPreparedBackground() const { return preparedBackground_; }
     void setFormattedCells(bool on);
     bool isFormattedCells() const { return (extraOptions_ & EXTRA_FORMATTED_CELLS) != 0; }
     FXuint getExtraOptions() const { return extraOptions_; }
@@ -237,6 +247,10 @@ private:
 
     void applyMetrics(const IconListStyleMetrics& record);
     void dropPreparedBackground();
+    // The shared picture's part that lies behind the list, in window
+    // coordinates, and the list's offset inside the picture's window; false
+    // when there is none.
+    bool sharedPicturePart(FXKRect& part, FXKPoint& offset);
     void loadStrips(FXuint options);
     // Shrinks or grows the cursor element (the styles with labels under or
     // beside a picture show the whole label of the cursor element).
@@ -264,6 +278,8 @@ private:
     FXImage* preparedBackground_ = nullptr;
     bool preparedOwned_ = false;
     FXKRect backgroundRect_;
+    FXImage* sharedPicture_ = nullptr;
+    FXWindow* sharedPictureOrigin_ = nullptr;
     FXint viewStyle_ = 0;
     std::vector<FXint> allowedStyles_;
     FXint lastDetailsWidth_ = 0;

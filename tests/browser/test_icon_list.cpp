@@ -218,6 +218,104 @@ TEST_F(IconList, BackgroundPictureSitsInTheBottomRightCornerWhateverTheScroll) {
         EXPECT_NE(op.image, &picture);
 }
 
+TEST_F(IconList, PictureThatKeepsItsPixelsIsComposedWithTheBackColourOnce) {
+    browser->add("a");
+    list->addViewStyle(5);
+    list->setBackColor(FXRGB(10, 200, 30));
+    list->resize(600, 400);
+    list->refresh(FXuint(-1));
+    const FXBuiltinImage* png = findBuiltinImage("checkbox_res");
+    ASSERT_NE(png, nullptr);
+    std::unique_ptr<FXKPNGImage> picture(makePNGImage(&app, png->data, png->size, TK_IMAGE_KEEP));
+    ASSERT_TRUE(picture);
+    list->setBackgroundImage(picture.get());
+    list->layout();
+    const FXKRect& at = list->getBackgroundRect();
+    const FXImage* copies[2] = {nullptr, nullptr};
+    for (const FXImage*& copy : copies) {
+        FXKRecordingDC dc(600, 400);
+        FXKRect dirty(at.x + 3, at.y + 20, 40, 30); // part of the picture and beyond
+        dc.setClipRectangle(dirty);
+        list->paint(dc, dirty);
+        for (const FXKRecordedOp& op : dc.ops())
+            if (op.kind == FXKRecordedOp::IMAGE && op.rect.intersect(at) == op.rect) {
+                copy = op.image;
+                EXPECT_EQ(op.rect, FXKRect(at.x + 3, at.y + 20, 10, 30));
+                EXPECT_EQ(op.x1, 3);
+                EXPECT_EQ(op.y1, 20);
+            }
+    }
+    ASSERT_NE(copies[0], nullptr);
+    EXPECT_NE(copies[0], picture.get());
+    EXPECT_EQ(copies[0], copies[1]); // kept between paints
+    EXPECT_EQ(copies[0], list->getPreparedBackground());
+    FXImage* copy = list->getPreparedBackground();
+    ASSERT_EQ(copy->getWidth(), picture->getWidth());
+    for (FXint y : {0, 5, 40, 100})
+        EXPECT_EQ(copy->getPixel(6, y), blendPixel(FXRGB(10, 200, 30), picture->getPixel(6, y), 255)) << y;
+    // A style change drops the copy.
+    list->addViewStyle(6);
+    list->setViewStyle(6, false);
+    EXPECT_EQ(list->getPreparedBackground(), nullptr);
+}
+
+TEST_F(IconList, SharedPictureLinesUpWithItsWindow) {
+    browser->add("a");
+    list->addViewStyle(5);
+    list->move(20, 10);
+    list->resize(300, 200);
+    list->refresh(FXuint(-1));
+    FXImage picture(&app, nullptr, 0, 200, 500);
+    list->setSharedPicture(&picture, &main);
+    EXPECT_TRUE(list->hasBackground());
+    list->layout();
+    EXPECT_EQ(list->getBackgroundRect(), FXKRect(0, 0, 180, 200));
+    FXKRecordingDC dc(300, 200);
+    FXKRect dirty(150, 50, 100, 40);
+    dc.setClipRectangle(dirty);
+    list->paint(dc, dirty);
+    bool drawn = false;
+    for (const FXKRecordedOp& op : dc.ops())
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == &picture) {
+            drawn = true;
+            // The picture's point under the list's (x, y) is (x + 20, y + 10).
+            EXPECT_EQ(op.x1 - op.rect.x, 20);
+            EXPECT_EQ(op.y1 - op.rect.y, 10);
+            EXPECT_LE(op.rect.x + op.rect.w, 180);
+        }
+    EXPECT_TRUE(drawn);
+}
+
+TEST_F(IconList, CaptionOverThePictureIsCopiedInOneStep) {
+    list->addViewStyle(5);
+    list->resize(300, 200);
+    FXImage picture(&app, nullptr, 0, 300, 200);
+    list->setBackgroundImage(&picture);
+    FXKIconGroup* g = new FXKIconGroup(list, 1, nullptr);
+    g->setText(FXWString(u"Group"));
+    list->layout();
+    FXKRect cap = g->getCaptionBox().translated(g->getX(), g->getY());
+    ASSERT_FALSE(cap.empty());
+    FXKRecordingDC dc(300, 200);
+    FXKRect dirty(cap.x + 10, cap.y, 100, cap.h + 20); // part of the caption and below it
+    dc.setClipRectangle(dirty);
+    list->paint(dc, dirty);
+    int copies = 0;
+    for (const FXKRecordedOp& op : dc.ops()) {
+        EXPECT_FALSE(op.kind == FXKRecordedOp::TEXT && op.text == FXWString(u"Group"))
+            << "caption drawn straight into the window";
+        if (op.kind == FXKRecordedOp::IMAGE && op.image != &picture) {
+            ++copies;
+            EXPECT_EQ(op.rect, FXKRect(cap.x + 10, cap.y, 100, cap.h));
+            EXPECT_EQ(op.blend, FXuint(TK_BLEND_NONE));
+        }
+        // The picture is drawn only outside the caption.
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == &picture)
+            EXPECT_TRUE((op.clip * FXKRegion(cap)).empty());
+    }
+    EXPECT_EQ(copies, 1);
+}
+
 TEST_F(IconList, EmptyListPaintsItsTextAtFiveFive) {
     list->addViewStyle(1);
     list->resize(300, 200);
