@@ -10,7 +10,9 @@ case "$cmd" in
       kill "$(cat "$pidfile")" 2>/dev/null; sleep 0.2
     fi
     rm -f "/tmp/.X${num}-lock" "/tmp/.X11-unix/X${num}"
-    Xvfb ":${num}" -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    # No -noreset: the server resets when a test program leaves, so no
+    # keyboard or focus state of one test reaches the next.
+    Xvfb ":${num}" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
     echo $! > "$pidfile"
     for _ in $(seq 1 100); do
       if [ -S "/tmp/.X11-unix/X${num}" ]; then exit 0; fi

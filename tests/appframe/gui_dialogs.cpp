@@ -361,6 +361,8 @@ TEST(MessageBox, CountdownSuppressionAndTheCheckBox) {
     p.countdownSeconds = 2;
     p.buttons = 0x1000000C;
     EXPECT_EQ(answerFromWorker(app, p), MESSAGEBOX_YES);
+    // The answered box leaves the screen before the typist looks for the next.
+    guitest::settle(app);
 
     // Suppressible: ticking the box and pressing No answers 0x2008 and
     // writes nothing; Yes answers 0x2004 and stores the key; then the box is
@@ -374,10 +376,12 @@ TEST(MessageBox, CountdownSuppressionAndTheCheckBox) {
     std::thread typist = typeInto("Confirmation", "sleep 0.3 key alt+d sleep 0.3 key alt+n");
     EXPECT_EQ(answerFromWorker(app, p), 0x2008u);
     typist.join();
+    guitest::settle(app);
     EXPECT_FALSE(store->readInt("DontShow", "confirm-start", value));
     typist = typeInto("Confirmation", "sleep 0.3 key alt+d sleep 0.3 key alt+y");
     EXPECT_EQ(answerFromWorker(app, p), 0x2004u);
     typist.join();
+    guitest::settle(app);
     ASSERT_TRUE(store->readInt("DontShow", "confirm-start", value));
     EXPECT_EQ(value, 1);
     EXPECT_EQ(showMessageBox(p), MESSAGEBOX_YES);
