@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "appframe/app.h"
-
-// Last: Xlib's macros (None, Bool ...) would clash with the headers above.
-#include <X11/Xlib.h>
+#include "tests/support/raw_press.h"
 
 using namespace FX;
 
@@ -390,20 +388,7 @@ TEST(KelvaneAppLoop, ChoresOfADestroyedWindowAreNeverDelivered) {
 
 // The application's own dispatch keeps the modal filter of the toolkit layer:
 // while a window is modal, a press on another window is dropped.
-class PressFeedApp : public LoopApp {
-public:
-    void press(FXWindow* window) {
-        XEvent ev{};
-        ev.xbutton.type = ButtonPress;
-        ev.xbutton.display = static_cast<Display*>(getDisplay());
-        ev.xbutton.window = Window(window->id());
-        ev.xbutton.button = Button1;
-        ev.xbutton.x = ev.xbutton.y = 5;
-        dispatchEvent(ev);
-        ev.xbutton.type = ButtonRelease;
-        dispatchEvent(ev);
-    }
-};
+using PressFeedApp = guitest::RawPressApp<LoopApp>;
 
 class PressCounter : public FXFrame {
     FXDECLARE(PressCounter)

@@ -6,39 +6,22 @@
 
 #include "gui_support.h"
 #include "platform/toolkit/toolkit.h"
-
-// Last: Xlib's macros (None, Bool ...) would clash with the headers above.
-#include <X11/Xlib.h>
-#undef None
-#undef Bool
-#undef Status
+#include "tests/support/raw_press.h"
 
 using namespace FX;
 
 namespace {
 
-// An application whose raw dispatch a test can feed.
-class FeedApp : public FXToolkitApp {
+class FeedBase : public FXToolkitApp {
 public:
-    FeedApp() : FXToolkitApp("gui_toolkit", "test") {
+    FeedBase() : FXToolkitApp("gui_toolkit", "test") {
         static int argc = 1;
         static char name[] = "gui_toolkit";
         static char* argv[] = {name, nullptr};
         init(argc, argv, true);
     }
-    // A button press at (5, 5) of a window, through the raw dispatch.
-    void press(FXWindow* window) {
-        XEvent ev{};
-        ev.xbutton.type = ButtonPress;
-        ev.xbutton.display = static_cast<Display*>(getDisplay());
-        ev.xbutton.window = Window(window->id());
-        ev.xbutton.button = Button1;
-        ev.xbutton.x = ev.xbutton.y = 5;
-        dispatchEvent(ev);
-        ev.xbutton.type = ButtonRelease;
-        dispatchEvent(ev);
-    }
 };
+using FeedApp = guitest::RawPressApp<FeedBase>;
 
 // Counts the presses it gets.
 class PressCounter : public FXFrame {
