@@ -37,14 +37,18 @@ String decodeLine(const std::vector<char16_t>& units, size_t begin, size_t end, 
 }
 
 // Reads the whole file as UTF-16 units. False when it exists but can't be
-// read whole (or is too large to be a password file); `empty` tells a
-// missing or empty file.
+// opened or read whole (or is too large to be a password file); `empty`
+// tells a missing or empty file.
 bool readUnits(OSFileSystem& disk, std::vector<char16_t>& units, bool& empty) {
     units.clear();
     empty = true;
     OSFile* file = disk.open(kEntryPasswordFileName);
-    if (file == nullptr)
-        return true;
+    if (file == nullptr) {
+        // Something that won't open in its place (no permission, a link, a
+        // directory) must not switch the protection off.
+        int64_t size = -1;
+        return !disk.exists(kEntryPasswordFileName, &size) || size == 0;
+    }
     int64_t size = file->size();
     if (size == 0) {
         file->close();

@@ -315,6 +315,25 @@ OSFile* OSFileSystem::open(const char* name, unsigned /*flags*/) {
     return new ReadFile(fd);
 }
 
+bool OSFileSystem::exists(const char* name, int64_t* size) {
+    if (size)
+        *size = -1;
+    std::vector<std::string> parts;
+    if (root_ < 0 || !splitName(name, parts))
+        return false;
+    const int dir = openParentDirectory(root_, parts);
+    if (dir < 0)
+        return false;
+    std::string found;
+    struct stat st;
+    const bool there =
+        findEntry(dir, parts.back(), found) && fstatat(dir, found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    close(dir);
+    if (there && size && S_ISREG(st.st_mode))
+        *size = int64_t(st.st_size);
+    return there;
+}
+
 OSFile* OSFileSystem::create(const char* name, unsigned /*attributes*/, unsigned /*flags*/) {
     std::vector<std::string> parts;
     if (root_ < 0 || !splitName(name, parts))

@@ -81,6 +81,13 @@ public:
     // meaning on this disk.
     OSFile* open(const char* name, unsigned flags = 0);
 
+    // Whether the name stands for anything on the disk, whether or not it can
+    // be opened: a file that `open` refuses (no permission, a directory, a
+    // symbolic link, a device) counts too. A refused name answers false, like
+    // a missing one. `size`, when given, receives a regular file's size in
+    // bytes and -1 for anything else (or when there is nothing).
+    bool exists(const char* name, int64_t* size = nullptr);
+
     // Creates a file for writing in an existing directory of the disk; an
     // existing file of that name (matched without regard to case) is replaced
     // when the new one is closed. Null when the name is refused, the directory

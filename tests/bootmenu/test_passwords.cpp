@@ -1,10 +1,12 @@
 #include "bootmenu/passwords.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -191,6 +193,30 @@ TEST_F(PasswordDisk, EntryCheck) {
     EXPECT_FALSE(checkEntryPassword(damaged, *disk_));
     EXPECT_EQ(damaged.asked, 0);
     EXPECT_EQ(damaged.denied, 1);
+}
+
+TEST_F(PasswordDisk, AFileThatWontOpenRefusesWithoutAsking) {
+    // A good password file elsewhere, reached through a link; a directory;
+    // a pipe: each stands where the password file belongs and none opens.
+    const std::string file = root_ + "/7E2F05~1";
+    putPasswordFile(units(encoded(u"geheim")));
+    ASSERT_EQ(rename(file.c_str(), (root_ + "/good").c_str()), 0);
+    const std::function<bool()> makers[] = {
+        [&] { return symlink((root_ + "/good").c_str(), file.c_str()) == 0; },
+        [&] { return mkdir(file.c_str(), 0700) == 0; },
+        [&] { return mkfifo(file.c_str(), 0600) == 0; },
+    };
+    for (const auto& make : makers) {
+        system(("rm -rf '" + file + "'").c_str());
+        ASSERT_TRUE(make());
+        ASSERT_EQ(disk_->open(kEntryPasswordFileName), nullptr);
+        ScriptedEntryPrompt prompt;
+        prompt.typedText = u"geheim";
+        EXPECT_FALSE(checkEntryPassword(prompt, *disk_));
+        EXPECT_EQ(prompt.asked, 0);
+        EXPECT_EQ(prompt.denied, 1);
+        EXPECT_TRUE(readPasswordFileLine(1, *disk_).IsEmpty());
+    }
 }
 
 TEST(PasswordText, WipeClearsTheStorage) {

@@ -112,6 +112,43 @@ TEST_F(OSFilesTest, NamesThatCouldLeaveTheDiskAreRefusedLikeMissingFiles) {
     EXPECT_EQ(get(base_ + "/outside.txt"), "secret");
 }
 
+TEST_F(OSFilesTest, ExistsAlsoAnswersForWhatCannotBeOpened) {
+    ASSERT_EQ(symlink((base_ + "/outside.txt").c_str(), (disk_ + "/link.txt").c_str()), 0);
+    ASSERT_EQ(symlink(base_.c_str(), (disk_ + "/up").c_str()), 0);
+    ASSERT_EQ(mkfifo((disk_ + "/pipe").c_str(), 0600), 0);
+    put(disk_ + "/empty", "");
+    struct Case {
+        const char* name;
+        bool exists;
+        int64_t size;
+        bool opens;
+    } cases[] = {
+        {"\\7e2f05~1", true, 13, true},
+        {"menu\\logo.png", true, 10, true},
+        {"empty", true, 0, true},
+        {"menu", true, -1, false},
+        {"link.txt", true, -1, false},
+        {"PIPE", true, -1, false},
+        {"missing.txt", false, -1, false},
+        {"\\missing\\x", false, -1, false},
+        {"..\\outside.txt", false, -1, false},
+        {"up\\outside.txt", false, -1, false},
+        {"menu\\\\logo.png", false, -1, false},
+        {"", false, -1, false},
+    };
+    for (const Case& c : cases) {
+        int64_t size = 99;
+        EXPECT_EQ(fs_->exists(c.name, &size), c.exists) << c.name;
+        EXPECT_EQ(size, c.size) << c.name;
+        EXPECT_EQ(fs_->exists(c.name), c.exists) << c.name;
+        OSFile* f = fs_->open(c.name);
+        EXPECT_EQ(f != nullptr, c.opens) << c.name;
+        if (f)
+            f->close();
+    }
+    EXPECT_FALSE(fs_->exists(nullptr));
+}
+
 TEST_F(OSFilesTest, ReadSeekAndSize) {
     put(disk_ + "/ten.bin", "0123456789");
     OSFile* f = fs_->open("TEN.BIN", 0);
