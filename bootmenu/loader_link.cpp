@@ -27,10 +27,6 @@ bool equalsIgnoringCase(const char* a, std::size_t length, const std::string& b)
     return true;
 }
 
-bool equalsIgnoringCase(const std::string& a, const char* b) {
-    return equalsIgnoringCase(b, std::strlen(b), a);
-}
-
 // Issues an APM function from protected mode; the registers it leaves.
 dpmi_regs apm(uint16_t ax, uint16_t bx, uint16_t cx = 0) {
     dpmi_regs r{};
@@ -43,6 +39,10 @@ dpmi_regs apm(uint16_t ax, uint16_t bx, uint16_t cx = 0) {
 }
 
 } // namespace
+
+bool equalsIgnoringCase(const std::string& a, const char* b) {
+    return equalsIgnoringCase(b, std::strlen(b), a);
+}
 
 int findHostEntry(const HostBootMenuBlock* record, const char* names, const std::string& name) {
     if (record == nullptr)

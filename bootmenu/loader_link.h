@@ -13,6 +13,10 @@
 constexpr int kHostEntryShutdown = 100; // the entry "shutdown"
 constexpr int kHostEntryNone = -1;      // the loader offers no such entry
 
+// Whether `name` equals `expected` when ASCII letters are compared without
+// case (as entry names are matched).
+bool equalsIgnoringCase(const std::string& name, const char* expected);
+
 // The index of the loader's entry called `name` in the name table `names`
 // (record->entryCount names of 16 bytes, padded with spaces; letter case of
 // ASCII letters ignored); kHostEntryShutdown for "shutdown" whatever the table

@@ -1,0 +1,34 @@
+// The boot menu end to end: bootmenu-host loads bootmenu.so on the tests'
+// display and the menu is driven with real keys and clicks (xdotool); the
+// host's outcome line says what the menu chose. A screenshot of the menu is
+// kept as build/tests/bootmenu/bootmenu_menu.png.
+
+#include <gtest/gtest.h>
+
+#include "tests/bootmenu/host_session.h"
+
+namespace {
+
+using kvtest::HostSession;
+
+TEST(BootmenuHost, RestartAcceleratorRestartsOrTheMenuGoesOn) {
+    struct Case {
+        const char* mode;
+        bool restarts;
+    } cases[] = {{"works", true}, {"fails", false}};
+    for (const Case& c : cases) {
+        HostSession host({"--restart", c.mode});
+        const std::string w = host.window();
+        ASSERT_FALSE(w.empty()) << host.finish(0).err;
+        ASSERT_TRUE(HostSession::keys(w, "ctrl+alt+Delete"));
+        const kvtest::HostRun r = host.finish(c.restarts ? 10 : 1.5);
+        if (c.restarts) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.outcome(), "{\"result\":\"restart\"}");
+        } else {
+            EXPECT_EQ(r.status, -1) << "the menu should still run: " << r.out;
+        }
+    }
+}
+
+} // namespace
