@@ -147,6 +147,8 @@ public:
     // ---- progress mode
     bool isProgressDialogMode() const { return useProgressDialog_; }
     void setProgressDialogMode(bool on) { useProgressDialog_ = on; }
+    // Whether the busy watchdog may act (and a splash window show): always.
+    virtual bool isWatchdogEnabled() const { return true; }
 
     // ---- stock fonts and colours
     virtual bool getSystemDefaultColor(FXint number, FXColor& color);

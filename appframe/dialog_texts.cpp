@@ -1,6 +1,7 @@
 #include "appframe/dialog_texts.h"
 
 #include "appframe/app.h"
+#include "platform/toolkit/fxdialogs.h"
 #include "runtime/common/message_table.h"
 #include "runtime/format/error_format.h"
 
@@ -23,6 +24,19 @@ FXIcon* builtinIcon(FXApp* app, const char* name, FXuint options, FXColor transp
     if (!image)
         return nullptr;
     return loadIconFrom(app, image->data, image->size, options, transparent);
+}
+
+FXFont* takeHeaderTitleFont(FXTopWindow* window) {
+    FXToolkitApp* app = FXToolkitApp::of(window->getApp());
+    if (!app)
+        return nullptr;
+    FXint number = app->registerStockFont("headerfont", false);
+    if (number < 0)
+        return nullptr;
+    FXFont* font = app->getStockFont(number);
+    if (font)
+        setTitleFont(window, font);
+    return font;
 }
 
 } // namespace FX

@@ -28,4 +28,8 @@ FXIcon* dialogIcon(FXApp* app, const char* resource, FXuint options = TK_IMAGE_D
 // of the application's cache.
 FXIcon* builtinIcon(FXApp* app, const char* name, FXuint options = TK_IMAGE_DEFAULT, FXColor transparent = 0);
 
+// Makes the stock font "headerfont", when it is registered, the window's
+// title font and answers it (null otherwise).
+FXFont* takeHeaderTitleFont(FXTopWindow* window);
+
 } // namespace FX

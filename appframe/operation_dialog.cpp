@@ -122,18 +122,7 @@ void FXKOperationDialog::buildPictureBanner(const FXWString& text, FXIcon* icon)
     contentFrame_ = new FXVerticalFrame(page, LAYOUT_FILL_X | LAYOUT_FILL_Y, 0, 0, 0, 0, 10, 10, 10, 0, 4, 4);
 }
 
-FXFont* FXKOperationDialog::takeHeaderFont() {
-    FXToolkitApp* app = FXToolkitApp::of(getApp());
-    if (!app)
-        return nullptr;
-    FXint number = app->registerStockFont("headerfont", false);
-    if (number < 0)
-        return nullptr;
-    FXFont* font = app->getStockFont(number);
-    if (font)
-        setTitleFont(this, font);
-    return font;
-}
+FXFont* FXKOperationDialog::takeHeaderFont() { return takeHeaderTitleFont(this); }
 
 // Styles 3 and 4: a white header (picture, title, description) over a white
 // page. Style 4 keeps the picture in a column of its own at the left, with
