@@ -1,8 +1,6 @@
-// The column header of the icon list (its data side): FXKHeader is FOX's
-// header whose items (FXKHeaderItem) each carry an owned copy of the list's
-// column description, so that a column can be found by its id or its
-// settings name and hidden without being removed (a hidden column keeps
-// its place and reports size 0). GUI thread only.
+// The column description: what the icon list knows of one of its columns
+// (id, widths, caption, flags, sort direction, settings name). Each item of
+// the column header (browser/header.h) owns a copy of one.
 #pragma once
 
 #include <fox-1.6/fx.h>
@@ -11,13 +9,14 @@
 
 namespace FX {
 
-// What the icon list knows of one column.
 struct FXKColumnDescription {
-    // Column ids of the built-in columns.
+    // Column ids of the built-in columns; subclasses use 1 to 1000.
     enum : FXint {
         ID_NAME = 0,
         ID_CHECK = 0x7fffffff,
-        ID_DETAILS = 0x7ffffffe
+        ID_DETAILS = 0x7ffffffe,
+        ID_FIRST_OWN = 1,
+        ID_LAST_OWN = 1000
     };
     // Column flags.
     enum : FXuint {
@@ -29,10 +28,14 @@ struct FXKColumnDescription {
         COLUMN_HIDDEN = 0x400,
         COLUMN_ALWAYS_SHOWN = 0x800,
         COLUMN_FIXED = 0x1000,
+        COLUMN_NOT_IN_SORT_MENU = 0x2000,
+        COLUMN_NUMERIC = 0x4000,
+        COLUMN_BY_RESERVED = 0x8000,
         COLUMN_FORMATTED = 0x20000,
         COLUMN_LINK = 0x40000,
         COLUMN_PROGRESS = 0x80000,
         COLUMN_RATING = 0x100000,
+        COLUMN_GROUPABLE = 0x200000,
         COLUMN_CHECKBOX = 0x400000
     };
     FXint id = -1;
@@ -41,58 +44,9 @@ struct FXKColumnDescription {
     FXWString title;
     FXIcon* icon = nullptr; // not owned
     FXuint flags = 0;
-    FXint sortDirection = 0;
-    FXWString name; // key in the settings
+    FXint sortDirection = 0; // 1 ascending, -1 descending, 0 never sorted
+    FXWString name;          // key in the settings
     FXuval data = 0;
-};
-
-class FXKHeaderItem : public FXHeaderItem {
-    FXDECLARE(FXKHeaderItem)
-public:
-    explicit FXKHeaderItem(const FXKColumnDescription& description);
-    FXKColumnDescription& getDescription() { return description_; }
-    const FXKColumnDescription& getDescription() const { return description_; }
-
-protected:
-    FXKHeaderItem() = default;
-
-private:
-    FXKColumnDescription description_;
-};
-
-class FXKHeader : public FXHeader {
-    FXDECLARE(FXKHeader)
-public:
-    FXKHeader(FXComposite* parent, FXObject* target = nullptr, FXSelector selector = 0,
-              FXuint options = HEADER_NORMAL, FXint x = 0, FXint y = 0, FXint w = 0, FXint h = 0,
-              FXint pl = DEFAULT_PAD, FXint pr = DEFAULT_PAD, FXint pt = DEFAULT_PAD, FXint pb = DEFAULT_PAD);
-
-    // The description of the column at index; null outside 0 .. count - 1.
-    FXKColumnDescription* getColumn(FXint index) const;
-    // The first column with that id / settings name; -1 when none.
-    FXint findItemById(FXint id) const;
-    FXint findItemByName(const FXWString& name) const;
-    // 0 for a hidden column (and for an index out of range).
-    FXint getItemSize(FXint index) const;
-    // At least 0 and the column's natural width. An index out of range is
-    // ignored (asserted in debug builds).
-    void setItemSize(FXint index, FXint size, FXbool notify = false);
-    // Caption text, icon, borders and pads; 0 out of range.
-    FXint getCaptionWidth(FXint index) const;
-    // The leading offset between list and header coordinates.
-    FXint getLeadingOffset() const { return getPadLeft(); }
-    FXint insertItem(FXint index, const FXKColumnDescription& description, FXbool notify = false);
-    FXint appendItem(const FXKColumnDescription& description, FXbool notify = false);
-    void showItem(FXint index, FXbool notify = false);
-    void hideItem(FXint index, FXbool notify = false);
-
-    virtual bool isItemShown(FXint index) const;
-    virtual FXKHeaderItem* createItem(const FXKColumnDescription& description);
-
-protected:
-    FXKHeader() = default;
-    // FOX's item factory: `ptr` is the description.
-    FXHeaderItem* createItem(const FXString& text, FXIcon* icon, FXint size, void* ptr) override;
 };
 
 } // namespace FX

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "browser/browser_view.h"
-#include "browser/header_data.h"
+#include "browser/header.h"
 
 namespace FX {
 
@@ -198,7 +198,10 @@ public:
     FXFont* getDefaultFont() const { return defaultMetrics_.font; }
     // The measure of a font: the fixed one when set (headless tests).
     const FXTextMeasure& measureFor(FXFont* font);
-    void setTextMeasure(FXTextMeasure* measure) { fixedMeasure_ = measure; }
+    void setTextMeasure(FXTextMeasure* measure) {
+        fixedMeasure_ = measure;
+        header_->setTextMeasure(measure);
+    }
     FXTextMeasure* getFixedMeasure() const { return fixedMeasure_; }
 
     // ---- header, hot elements
