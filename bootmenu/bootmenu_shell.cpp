@@ -13,6 +13,10 @@ namespace {
 // Alt (0x10) with Delete (0xFF1C).
 constexpr FXuint kRestartHotKey = 0x18FF1C;
 
+// The four panes, no decorations.
+constexpr FXuint kBootmenuShellOptions =
+    SHELL_PANE_TOPFRAME | SHELL_PANE_SIDEPANEL | SHELL_PANE_MAINPANEL | SHELL_PANE_BOTTOMFRAME;
+
 // The largest name table the record can announce: 255 names of 16 bytes.
 constexpr size_t kEntryNamesSize = 255 * kHostEntryNameSize;
 
@@ -20,7 +24,7 @@ constexpr size_t kEntryNamesSize = 255 * kHostEntryNameSize;
 
 FXDEFMAP(bootmenu_shell)
 bootmenuShellMap[] = {
-    FXMAPFUNC(SEL_COMMAND, bootmenu_shell::ID_POWEROFF, bootmenu_shell::onCmdPowerOff),
+    FXMAPFUNC(SEL_COMMAND, FXKShellWindow::ID_POWER_OFF, bootmenu_shell::onCmdPowerOff),
     FXMAPFUNC(SEL_COMMAND, bootmenu_shell::ID_RESTART, bootmenu_shell::onCmdRestart),
     FXMAPFUNC(SEL_KEYPRESS, 0, bootmenu_shell::onKeyPress),
     FXMAPFUNC(SEL_KEYRELEASE, 0, bootmenu_shell::onKeyRelease),
@@ -29,13 +33,13 @@ bootmenuShellMap[] = {
     FXMAPFUNC(SEL_MOTION, 0, bootmenu_shell::onStopCountdown),
     FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, bootmenu_shell::onStopCountdown),
     FXMAPFUNC(SEL_RIGHTBUTTONPRESS, 0, bootmenu_shell::onStopCountdown),
-    FXMAPFUNC(TK_SEL_CLOSE, 0, bootmenu_shell::onClose),
 };
 
-FXIMPLEMENT(bootmenu_shell, FXMainWindow, bootmenuShellMap, ARRAYNUMBER(bootmenuShellMap))
+FXIMPLEMENT(bootmenu_shell, FXKShellWindow, bootmenuShellMap, ARRAYNUMBER(bootmenuShellMap))
 
 bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
-    : FXMainWindow(app, FXString(), nullptr, nullptr, DECOR_NONE, 0, 0, 800, 600, 0, 0, 0, 0, 0, 0),
+    : FXKShellWindow(app, FXString(), nullptr, nullptr, kBootmenuShellOptions, 0, 0, 800, 600, 0, 0, 0, 0, 0,
+                     0),
       shellKey_(shellKey) {
     // The loader's record and its name table.
     auto record = std::make_unique<HostBootMenuBlock>();
@@ -47,14 +51,16 @@ bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
         readHostEntryNames(entryNames_.get(), *record_);
     }
 
-    BootDefault chosen =
-        chooseBootDefault({}, record_.get(), entryNames_.get(), nullptr, [](ShellCommand*) {});
+    BootDefault chosen = chooseBootDefault(listCommands(), record_.get(), entryNames_.get(), nullptr,
+                                           [this](ShellCommand* entry) { removeCommand(entry); });
     defaultEntry_ = chosen.entry;
     countdown_ = chosen.countdown;
     savedHelp_ = chosen.savedHelp;
+    if (defaultEntry_)
+        selectCommand(defaultEntry_);
 
-    ownedHandler_.reset(new execute_handler(this, record_.get(), recordAddress_, entryNames_.get()));
-    executeHandler_ = ownedHandler_.get();
+    executeHandler_ = new execute_handler(this, record_.get(), recordAddress_, entryNames_.get());
+    registerVerb("execute", executeHandler_);
 
     if (getAccelTable())
         addAccelOriginal(getAccelTable(), kRestartHotKey, this, FXSEL(SEL_COMMAND, ID_RESTART));
@@ -62,11 +68,9 @@ bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
 
 bootmenu_shell::~bootmenu_shell() {}
 
-void bootmenu_shell::create() { FXMainWindow::create(); }
-
 void bootmenu_shell::destroy() {
     removeTimeout(getApp(), countdownTimer_);
-    FXMainWindow::destroy();
+    FXKShellWindow::destroy();
 }
 
 void bootmenu_shell::queueCountdown() {
@@ -76,7 +80,7 @@ void bootmenu_shell::queueCountdown() {
 
 void bootmenu_shell::checkStartupPassword() {}
 
-ShellCommand* bootmenu_shell::getCurrentCommand() { return nullptr; }
+ShellCommand* bootmenu_shell::currentEntry() { return getCurrentCommand(); }
 
 FXuint bootmenu_shell::askConfirmation(const FXWString& text) {
     return showSimpleMessageBox(this, MESSAGEBOX_CONFIRMATION, text, FXWString(),
@@ -90,11 +94,6 @@ void bootmenu_shell::powerOff() { powerOffMachine(); }
 
 void bootmenu_shell::closeMenu() { handle(this, FXSEL(TK_SEL_CLOSE, 0), nullptr); }
 
-long bootmenu_shell::onClose(FXObject*, FXSelector, void*) {
-    hide();
-    return 1;
-}
-
 long bootmenu_shell::onCmdPowerOff(FXObject*, FXSelector, void*) {
     powerOffMachine();
     return 1;
@@ -106,6 +105,8 @@ long bootmenu_shell::onCmdRestart(FXObject*, FXSelector, void*) {
 }
 
 long bootmenu_shell::onStartCountdown(FXObject*, FXSelector, void*) {
+    if (defaultEntry_)
+        selectCommand(defaultEntry_);
     if (countdown_ == 0) {
         executeHandler_->execute(0);
     } else if (countdown_ > 0) {
@@ -155,6 +156,13 @@ long bootmenu_shell::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
         openKernelCommandLineEditor();
         return 1;
     }
+    const FXWString text = FXWString::fromUTF8(event->text);
+    if (text.empty())
+        return FXMainWindow::onKeyPress(sender, sel, ptr);
+    if (ShellCommand* next = findEntryByLetter(listCommands(), getCurrentCommand(), text.at(0))) {
+        selectCommand(next);
+        return 1;
+    }
     return FXMainWindow::onKeyPress(sender, sel, ptr);
 }
 
@@ -162,7 +170,7 @@ long bootmenu_shell::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     const FXEvent* event = static_cast<const FXEvent*>(ptr);
     if (FXuint(event->code) == shellKey_)
         return 1;
-    return FXMainWindow::onKeyRelease(sender, sel, ptr);
+    return FXShell::onKeyRelease(sender, sel, ptr);
 }
 
 void bootmenu_shell::openKernelCommandLineEditor() {}

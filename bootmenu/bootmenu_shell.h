@@ -14,15 +14,14 @@
 
 #include "bootmenu/boot_entries.h"
 #include "bootmenu/execute_handler.h"
-#include "platform/toolkit/toolkit.h"
+#include "shell/shell_window.h"
 
 namespace FX {
 
-class bootmenu_shell : public FXMainWindow, public FXToolkitWindow, public ExecuteHost {
+class bootmenu_shell : public FXKShellWindow, public ExecuteHost {
     FXDECLARE(bootmenu_shell)
 public:
     enum {
-        ID_POWEROFF = 20081,       // SEL_COMMAND: the power-off button (Ctrl+F4)
         ID_RESTART = 20084,        // SEL_COMMAND: the restart accelerator (Ctrl+Alt+Delete)
         ID_COUNTDOWN_TICK = 20085, // SEL_TIMEOUT: one second of the countdown
         ID_START_COUNTDOWN = 20086 // SEL_CHORE: the countdown starts
@@ -31,7 +30,6 @@ public:
     bootmenu_shell(FXApp* app, FXuint shellKey);
     ~bootmenu_shell() override;
 
-    void create() override;
     void destroy() override;
 
     // The start-up password check (returns when the right password was typed
@@ -42,7 +40,7 @@ public:
     void queueCountdown();
 
     // ExecuteHost.
-    ShellCommand* getCurrentCommand() override;
+    ShellCommand* currentEntry() override;
     FXuint askConfirmation(const FXWString& text) override;
     bool checkItemPassword() override;
     void powerOff() override;
@@ -60,7 +58,6 @@ public:
     long onStartCountdown(FXObject*, FXSelector, void*);
     long onCountdownTick(FXObject*, FXSelector, void*);
     long onStopCountdown(FXObject*, FXSelector, void*);
-    long onClose(FXObject*, FXSelector, void*);
 
     // For tests and the application.
     HostBootMenuBlock* getRecord() const { return record_.get(); }
@@ -82,7 +79,6 @@ private:
     FXuint shellKey_ = 0;
     execute_handler* executeHandler_ = nullptr; // owned by the verb processor
     FXWString savedHelp_;
-    std::unique_ptr<execute_handler> ownedHandler_; // until the window has a verb processor
 };
 
 } // namespace FX

@@ -17,7 +17,7 @@ FXint execute_handler::doExecute(void*) { return execute(0); }
 void execute_handler::doUpdate(Processor::VerbControl* control, FXuval) { enableControl(control, 1); }
 
 FXint execute_handler::execute(FXint) {
-    ShellCommand* entry = shell_->getCurrentCommand();
+    ShellCommand* entry = shell_->currentEntry();
     if (entry) {
         const FXWString confirmation = entry->getProperty("messagebox_confirmation");
         if (!confirmation.empty() && shell_->askConfirmation(confirmation) != MESSAGEBOX_YES)

@@ -23,7 +23,7 @@ class ExecuteHost {
 public:
     virtual ~ExecuteHost() = default;
     // The current entry; null when there is none.
-    virtual ShellCommand* getCurrentCommand() = 0;
+    virtual ShellCommand* currentEntry() = 0;
     // The entry's confirmation box (Yes and No, Yes the default); the answer
     // (MESSAGEBOX_YES, MESSAGEBOX_NO, or 2 for Escape).
     virtual FXuint askConfirmation(const FXWString& text) = 0;

@@ -24,7 +24,7 @@ struct FakeShell : ExecuteHost {
     int confirmations = 0, passwordChecks = 0, powerOffs = 0, closes = 0;
     FXWString asked;
 
-    ShellCommand* getCurrentCommand() override { return current; }
+    ShellCommand* currentEntry() override { return current; }
     FXuint askConfirmation(const FXWString& text) override {
         ++confirmations;
         asked = text;
