@@ -310,6 +310,11 @@ void FXKShellWindow::detachView(FXWindow* view) {
         shellBrowserRef_->handle(view, FXSEL(TK_SEL_DETACH_VIEW, 0), nullptr);
 }
 
+void FXKShellWindow::postBrowserChange(FXuint bits) {
+    if (shellBrowserRef_)
+        shellBrowserRef_->postChange(bits);
+}
+
 void FXKShellWindow::detachAllViews() {
     std::vector<FXWindow*> views;
     views.swap(attachedViews_);

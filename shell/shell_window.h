@@ -201,6 +201,9 @@ public:
     void getDefaultFontDesc(FXFontDescW& desc);
     FXFont* getFont(const FXFontDescW& desc);
     void setGroupFont(FXKTerminal* element, const FXFontDescW& desc);
+    void setGroupFont(FXKShellCategoryGroup* group, const FXFontDescW& desc);
+    // A category group's key (empty for none).
+    static std::string getGroupKey(const FXKShellCategoryGroup* group);
     FXKShellCategoryGroup* addGroup(const std::string& key, const FXWString& title, FXuint flags);
     FXKShellCategoryGroup* findGroup(const std::string& key);
     void removeEmptyGroups();
@@ -249,6 +252,8 @@ public:
 
     // ---- Other ------------------------------------------------------------------------
     FXKShellBrowser* getShellBrowser() const { return shellBrowser_; }
+    // The shell browser posts a change to its views (FXKBrowser::postChange).
+    void postBrowserChange(FXuint bits);
 
 protected:
     FXKShellWindow();

@@ -36,6 +36,10 @@ void FXKShellWindow::editCurrentItem() {}
 
 void FXKShellWindow::setGroupFont(FXKTerminal*, const FXFontDescW&) {}
 
+void FXKShellWindow::setGroupFont(FXKShellCategoryGroup*, const FXFontDescW&) {}
+
+std::string FXKShellWindow::getGroupKey(const FXKShellCategoryGroup*) { return std::string(); }
+
 FXKShellCategoryGroup* FXKShellWindow::addGroup(const std::string&, const FXWString&, FXuint) {
     return nullptr;
 }
