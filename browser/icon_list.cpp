@@ -48,6 +48,21 @@ FXKIconListMap[] = {
     FXMAPFUNC(TK_SEL_DISPLAY_CHANGED, 0, FXKIconList::onImagesChanged),
     FXMAPFUNC(TK_SEL_SETTING_CHANGED, 0, FXKIconList::onImagesChanged),
     FXMAPFUNC(SEL_CHANGED, FXKIconList::ID_HEADER, FXKIconList::onHeaderChanged),
+    // icon_list_columns.cpp
+    FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_HEADER, FXKIconList::onCmdHeaderClicked),
+    FXMAPFUNC(SEL_UPDATE, FXKIconList::ID_HEADER, FXKIconList::onUpdHeader),
+    FXMAPFUNC(SEL_INSERTED, FXKIconList::ID_HEADER, FXKIconList::onHeaderInserted),
+    FXMAPFUNC(SEL_DELETED, FXKIconList::ID_HEADER, FXKIconList::onHeaderDeleted),
+    FXMAPFUNCS(SEL_UPDATE, FXKIconList::ID_SORT_FIRST, FXKIconList::ID_SORT_LAST,
+               FXKIconList::onUpdSortEntry),
+    FXMAPFUNCS(SEL_COMMAND, FXKIconList::ID_SORT_FIRST, FXKIconList::ID_SORT_LAST,
+               FXKIconList::onCmdSortEntry),
+    FXMAPFUNCS(SEL_UPDATE, FXKIconList::ID_GROUP_FIRST, FXKIconList::ID_GROUP_LAST,
+               FXKIconList::onUpdGroupEntry),
+    FXMAPFUNCS(SEL_COMMAND, FXKIconList::ID_GROUP_FIRST, FXKIconList::ID_GROUP_LAST,
+               FXKIconList::onCmdGroupEntry),
+    FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_SORT_POPUP, FXKIconList::onCmdSortPopup),
+    FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_REFRESH, FXKIconList::onCmdRefresh),
 };
 
 FXIMPLEMENT(FXKIconList, FXKBrowserView, FXKIconListMap, ARRAYNUMBER(FXKIconListMap))
@@ -112,6 +127,12 @@ FXKIconList::~FXKIconList() {
     delete checkImage_;
     delete expanderImage_;
     checkImage_ = expanderImage_ = nullptr;
+    dropContextPanes();
+    delete sortPopup_;
+    for (FXIcon*& icon : menuIcons_) {
+        delete icon;
+        icon = nullptr;
+    }
 }
 
 void FXKIconList::loadStrips(FXuint imageOptions) {
@@ -144,6 +165,7 @@ void FXKIconList::create() {
             image->create();
     applyMetrics(currentMetrics_);
     FXKBrowserView::create();
+    addDefaultColumns();
     if (viewStyle_ == STYLE_CATEGORY)
         recalc();
 }
@@ -386,13 +408,6 @@ std::vector<FXKIconGroup*> FXKIconList::topGroups() const {
     return out;
 }
 
-FXint FXKIconList::getDetailsWidth() {
-    FXint w = 0;
-    for (FXint i = 0; i < header_->getNumItems(); ++i)
-        w += header_->getItemSize(i);
-    return w;
-}
-
 FXint FXKIconList::getCellWidth() {
     if (flags & FLAG_RECALC)
         arrange();
@@ -417,6 +432,8 @@ void FXKIconList::arrange() {
     FXint Wd = getViewportWidth() - vbar - DETAILS_RESERVE;
     FXuint own = getWindowFlags(this);
     if (!isEmpty() && width > 1 && ((own & TK_FLAG_LAYOUT_DIRTY) || lastDetailsWidth_ != Wd)) {
+        measureColumns();
+        fitColumns(Wd);
         changeWindowFlags(this, 0, TK_FLAG_LAYOUT_DIRTY);
         lastDetailsWidth_ = Wd;
     }

@@ -84,9 +84,33 @@ public:
         ID_HEADER = FXKBrowserView::ID_LAST, // 70
         ID_VIEW_STYLE_FIRST = 71,
         ID_VIEW_STYLE_LAST = 76,
+        ID_SORT_FIRST = 77, // + column id
+        ID_SORT_LAST = 1077,
+        ID_GROUP_FIRST = 1078, // + column id
+        ID_GROUP_LAST = 2078,
+        ID_SORT_POPUP = 2079,
+        ID_CHOOSE_COLUMNS = 2080,
+        ID_MARK_ALL = 2081,
+        ID_UNMARK_ALL = 2082,
+        ID_REFRESH = 2083,
         ID_TOGGLE_GROUP_EXPANSION = 2084,
         ID_EDITOR = 2085,
+        ID_COMMIT_EDIT = 2086,
         ID_LINK_CLICKED = 2087
+    };
+    // Message texts of the context menu.
+    enum : unsigned {
+        TEXT_VIEW = 14,
+        TEXT_DETAILS_COLUMN = 1024,
+        TEXT_NAME_COLUMN = 1026,
+        TEXT_ARRANGE_BY = 1685,
+        TEXT_CHOOSE_COLUMNS = 1687,
+        TEXT_STYLE_DETAILS = 1689,
+        TEXT_GROUP_BY = 1690,
+        TEXT_STYLE_ICONS = 1691,
+        TEXT_STYLE_LIST = 1692,
+        TEXT_REFRESH = 1693,
+        TEXT_STYLE_TILES = 1694
     };
     // Numbers of the arrangement.
     enum : FXint {
@@ -141,6 +165,40 @@ public:
     virtual FXKIconGroup* makeSubGroup(FXuint key, FXKIconGroup* parent, const FXKBrowserItem* item);
     virtual void setViewStyleByName(const FXWString& name);
     virtual FXWString getViewStyleName(FXint style);
+
+    // ---- columns, sorting, grouping and the context menu (icon_list_columns.cpp)
+    // One entry per sortable column not kept out of the sort menu / per
+    // sortable, groupable column (ids 0 to 1000 only); always true.
+    virtual bool fillSortMenu(FXMenuPane* pane);
+    virtual bool fillGroupMenu(FXMenuPane* pane);
+    // Fills the built-in columns by id; always true.
+    virtual bool initColumn(FXKColumnDescription& description);
+    virtual void setSortColumn(FXint id, FXint order) { FXKBrowserView::setSortColumn(id, order); }
+    virtual void setGroupColumn(FXint id) { FXKBrowserView::setGroupColumn(id); }
+    // NAME and DETAILS with option ICONLIST_DEFAULT_COLUMNS.
+    virtual void addDefaultColumns();
+    // -1 when the header has no such column.
+    virtual FXint sortByColumnId(FXint id);
+    virtual void sortByColumn(FXKColumnDescription& description);
+    virtual void groupByColumn(FXint id);
+    bool isGrouped() override;
+    FXuint getGroupKey(const FXKBrowserItem* item) override;
+    // -1, 0 or 1.
+    FXint compareItems(const FXKBrowserViewItem* a, const FXKBrowserViewItem* b, FXint column) override;
+    FXint compareGroups(const FXKBrowserViewGroup* a, const FXKBrowserViewGroup* b) override;
+    bool fillContextMenu(FXMenuPane* pane, const FXKBrowserItem* item, FXuint flags) override;
+    void refresh(FXuint bits) override;
+    // The default group's items move into groups by their value in the group
+    // column (made as needed, captioned with that value).
+    void regroupItems();
+    // 0 for a negative id or a column the header lacks (width: or hidden).
+    FXint getColumnOffset(FXint id) const;
+    FXint getColumnWidth(FXint id) const;
+    // Natural widths measured from captions and items, then the stretchable
+    // columns fitted to `width` (run by arrange).
+    void measureColumns();
+    void fitColumns(FXint width);
+    FXMenuPane* getSortPopup() const { return sortPopup_; }
 
     // ---- styles and metrics
     void addViewStyle(FXint style);
@@ -240,6 +298,17 @@ public:
     long onCmdToggleGroupExpansion(FXObject*, FXSelector, void*);
     long onImagesChanged(FXObject*, FXSelector, void*);
     long onHeaderChanged(FXObject*, FXSelector, void*);
+    long onCmdHeaderClicked(FXObject*, FXSelector, void*);
+    long onUpdHeader(FXObject*, FXSelector, void*);
+    long onHeaderInserted(FXObject*, FXSelector, void*);
+    long onHeaderDeleted(FXObject*, FXSelector, void*);
+    long onUpdSortEntry(FXObject*, FXSelector, void*);
+    long onCmdSortEntry(FXObject*, FXSelector, void*);
+    long onUpdGroupEntry(FXObject*, FXSelector, void*);
+    long onCmdGroupEntry(FXObject*, FXSelector, void*);
+    long onCmdSortPopup(FXObject*, FXSelector, void*);
+    long onCmdChooseColumns(FXObject*, FXSelector, void*);
+    long onCmdRefresh(FXObject*, FXSelector, void*);
 
 protected:
     FXKIconList();
@@ -274,7 +343,15 @@ private:
     FXKTerminal* lastElement() const;
     std::vector<FXKIconGroup*> topGroups() const;
 
+    // The menu icons (arrange, columns, refresh), made on first use.
+    FXIcon* menuIcon(FXint kind);
+    // The context menu's sub-panes, kept until the next menu.
+    void dropContextPanes();
+
     FXKHeader* header_ = nullptr;
+    FXMenuPane* sortPopup_ = nullptr;
+    std::vector<FXMenuPane*> contextPanes_;
+    FXIcon* menuIcons_[3] = {nullptr, nullptr, nullptr};
     FXint cellWidth_ = 0, cellHeight_ = 0;
     FXImage* backgroundImage_ = nullptr;
     FXImage* itemImage_ = nullptr;

@@ -1,0 +1,295 @@
+// The icon list's columns without a display: sorting by caption click and by
+// menu (direction, numbers), grouping and regrouping, fitting the columns to
+// the width, and the composition of the sort, group and context menus.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "icon_fixture.h"
+
+using namespace FX;
+using namespace icontest;
+
+namespace {
+
+using Column = FXKColumnDescription;
+
+// A list whose items carry a size (column 1) and a type (column 2).
+class ColumnList : public FXKIconList {
+public:
+    using FXKIconList::FXKIconList;
+    void fillItem(FXKBrowserViewItem* element) override {
+        FXKIconList::fillItem(element);
+        FXKIconItem* item = dynamic_cast<FXKIconItem*>(element);
+        std::string path = pathOf(item->getItem());
+        item->setColumnText(1, FXWString::fromUTF8(sizes[path].c_str()));
+        item->setColumnText(2, FXWString::fromUTF8(types[path].c_str()));
+    }
+    std::map<std::string, std::string> sizes, types;
+};
+
+Column column(FXint id, const char16_t* title, FXint width, FXuint flags) {
+    Column d;
+    d.id = id;
+    d.title = FXWString(title);
+    d.name = FXWString(title);
+    d.width = width;
+    d.flags = flags;
+    return d;
+}
+
+class IconColumns : public ::testing::Test {
+protected:
+    void SetUp() override {
+        browser = makeIconBrowser(&app);
+        list = new ColumnList(&main, Processor::Ref<FXKBrowser>(browser.Get()), LAYOUT_FILL);
+        list->setTextMeasure(&font);
+        attach(browser.Get(), list);
+        list->addViewStyle(FXKIconList::STYLE_DETAILS);
+        header = list->getHeader();
+        Column name;
+        name.id = Column::ID_NAME;
+        name.width = 100;
+        list->initColumn(name);
+        header->appendItem(name);
+        header->appendItem(column(
+            1, u"Size", 60, Column::COLUMN_SORTABLE | Column::COLUMN_NUMERIC | Column::COLUMN_GROUPABLE));
+        header->appendItem(column(2, u"Type", 80, Column::COLUMN_SORTABLE | Column::COLUMN_GROUPABLE));
+    }
+    void TearDown() override {
+        delete list;
+        browser = nullptr;
+    }
+    void fill(const std::vector<std::vector<std::string>>& rows) {
+        for (const auto& r : rows) {
+            browser->add(r[0]);
+            list->sizes[r[0]] = r[1];
+            list->types[r[0]] = r[2];
+        }
+        list->resize(400, 300);
+        list->refresh(FXuint(-1));
+        app.runChores();
+        list->layout();
+    }
+    std::vector<std::string> order() {
+        std::vector<std::string> out;
+        for (FXKBrowserViewIterator it = list->itemsBegin(); it != list->itemsEnd(); ++it)
+            out.push_back(pathOf(it.element()->getItem()));
+        return out;
+    }
+    void clickCaption(FXint index) {
+        list->handle(header, FXSEL(SEL_COMMAND, 70), reinterpret_cast<void*>(FXival(index)));
+    }
+    // (selector, is a cascade) of each entry of a pane; separators as (0, false).
+    std::vector<std::pair<FXSelector, bool>> entries(FXMenuPane* pane) {
+        std::vector<std::pair<FXSelector, bool>> out;
+        for (FXWindow* w = pane->getFirst(); w; w = w->getNext())
+            out.emplace_back(w->getSelector(), dynamic_cast<FXMenuCascade*>(w) != nullptr);
+        return out;
+    }
+
+    TestApp app;
+    FXMainWindow main{&app, "main"};
+    FXFixedMeasure font{8, 16, 12};
+    Processor::Ref<IconBrowser> browser;
+    ColumnList* list = nullptr;
+    FXKHeader* header = nullptr;
+};
+
+TEST_F(IconColumns, CaptionClicksSortAndFlipTheDirection) {
+    fill({{"b", "10", "x"}, {"a", "9", "y"}, {"c", "2", "x"}});
+    // NAME is the sort column from the start: its first click flips the
+    // current (ascending) order.
+    struct Step {
+        FXint index;
+        std::vector<std::string> order;
+        FXbool nameArrow, sizeArrow;
+    } steps[] = {
+        {0, {"c", "b", "a"}, FALSE, MAYBE},
+        {0, {"a", "b", "c"}, TRUE, MAYBE},
+        {1, {"c", "a", "b"}, MAYBE, TRUE}, // numbers: 2, 9, 10
+        {1, {"b", "a", "c"}, MAYBE, FALSE},
+        // Back on NAME: another column than the current, so it keeps its
+        // last direction (ascending).
+        {0, {"a", "b", "c"}, TRUE, MAYBE},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.index);
+        clickCaption(s.index);
+        EXPECT_EQ(order(), s.order);
+        list->handle(header, FXSEL(SEL_UPDATE, 70), nullptr);
+        EXPECT_EQ(header->getArrowDir(0), s.nameArrow);
+        EXPECT_EQ(header->getArrowDir(1), s.sizeArrow);
+    }
+    EXPECT_EQ(list->getSortOrder(), 1);
+    // As text the sizes sort "10" before "2".
+    header->getColumn(1)->flags &= ~FXuint(Column::COLUMN_NUMERIC);
+    header->getColumn(1)->sortDirection = 0;
+    list->sortByColumnId(1);
+    EXPECT_EQ(order(), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(list->sortByColumnId(55), -1);
+    // A column that is not sortable ignores clicks.
+    header->getColumn(2)->flags &= ~FXuint(Column::COLUMN_SORTABLE);
+    clickCaption(2);
+    EXPECT_EQ(list->getSortColumn(), 1);
+}
+
+TEST_F(IconColumns, GroupingHidesTheColumnAndRegroupingGathersEqualValues) {
+    list->setExtraOptions(FXKIconList::EXTRA_GROUPING);
+    fill({{"a", "1", "disk"}, {"b", "2", "net"}, {"c", "3", "disk"}});
+    list->groupByColumn(2);
+    EXPECT_TRUE(list->isGrouped());
+    EXPECT_FALSE(header->isItemShown(2));
+    EXPECT_TRUE(header->getColumn(2)->flags & Column::COLUMN_GROUPED_HIDDEN);
+    list->regroupItems();
+    std::map<std::string, std::vector<std::string>> groups;
+    for (FXKTerminal* t : list->getElements())
+        if (FXKIconGroup* g = dynamic_cast<FXKIconGroup*>(t))
+            for (FXKTerminal* c : g->getChildren())
+                groups[g->getText().toUTF8().text()].push_back(
+                    pathOf(dynamic_cast<FXKIconItem*>(c)->getItem()));
+    EXPECT_EQ(groups,
+              (std::map<std::string, std::vector<std::string>>{{"disk", {"a", "c"}}, {"net", {"b"}}}));
+    // Ungrouping shows the column again.
+    list->handle(list, FXSEL(SEL_COMMAND, FXKIconList::ID_GROUP_FIRST + 2), nullptr);
+    EXPECT_FALSE(list->isGrouped());
+    EXPECT_TRUE(header->isItemShown(2));
+    // Grouping by a hidden column leaves it hidden after ungrouping.
+    header->hideItem(1);
+    list->handle(list, FXSEL(SEL_COMMAND, FXKIconList::ID_GROUP_FIRST + 1), nullptr);
+    EXPECT_EQ(list->getGroupColumn(), 1);
+    list->handle(list, FXSEL(SEL_COMMAND, FXKIconList::ID_GROUP_FIRST + 1), nullptr);
+    EXPECT_FALSE(header->isItemShown(1));
+    // Without grouping offered nothing is grouped.
+    list->setExtraOptions(0);
+    list->groupByColumn(2);
+    EXPECT_FALSE(list->isGrouped());
+}
+
+TEST_F(IconColumns, FittingGrowsAtMostTwiceAndShrinksToTheNaturalWidths) {
+    // Two stretchable columns and one fixed-size one (NAME, not stretchable here).
+    header->getColumn(0)->flags &= ~FXuint(Column::COLUMN_STRETCH);
+    header->setItemSize(0, 50);
+    for (FXint i : {1, 2}) {
+        header->getColumn(i)->flags |= Column::COLUMN_STRETCH;
+        header->setItemSize(i, 100);
+    }
+    header->getColumn(1)->naturalWidth = 80;
+    header->getColumn(2)->naturalWidth = 20;
+    struct Case {
+        FXint width;
+        FXint size1, size2;
+    } cases[] = {
+        {650, 200, 200}, // would be 300 each: at most twice
+        {350, 150, 150}, // shares of 100 each
+        {250, 100, 100}, // nothing to do
+        // 80 too many: 40 each would leave Size below its natural 80, so
+        // Size stays at 80 and Type gives the remaining 60.
+        {170, 80, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        header->getColumn(1)->naturalWidth = -1;
+        header->getColumn(2)->naturalWidth = -1;
+        header->setItemSize(1, 100);
+        header->setItemSize(2, 100);
+        header->getColumn(1)->naturalWidth = 80;
+        header->getColumn(2)->naturalWidth = 20;
+        list->fitColumns(c.width);
+        EXPECT_EQ(header->getItemSize(0), 50);
+        EXPECT_EQ(header->getItemSize(1), c.size1);
+        EXPECT_EQ(header->getItemSize(2), c.size2);
+    }
+}
+
+TEST_F(IconColumns, MeasuringTakesTheWiderOfCaptionAndContent) {
+    header->appendItem(column(3, u"A long caption", -1, 0));
+    fill({{"a", "123456789012345", "x"}});
+    list->measureColumns();
+    // The caption: 14 characters plus the pads (2 + 2), wider than an empty
+    // cell (9); it becomes the size of a column without a fixed width.
+    EXPECT_EQ(header->getColumn(3)->naturalWidth, 14 * 8 + 4);
+    EXPECT_EQ(header->getItemSize(3), 14 * 8 + 4);
+    // Size's content (15 characters and the cell's 9) is wider than its
+    // caption; its fixed width stays.
+    EXPECT_EQ(header->getColumn(1)->naturalWidth, 15 * 8 + 9);
+    EXPECT_EQ(header->getItemSize(1), 60);
+}
+
+TEST_F(IconColumns, SortAndGroupMenusTakeOnlySortableColumnsWithMenuIds) {
+    Column check;
+    check.id = Column::ID_CHECK;
+    list->initColumn(check);
+    header->insertItem(0, check);
+    Column details;
+    details.id = Column::ID_DETAILS;
+    list->initColumn(details);
+    header->appendItem(details);
+    header->appendItem(column(1001, u"Far", 10, Column::COLUMN_SORTABLE | Column::COLUMN_GROUPABLE));
+    header->appendItem(
+        column(5, u"Hidden from sorting", 10, Column::COLUMN_SORTABLE | Column::COLUMN_NOT_IN_SORT_MENU));
+    FXMenuPane sortPane(&main), groupPane(&main);
+    EXPECT_TRUE(list->fillSortMenu(&sortPane));
+    EXPECT_TRUE(list->fillGroupMenu(&groupPane));
+    using E = std::vector<std::pair<FXSelector, bool>>;
+    EXPECT_EQ(entries(&sortPane), (E{{77, false}, {78, false}, {79, false}}));
+    EXPECT_EQ(entries(&groupPane), (E{{1079, false}, {1080, false}}));
+    // The entries' marks follow the sort and group columns.
+    list->setSortColumn(1, 1);
+    FXWindow* size = sortPane.childAtIndex(1);
+    list->handle(size, FXSEL(SEL_UPDATE, size->getSelector()), nullptr);
+    EXPECT_TRUE(isRadioChecked(size));
+    FXWindow* name = sortPane.childAtIndex(0);
+    list->handle(name, FXSEL(SEL_UPDATE, name->getSelector()), nullptr);
+    EXPECT_FALSE(isRadioChecked(name));
+}
+
+TEST_F(IconColumns, ContextMenuComposition) {
+    // (allowed styles, grouping offered, flags) -> entries of the pane.
+    using E = std::vector<std::pair<FXSelector, bool>>;
+    const FXSelector chooser = FXKIconList::ID_CHOOSE_COLUMNS, refresh = FXKIconList::ID_REFRESH;
+    struct Case {
+        std::vector<FXint> styles;
+        bool grouping;
+        FXuint flags;
+        E expected;
+    } cases[] = {
+        // One style: no view entries, no separator.
+        {{2}, false, 3, E{{0, true}, {chooser, false}, {refresh, false}}},
+        // Two styles with flags 3: the view cascade and a separator first.
+        {{2, 5}, false, 3, E{{0, true}, {0, false}, {0, true}, {chooser, false}, {refresh, false}}},
+        // Without the cascade bit the style entries go into the pane itself.
+        {{2, 5},
+         true,
+         1,
+         E{{72, false}, {75, false}, {0, false}, {0, true}, {0, true}, {chooser, false}, {refresh, false}}},
+        // Without DETAILS no column chooser.
+        {{1, 3}, false, 3, E{{0, true}, {0, false}, {0, true}, {refresh, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.styles.size() * 10 + c.flags);
+        list->clearViewStyles();
+        for (FXint s : c.styles)
+            list->addViewStyle(s);
+        list->setExtraOptions(c.grouping ? FXKIconList::EXTRA_GROUPING : 0);
+        FXMenuPane pane(&main);
+        EXPECT_TRUE(list->fillContextMenu(&pane, nullptr, c.flags));
+        EXPECT_EQ(entries(&pane), c.expected);
+    }
+}
+
+TEST_F(IconColumns, RefreshAddsTheCheckColumnWhenTheBrowserHasCheckBoxes) {
+    browser->setOptions(browser->getOptions() | FXKBrowser::OPT_CHECKBOXES);
+    fill({{"a", "1", "x"}});
+    FXint i = header->findItemById(Column::ID_CHECK);
+    ASSERT_EQ(i, 0);
+    EXPECT_TRUE(header->isItemShown(0));
+    EXPECT_TRUE(header->getColumn(0)->flags & Column::COLUMN_CHECKBOX);
+    EXPECT_TRUE(header->getColumn(0)->flags & Column::COLUMN_SORTABLE);
+    list->refresh(FXuint(-1));
+    EXPECT_EQ(header->getNumItems(), 4); // made once
+}
+
+} // namespace
