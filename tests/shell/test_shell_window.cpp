@@ -349,6 +349,10 @@ TEST_F(ShellWindow, LayoutsInsideTheWindow) {
     window->createPanels();
     EXPECT_EQ(window->getPanelNames().back(), FXWString::fromLatin1("bHFRAME"));
     EXPECT_EQ(FXWindowSettings::getSettingsName(window->getMainPanel()), FXString("bHFRAME"));
+    delete window; // while the logs live
+    window = nullptr;
+    EXPECT_EQ(logA2.deleted, 1);
+    EXPECT_EQ(logB.deleted, 1);
 }
 
 TEST_F(ShellWindow, LayoutModeSetting) {
