@@ -101,3 +101,14 @@ strip details_less_19.png 19 -fill none -stroke "$dark" -strokewidth 2 \
   -draw 'polyline 4,9 9.5,4 15,9' -draw 'polyline 4,15 9.5,10 15,15'
 strip details_more_19.png 19 -fill none -stroke "$dark" -strokewidth 2 \
   -draw 'polyline 4,4 9.5,9 15,4' -draw 'polyline 4,10 9.5,15 15,10'
+
+# Pictures built into the shell library (compiled in, not packed into the
+# archive): the boot-menu layout's button strips, 24x72 (three 24x24 states,
+# normal, hot, pressed): a red power symbol and an exit arrow; and the
+# 270x56 dark blue rounded rectangle behind the hot entry.
+strip power_off_24.png 24 -fill none -stroke '#D32F2F' -strokewidth 3 \
+  -draw 'arc 4,5 20,21 -50,230' -draw 'line 12,2 12,12'
+strip exit_24.png 24 -fill none -stroke white -strokewidth 2 -draw 'polyline 13,4 4,4 4,20 13,20' \
+  -stroke none -fill '#D32F2F' -draw 'polygon 9,10 15,10 15,6 22,12 15,18 15,14 9,14'
+out bootmenu_item.png -size 270x56 xc:none -fill "$dark" -stroke '#0A5FB0' -strokewidth 1 \
+  -draw 'roundrectangle 0.5,0.5 269.5,55.5 8,8'

@@ -1,0 +1,38 @@
+# Writes a C++ source that holds files as byte arrays:
+#   cmake -DOUTPUT=out.cpp -DINCLUDE=header.h "-DENTRIES=kName=path;..." -P EmbedFiles.cmake
+# Each entry gives `const unsigned char kName[]` and `const unsigned kNameSize`
+# in namespace FX, declared by INCLUDE. The output is written under a
+# temporary name and renamed, so it is either complete or as it was.
+if(NOT OUTPUT OR NOT ENTRIES)
+  message(FATAL_ERROR "EmbedFiles: OUTPUT and ENTRIES are required")
+endif()
+set(text "// Made by cmake/EmbedFiles.cmake at build time; do not edit.\n")
+if(INCLUDE)
+  string(APPEND text "#include \"${INCLUDE}\"\n")
+endif()
+string(APPEND text "\nnamespace FX {\n")
+foreach(entry ${ENTRIES})
+  string(REGEX MATCH "^([A-Za-z_][A-Za-z0-9_]*)=(.+)$" ok "${entry}")
+  if(NOT ok)
+    message(FATAL_ERROR "EmbedFiles: bad entry '${entry}' (want name=path)")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  set(path ${CMAKE_MATCH_2})
+  file(READ ${path} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  # Sixteen bytes a line.
+  set(bytes "")
+  set(offset 0)
+  while(offset LESS digits)
+    string(SUBSTRING "${hex}" ${offset} 32 line)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," line "${line}")
+    string(APPEND bytes "    ${line}\n")
+    math(EXPR offset "${offset} + 32")
+  endwhile()
+  string(APPEND text "\nextern const unsigned char ${name}[] = {\n${bytes}};\n")
+  string(APPEND text "extern const unsigned ${name}Size = ${size};\n")
+endforeach()
+string(APPEND text "\n} // namespace FX\n")
+file(WRITE ${OUTPUT}.tmp "${text}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})
