@@ -1,9 +1,15 @@
 #include "bootmenu/bootmenu_shell.h"
 
+#include <cstring>
+#include <vector>
+
 #include "appframe/app.h"
 #include "appframe/message_box.h"
 #include "bootmenu/loader_link.h"
 #include "bootmenu/passwords.h"
+#include "bootmenu/pxe_config.h"
+#include "platform/osfiles.h"
+#include "runtime/common/resources.h"
 
 namespace FX {
 
@@ -20,6 +26,48 @@ constexpr FXuint kBootmenuShellOptions =
 // The largest name table the record can announce: 255 names of 16 bytes.
 constexpr size_t kEntryNamesSize = 255 * kHostEntryNameSize;
 
+// The largest menu definition or image read from the boot disk.
+constexpr uint32_t kBootDiskFileLimit = 16u << 20;
+
+// The boot menu's accessor of the module's archive and the resource-open
+// hook that was in place before the boot menu's (called first).
+Common::DynamicResourceAccessor* g_bootmenuAccessor = nullptr;
+resource_open_function g_previousOpenHook = nullptr;
+bool g_openHookInstalled = false;
+
+// A file of the boot disk read whole into memory (through OSFiles); null
+// when it does not open, can't be read or is larger than the limit.
+si_file* openBootDiskFile(const char* name) {
+    OSFile* file = OSFiles().open(name, 0);
+    if (!file)
+        return nullptr;
+    std::unique_ptr<si_file> result;
+    const int64_t size = file->size();
+    if (size >= 0 && size <= int64_t(kBootDiskFileLimit)) {
+        std::vector<char> bytes(static_cast<std::size_t>(size));
+        uint32_t done = 0;
+        if (bytes.empty() || (file->read(bytes.data(), uint32_t(size), done) && done == uint32_t(size)))
+            result.reset(new buf_ifile<char>(bytes.data(), uint32_t(bytes.size()), true));
+    }
+    file->close();
+    return result.release();
+}
+
+// While an external definition is in use, resources are taken from the
+// module's archive first, then through the boot menu's accessor, then from
+// the boot disk (the layout's logo "bootmenu_logo.png" as "menulogo.png").
+si_file* openBootmenuResource(const char* name) {
+    if (g_previousOpenHook)
+        if (si_file* f = g_previousOpenHook(name))
+            return f;
+    if (g_bootmenuAccessor) {
+        const FXWString wide = FXWString::fromLatin1(name);
+        if (si_file* f = g_bootmenuAccessor->open(wide.text()))
+            return f;
+    }
+    return openBootDiskFile(std::strcmp(name, "bootmenu_logo.png") == 0 ? "menulogo.png" : name);
+}
+
 } // namespace
 
 FXDEFMAP(bootmenu_shell)
@@ -35,12 +83,34 @@ bootmenuShellMap[] = {
     FXMAPFUNC(SEL_RIGHTBUTTONPRESS, 0, bootmenu_shell::onStopCountdown),
 };
 
-FXIMPLEMENT(bootmenu_shell, FXKShellWindow, bootmenuShellMap, ARRAYNUMBER(bootmenuShellMap))
+FXIMPLEMENT(bootmenu_shell, FXKXMLShellWindow, bootmenuShellMap, ARRAYNUMBER(bootmenuShellMap))
 
 bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
-    : FXKShellWindow(app, FXString(), nullptr, nullptr, kBootmenuShellOptions, 0, 0, 800, 600, 0, 0, 0, 0, 0,
-                     0),
+    : FXKXMLShellWindow(app, FXString(), kBootmenuShellOptions, 0, 0, 800, 600, 0, 0, 0, 0, 0, 0),
       shellKey_(shellKey) {
+    // The menu definition, first found wins.
+    Common::GetResourceAccessor();
+    delete g_bootmenuAccessor;
+    g_bootmenuAccessor = Common::CreateDynamicResourceAccessor(u"");
+    std::unique_ptr<si_file> stream(g_bootmenuAccessor ? g_bootmenuAccessor->open(u"pxe_bootmenu.xml")
+                                                       : nullptr);
+    if (!stream)
+        stream.reset(openBootDiskFile("bootmenu.xml"));
+    if (stream && !g_openHookInstalled) {
+        g_previousOpenHook = resource_open_hook;
+        resource_open_hook = &openBootmenuResource;
+        g_openHookInstalled = true;
+    }
+    xml_document* description = loadWindowDescription(stream.get());
+    stream.reset();
+    std::unique_ptr<xml_node> config;
+    if (description) {
+        createMenuByName(description, FXWString(u"menu_default"));
+        buildGroups(description, FXWString());
+        config = loadPxeMenuConfig(description->root());
+        freeWindowDescription(description);
+    }
+
     // The loader's record and its name table.
     auto record = std::make_unique<HostBootMenuBlock>();
     const unsigned long address = readHostBootMenuBlock(record.get());
@@ -51,7 +121,7 @@ bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
         readHostEntryNames(entryNames_.get(), *record_);
     }
 
-    BootDefault chosen = chooseBootDefault(listCommands(), record_.get(), entryNames_.get(), nullptr,
+    BootDefault chosen = chooseBootDefault(listCommands(), record_.get(), entryNames_.get(), config.get(),
                                            [this](ShellCommand* entry) { removeCommand(entry); });
     defaultEntry_ = chosen.entry;
     countdown_ = chosen.countdown;
@@ -66,11 +136,15 @@ bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
         addAccelOriginal(getAccelTable(), kRestartHotKey, this, FXSEL(SEL_COMMAND, ID_RESTART));
 }
 
-bootmenu_shell::~bootmenu_shell() {}
+bootmenu_shell::~bootmenu_shell() {
+    // The hook stays; without the accessor it goes on to the boot disk.
+    delete g_bootmenuAccessor;
+    g_bootmenuAccessor = nullptr;
+}
 
 void bootmenu_shell::destroy() {
     removeTimeout(getApp(), countdownTimer_);
-    FXKShellWindow::destroy();
+    FXKXMLShellWindow::destroy();
 }
 
 void bootmenu_shell::queueCountdown() {

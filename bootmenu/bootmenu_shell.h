@@ -1,5 +1,9 @@
-// bootmenu_shell: the boot menu's one window. Its constructor reads the
-// loader's record and prepares the entries (bootmenu/boot_entries.h); once
+// bootmenu_shell: the boot menu's one window, a markup-built shell window
+// with the boot-menu layout. Its constructor reads the menu definition (the
+// resource "pxe_bootmenu.xml", else the file "bootmenu.xml" of the boot disk,
+// else the definition built into the module), builds the entries from it,
+// reads the network configuration and the loader's record, and prepares the
+// entries (bootmenu/boot_entries.h); once
 // the application has checked the start-up password the window counts down
 // to the default entry, stops counting at the first key press or mouse
 // action, moves the selection when a letter is typed, opens the kernel
@@ -14,11 +18,11 @@
 
 #include "bootmenu/boot_entries.h"
 #include "bootmenu/execute_handler.h"
-#include "shell/shell_window.h"
+#include "shell/markup_shell_window.h"
 
 namespace FX {
 
-class bootmenu_shell : public FXKShellWindow, public ExecuteHost {
+class bootmenu_shell : public FXKXMLShellWindow, public ExecuteHost {
     FXDECLARE(bootmenu_shell)
 public:
     enum {

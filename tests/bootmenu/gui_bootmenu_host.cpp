@@ -5,11 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/bootmenu/host_session.h"
 
 namespace {
 
 using kvtest::HostSession;
+
+// A boot disk with a menu definition "bootmenu.xml" (text markup).
+struct BootDisk {
+    std::string dir = kvtest::makeTempDir("bootmenu-disk");
+    ~BootDisk() { kvtest::removeTree(dir); }
+    void put(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+};
 
 TEST(BootmenuHost, RestartAcceleratorRestartsOrTheMenuGoesOn) {
     struct Case {
@@ -29,6 +38,18 @@ TEST(BootmenuHost, RestartAcceleratorRestartsOrTheMenuGoesOn) {
             EXPECT_EQ(r.status, -1) << "the menu should still run: " << r.out;
         }
     }
+}
+
+TEST(BootmenuHost, DefinitionThatDoesNotParseLeavesTheMenuEmpty) {
+    BootDisk disk;
+    disk.put("bootmenu.xml", "<resource>\n  <group name='g'></resource>");
+    HostSession host({}, disk.dir);
+    const std::string w = host.window();
+    ASSERT_FALSE(w.empty()) << host.finish(0).err;
+    ASSERT_TRUE(HostSession::keys(w, "ctrl+alt+Delete"));
+    const kvtest::HostRun r = host.finish(10);
+    EXPECT_EQ(r.outcome(), "{\"result\":\"restart\"}");
+    EXPECT_NE(r.err.find("Filed to read resource from line 2 column"), std::string::npos) << r.err;
 }
 
 } // namespace
