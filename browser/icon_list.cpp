@@ -166,6 +166,7 @@ void FXKIconList::create() {
     applyMetrics(currentMetrics_);
     FXKBrowserView::create();
     addDefaultColumns();
+    readSettings();
     if (viewStyle_ == STYLE_CATEGORY)
         recalc();
 }

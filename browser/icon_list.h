@@ -200,6 +200,11 @@ public:
     void fitColumns(FXint width);
     FXMenuPane* getSortPopup() const { return sortPopup_; }
 
+    // ---- settings (icon_list_settings.cpp): 1 when the window's settings
+    // section is valid, else 0 and nothing read or written.
+    FXint readSettings() override;
+    FXint writeSettings() override;
+
     // ---- styles and metrics
     void addViewStyle(FXint style);
     void clearViewStyles() { allowedStyles_.clear(); }

@@ -44,6 +44,14 @@ class IconColumns : public ::testing::Test {
 protected:
     void SetUp() override {
         browser = makeIconBrowser(&app);
+        SetUpList();
+    }
+    void TearDown() override {
+        TearDownList();
+        browser = nullptr;
+    }
+    // The list with the columns NAME, Size (numeric) and Type, in DETAILS.
+    void SetUpList() {
         list = new ColumnList(&main, Processor::Ref<FXKBrowser>(browser.Get()), LAYOUT_FILL);
         list->setTextMeasure(&font);
         attach(browser.Get(), list);
@@ -57,10 +65,12 @@ protected:
         header->appendItem(column(
             1, u"Size", 60, Column::COLUMN_SORTABLE | Column::COLUMN_NUMERIC | Column::COLUMN_GROUPABLE));
         header->appendItem(column(2, u"Type", 80, Column::COLUMN_SORTABLE | Column::COLUMN_GROUPABLE));
+        if (FXToolkitApp::of(&app)->getSettingsStore())
+            FXWindowSettings::setSettingsName(list, "Files");
     }
-    void TearDown() override {
+    void TearDownList() {
         delete list;
-        browser = nullptr;
+        list = nullptr;
     }
     void fill(const std::vector<std::vector<std::string>>& rows) {
         for (const auto& r : rows) {
@@ -290,6 +300,115 @@ TEST_F(IconColumns, RefreshAddsTheCheckColumnWhenTheBrowserHasCheckBoxes) {
     EXPECT_TRUE(header->getColumn(0)->flags & Column::COLUMN_SORTABLE);
     list->refresh(FXuint(-1));
     EXPECT_EQ(header->getNumItems(), 4); // made once
+}
+
+} // namespace
+
+namespace {
+
+// The list's settings in a FOX settings object behind the application.
+class IconSettings : public IconColumns {
+protected:
+    void SetUp() override {
+        IconColumns::SetUp();
+        app.setSettingsStore(&store);
+        FXWindowSettings::setSettingsName(list, "Files");
+    }
+    void TearDown() override {
+        app.setSettingsStore(nullptr);
+        IconColumns::TearDown();
+    }
+    std::string stored(const char* key) { return settings.readStringEntry("Files", key, "<none>"); }
+    std::vector<FXint> ids() {
+        std::vector<FXint> out;
+        for (FXint i = 0; i < header->getNumItems(); ++i)
+            out.push_back(header->getColumn(i)->id);
+        return out;
+    }
+    std::vector<bool> shown() {
+        std::vector<bool> out;
+        for (FXint i = 0; i < header->getNumItems(); ++i)
+            out.push_back(header->isItemShown(i));
+        return out;
+    }
+
+    FXSettings settings;
+    FXSettingsAdapter store{settings};
+};
+
+TEST_F(IconSettings, WrittenThenReadRestoresTheList) {
+    list->addViewStyle(FXKIconList::STYLE_LIST);
+    list->setViewStyle(FXKIconList::STYLE_LIST, false);
+    list->setExtraOptions(FXKIconList::EXTRA_GROUPING);
+    header->swapItems(0, 1); // Size, NAME, Type
+    header->hideItem(2);     // Type hidden
+    list->sortByColumnId(1); // Size ascending ...
+    list->sortByColumnId(1); // ... then descending
+    list->groupByColumn(0);  // NAME: hidden while grouped
+    EXPECT_EQ(list->writeSettings(), 1);
+    EXPECT_EQ(stored("ViewStyle"), "LIST");
+    EXPECT_EQ(stored("ColVis"), "Size,");
+    EXPECT_EQ(stored("ColOrd"), "Size,NAME,Type,");
+    EXPECT_EQ(stored("SortColumnN"), "Size");
+    EXPECT_EQ(settings.readIntEntry("Files", "SortOrder", 0), -1);
+    EXPECT_EQ(stored("GroupColumnN"), "NAME");
+    // A fresh list of the same columns reads it all back.
+    TearDownList();
+    SetUpList();
+    list->addViewStyle(FXKIconList::STYLE_LIST);
+    list->setExtraOptions(FXKIconList::EXTRA_GROUPING);
+    EXPECT_EQ(list->readSettings(), 1);
+    EXPECT_EQ(list->getViewStyle(), FXKIconList::STYLE_LIST);
+    EXPECT_EQ(ids(), (std::vector<FXint>{1, 0, 2}));
+    EXPECT_EQ(shown(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(list->getSortColumn(), 1);
+    EXPECT_EQ(list->getSortOrder(), -1);
+    EXPECT_EQ(header->getColumn(0)->sortDirection, -1);
+    EXPECT_EQ(list->getGroupColumn(), 0);
+}
+
+TEST_F(IconSettings, StoredValuesThatDoNotFit) {
+    struct Case {
+        const char* key;
+        const char* value;
+        std::vector<FXint> ids;
+        std::vector<bool> shown;
+    } cases[] = {
+        // A style that is not allowed leaves the current one (checked below).
+        {"ViewStyle", "ICONS", {0, 1, 2}, {true, true, true}},
+        // A lone comma: the first part is empty, so every column is hidden.
+        {"ColVis", ",", {0, 1, 2}, {false, false, false}},
+        // Unknown names are skipped; the known ones start at position 0.
+        {"ColOrd", "Unknown,Type,Size,", {2, 1, 0}, {true, true, true}},
+        // A name twice moves its column once.
+        {"ColOrd", "Type,Type,NAME,", {2, 0, 1}, {true, true, true}},
+        // More parts than columns: read up to the number of columns.
+        {"ColOrd", "Size,NAME,Unknown,Type,", {1, 0, 2}, {true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        TearDownList();
+        SetUpList();
+        settings.clear();
+        settings.writeStringEntry("Files", c.key, c.value);
+        EXPECT_EQ(list->readSettings(), 1);
+        EXPECT_EQ(list->getViewStyle(), FXKIconList::STYLE_DETAILS);
+        EXPECT_EQ(ids(), c.ids);
+        EXPECT_EQ(shown(), c.shown);
+    }
+}
+
+TEST_F(IconSettings, AListWithoutColumnsKeepsOnlyItsStyle) {
+    while (header->getNumItems() > 0)
+        header->removeItem(0);
+    settings.writeStringEntry("Files", "SortColumnN", "Size");
+    EXPECT_EQ(list->readSettings(), 1);
+    EXPECT_EQ(list->getSortColumn(), 0); // no column of that name
+    settings.clear();
+    EXPECT_EQ(list->writeSettings(), 1);
+    EXPECT_EQ(stored("ViewStyle"), "DETAILS");
+    EXPECT_EQ(stored("ColVis"), "<none>");
+    EXPECT_EQ(stored("SortColumnN"), "<none>");
 }
 
 } // namespace
