@@ -83,8 +83,13 @@ FXWString takeFieldText(FXTextField* field) {
     return wide;
 }
 
-long FXKPasswordDialog::onCmdFieldEnter(FXObject*, FXSelector, void*) {
-    // Return in a field presses OK, as it does elsewhere in the dialog.
+long FXKPasswordDialog::onCmdFieldEnter(FXObject* sender, FXSelector, void*) {
+    // Return in a field presses OK, as it does elsewhere in the dialog. An
+    // edited field sends the same command when it loses the focus (as it
+    // does when Escape closes the dialog): that is no OK.
+    auto* field = dynamic_cast<FXWindow*>(sender);
+    if (field && !field->hasFocus())
+        return 1;
     return handle(this, FXSEL(SEL_COMMAND, ID_ACCEPT_BUTTON), nullptr);
 }
 

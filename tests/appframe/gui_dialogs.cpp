@@ -18,6 +18,7 @@
 #include "appframe/operation_dialog.h"
 #include "appframe/password_dialog.h"
 #include "richtext/text_view.h"
+#include "tests/support/gui_typist.h"
 #include "tests/toolkit/gui_support.h"
 
 using namespace FX;
@@ -27,24 +28,6 @@ namespace {
 char g_name[] = "gui_dialogs";
 char* g_argv[] = {g_name, nullptr};
 
-// Ends whatever runs (a modal loop, else the main loop) with 999 when the
-// keys never came, so that a failing test fails instead of hanging.
-class Safety : public FXObject {
-    FXDECLARE(Safety)
-public:
-    long onTimeout(FXObject*, FXSelector, void*) {
-        auto* app = static_cast<FXKelvaneApp*>(FXApp::instance());
-        if (app->getModalWindow())
-            app->stopModal(app->getModalWindow(), 999);
-        else
-            app->stop(999);
-        app->unfreeze();
-        return 1;
-    }
-};
-FXDEFMAP(Safety) SafetyMap[] = {FXMAPFUNC(SEL_TIMEOUT, 1, Safety::onTimeout)};
-FXIMPLEMENT(Safety, FXObject, SafetyMap, ARRAYNUMBER(SafetyMap))
-
 class DialogApp : public FXKelvaneApp {
 public:
     DialogApp() : FXKelvaneApp(FXWString(u"test"), FXWString(u"vendor")) {
@@ -52,39 +35,12 @@ public:
         init(argc, g_argv, true);
         create();
     }
-    ~DialogApp() { removeTimeout(&safety, 1); }
     // Arms the safety timer (again) for the next run.
-    void guard(FXuint ms = 20000) { addTimeout(&safety, 1, ms); }
-    Safety safety;
+    void guard(FXuint ms = 20000) { safety.arm(this, ms); }
+    kvtest::ModalSafety safety;
 };
 
-// xdotool waits for a shown window of that title, gives it the focus and
-// runs `keys` (xdotool's commands); with `screenshot`, a picture of the
-// window with its children is then kept in the build tree and `after` is
-// typed. Runs on a thread of its own.
-std::thread typeInto(const std::string& title, const std::string& keys, const char* screenshot = nullptr,
-                     const std::string& after = "") {
-    static std::atomic<int> counter{0};
-    std::string script = "typist-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".sh";
-    FILE* f = fopen(script.c_str(), "w");
-    // Commands after "type" need an xdotool of their own: `keys` separates
-    // them with ";".
-    std::string first = keys.substr(0, keys.find(';'));
-    fprintf(f, "xdotool search --sync --onlyvisible --name '^%s$' windowfocus --sync %%1 %s || exit 1\n",
-            title.c_str(), first.c_str());
-    for (size_t at = keys.find(';'); at != std::string::npos;) {
-        size_t next = keys.find(';', at + 1);
-        fprintf(f, "xdotool %s\n",
-                keys.substr(at + 1, next == std::string::npos ? next : next - at - 1).c_str());
-        at = next;
-    }
-    if (screenshot)
-        fprintf(f, "sleep 0.3\nimport -window \"$(xdotool getwindowfocus)\" '%s'\nxdotool %s\n", screenshot,
-                after.c_str());
-    fclose(f);
-    std::string command = "timeout 15 sh " + script + " >/dev/null 2>&1; rm -f " + script;
-    return std::thread([command] { (void)system(command.c_str()); });
-}
+using kvtest::typeInto;
 
 class TestOperationDialog : public FXKOperationDialog {
 public:
@@ -240,8 +196,7 @@ TEST(PasswordDialog, ModesMismatchAndTheTypedPassword) {
     std::atomic<bool> boxShown{false};
     std::thread keys = typeInto("New password", "sleep 0.2", "password_dialog.png", "key Return");
     std::thread box([&] {
-        boxShown =
-            system("timeout 10 xdotool search --sync --onlyvisible --name '^Error$' >/dev/null 2>&1") == 0;
+        boxShown = kvtest::waitForWindow("Error");
         typeInto("Error", "sleep 0.2 key Return").join();
         typeInto("New password", "sleep 0.3 key Escape").join();
     });
