@@ -69,20 +69,34 @@ FXKBrowser* FXKShellBrowser::linkedFor(const FXKBrowserItem* item, FXKBrowserIte
     return linked ? document : nullptr;
 }
 
-FXIcon* FXKShellBrowser::getItemIcon(const FXKBrowserItem* item, FXint size) {
+// The linked document's answer for the item's linked item when it answers
+// for the item, else the window's for the item's key, else `none`.
+template <class Result, class FromLinked, class FromWindow>
+Result FXKShellBrowser::ask(const FXKBrowserItem* item, FromLinked fromLinked, FromWindow fromWindow,
+                            Result none) const {
     FXKBrowserItem* linked;
     if (FXKBrowser* document = linkedFor(item, linked))
-        return document->getItemIcon(linked, size);
+        return fromLinked(document, linked);
     const FXKShellBrowserItem* s = shellItem(item);
-    return s && window_ ? window_->getItemIcon(s->getName(), s->getId(), mapIconSize(size)) : nullptr;
+    return s && window_ ? fromWindow(window_, s->getName(), s->getId()) : none;
+}
+
+FXIcon* FXKShellBrowser::getItemIcon(const FXKBrowserItem* item, FXint size) {
+    return ask(
+        item, [&](FXKBrowser* d, FXKBrowserItem* l) { return d->getItemIcon(l, size); },
+        [&](FXKShellWindow* w, const std::string& name, FXuint id) {
+            return w->getItemIcon(name, id, mapIconSize(size));
+        },
+        static_cast<FXIcon*>(nullptr));
 }
 
 FXIcon* FXKShellBrowser::getItemAltIcon(const FXKBrowserItem* item, FXint size) {
-    FXKBrowserItem* linked;
-    if (FXKBrowser* document = linkedFor(item, linked))
-        return document->getItemAltIcon(linked, size);
-    const FXKShellBrowserItem* s = shellItem(item);
-    return s && window_ ? window_->getItemAltIcon(s->getName(), s->getId(), mapIconSize(size)) : nullptr;
+    return ask(
+        item, [&](FXKBrowser* d, FXKBrowserItem* l) { return d->getItemAltIcon(l, size); },
+        [&](FXKShellWindow* w, const std::string& name, FXuint id) {
+            return w->getItemAltIcon(name, id, mapIconSize(size));
+        },
+        static_cast<FXIcon*>(nullptr));
 }
 
 FXint FXKShellBrowser::getItemIconCount(const FXKBrowserItem* item) {
@@ -93,11 +107,12 @@ FXint FXKShellBrowser::getItemIconCount(const FXKBrowserItem* item) {
 }
 
 FXIcon* FXKShellBrowser::getItemIconAt(const FXKBrowserItem* item, FXint index, FXint size) {
-    FXKBrowserItem* linked;
-    if (FXKBrowser* document = linkedFor(item, linked))
-        return document->getItemIconAt(linked, index, size);
-    const FXKShellBrowserItem* s = shellItem(item);
-    return s && window_ ? window_->getItemOverlay(s->getName(), s->getId(), mapIconSize(size)) : nullptr;
+    return ask(
+        item, [&](FXKBrowser* d, FXKBrowserItem* l) { return d->getItemIconAt(l, index, size); },
+        [&](FXKShellWindow* w, const std::string& name, FXuint id) {
+            return w->getItemOverlay(name, id, mapIconSize(size));
+        },
+        static_cast<FXIcon*>(nullptr));
 }
 
 bool FXKShellBrowser::isStaticItem(const FXKBrowserItem* item) {
@@ -111,36 +126,33 @@ bool FXKShellBrowser::isFramedItem(const FXKBrowserItem* item) {
 }
 
 FXWString FXKShellBrowser::getItemTitle(const FXKBrowserItem* item) {
-    FXKBrowserItem* linked;
-    if (FXKBrowser* document = linkedFor(item, linked))
-        return document->getItemTitle(linked);
-    const FXKShellBrowserItem* s = shellItem(item);
-    return s && window_ ? window_->getItemTitle(s->getName(), s->getId()) : FXKBrowser::getItemTitle(item);
+    return ask(
+        item, [&](FXKBrowser* d, FXKBrowserItem* l) { return d->getItemTitle(l); },
+        [&](FXKShellWindow* w, const std::string& name, FXuint id) { return w->getItemTitle(name, id); },
+        FXWString());
 }
 
 FXWString FXKShellBrowser::getItemHelp(const FXKBrowserItem* item) {
-    FXKBrowserItem* linked;
-    if (FXKBrowser* document = linkedFor(item, linked))
-        return document->getItemHelp(linked);
-    const FXKShellBrowserItem* s = shellItem(item);
-    return s && window_ ? window_->getItemHelp(s->getName(), s->getId()) : FXKBrowser::getItemHelp(item);
+    return ask(
+        item, [&](FXKBrowser* d, FXKBrowserItem* l) { return d->getItemHelp(l); },
+        [&](FXKShellWindow* w, const std::string& name, FXuint id) { return w->getItemHelp(name, id); },
+        FXWString());
 }
 
 FXWString FXKShellBrowser::getItemDescription(const FXKBrowserItem* item) {
-    FXKBrowserItem* linked;
-    if (FXKBrowser* document = linkedFor(item, linked))
-        return document->getItemDescription(linked);
-    const FXKShellBrowserItem* s = shellItem(item);
-    return s && window_ ? window_->getItemDescription(s->getName(), s->getId())
-                        : FXKBrowser::getItemDescription(item);
+    return ask(
+        item, [&](FXKBrowser* d, FXKBrowserItem* l) { return d->getItemDescription(l); },
+        [&](FXKShellWindow* w, const std::string& name, FXuint id) {
+            return w->getItemDescription(name, id);
+        },
+        FXWString());
 }
 
 FXWString FXKShellBrowser::getItemTip(const FXKBrowserItem* item) {
-    FXKBrowserItem* linked;
-    if (FXKBrowser* document = linkedFor(item, linked))
-        return document->getItemTip(linked);
-    const FXKShellBrowserItem* s = shellItem(item);
-    return s && window_ ? window_->getItemHelp(s->getName(), s->getId()) : FXKBrowser::getItemTip(item);
+    return ask(
+        item, [&](FXKBrowser* d, FXKBrowserItem* l) { return d->getItemTip(l); },
+        [&](FXKShellWindow* w, const std::string& name, FXuint id) { return w->getItemHelp(name, id); },
+        FXWString());
 }
 
 void FXKShellBrowser::postChange(FXuint bits) {

@@ -107,6 +107,8 @@ private:
     // The linked document when it answers for the item (its linked item in
     // `linked`), else null.
     FXKBrowser* linkedFor(const FXKBrowserItem* item, FXKBrowserItem*& linked) const;
+    template <class Result, class FromLinked, class FromWindow>
+    Result ask(const FXKBrowserItem* item, FromLinked fromLinked, FromWindow fromWindow, Result none) const;
 
     FXKShellWindow* window_ = nullptr;
 };

@@ -121,4 +121,55 @@ TEST_F(ShellBrowserAnswers, TheStatusHelpQueryAnswersTheCurrentEntrysHelp) {
     EXPECT_STREQ(browser().getClassName(), "FXKShellBrowser");
 }
 
+// A window with a linked document: what a subclass may make. The linked
+// document answers for the items whose records have a linked item, and the
+// current item, the item states and the details bit are passed on to it.
+class LinkedWindow : public FXKShellWindow {
+public:
+    using FXKShellWindow::FXKShellWindow;
+    FXKBrowser* createDocument() override {
+        linked = Processor::NewObject<icontest::IconBrowser>(getApp()).TakeOver();
+        return linked;
+    }
+    icontest::IconBrowser* linked = nullptr;
+};
+
+TEST(ShellBrowserLinked, TheLinkedDocumentAnswersAndFollows) {
+    browsertest::TestApp app;
+    LinkedWindow* window = new LinkedWindow(&app, "shell");
+    if (!window->getShellBrowser()) {
+        delete window;
+        GTEST_SKIP() << "the window makes no shell browser yet";
+    }
+    FXKShellBrowser* browser = window->getShellBrowser();
+    ASSERT_EQ(browser->getLinkedDocument(), window->getDocument());
+    icontest::IconBrowser* document = window->linked;
+    ASSERT_NE(document, nullptr);
+    document->titles["doc/x"] = "From the document";
+    ShellCommand* linked = new ShellCommand("linked", 1);
+    linked->setProperty("title", FXWString(u"From the record"));
+    window->registerCommand(nullptr, linked);
+    window->setLinkedItem(linked, new browsertest::TreeItem("doc/x"));
+    ShellCommand* plain = new ShellCommand("plain", 2);
+    plain->setProperty("title", FXWString(u"Plain"));
+    window->registerCommand(nullptr, plain);
+
+    FXKShellBrowserItem a("linked", 1, 0, 1), b("plain", 2, 0, 1);
+    EXPECT_TRUE(browser->hasLinkedItem(&a));
+    EXPECT_FALSE(browser->hasLinkedItem(&b));
+    EXPECT_EQ(browser->getItemTitle(&a), FXWString(u"From the document"));
+    EXPECT_EQ(browser->getItemTitle(&b), FXWString(u"Plain"));
+
+    browser->setCurrentItem(&a, false);
+    EXPECT_EQ(browsertest::pathOf(document->getCurrentItem()), "doc/x");
+    browser->selectItem(&a, true, false);
+    browsertest::TreeItem x("doc/x");
+    EXPECT_TRUE(document->isSelected(&x));
+    EXPECT_TRUE(browser->isSelected(&a)) << "the shell browser keeps its own state too";
+    browser->postChange(FXKBrowser::CHANGE_DETAILS);
+    EXPECT_TRUE(document->getPendingChanges() & FXKBrowser::CHANGE_DETAILS);
+    delete window;
+    app.runChores();
+}
+
 } // namespace
