@@ -10,6 +10,7 @@
 #include "bootmenu/pxe_config.h"
 #include "platform/osfiles.h"
 #include "runtime/common/resources.h"
+#include "shell/shell_layouts.h"
 
 namespace FX {
 
@@ -88,6 +89,9 @@ FXIMPLEMENT(bootmenu_shell, FXKXMLShellWindow, bootmenuShellMap, ARRAYNUMBER(boo
 bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
     : FXKXMLShellWindow(app, FXString(), kBootmenuShellOptions, 0, 0, 800, 600, 0, 0, 0, 0, 0, 0),
       shellKey_(shellKey) {
+    removeAllLayouts();
+    registerLayout(std::string(), createShellLayoutMenu(this, 0, SHELL_MENU_POWER_OFF));
+
     // The menu definition, first found wins.
     Common::GetResourceAccessor();
     delete g_bootmenuAccessor;
