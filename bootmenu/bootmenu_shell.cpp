@@ -5,8 +5,9 @@
 
 #include "appframe/app.h"
 #include "appframe/message_box.h"
+#include "bootmenu/linux_dialog.h"
 #include "bootmenu/loader_link.h"
-#include "bootmenu/passwords.h"
+#include "bootmenu/password_dialogs.h"
 #include "bootmenu/pxe_config.h"
 #include "platform/osfiles.h"
 #include "runtime/common/resources.h"
@@ -156,7 +157,7 @@ void bootmenu_shell::queueCountdown() {
         app->addChore(this, ID_START_COUNTDOWN, nullptr, nullptr, true);
 }
 
-void bootmenu_shell::checkStartupPassword() {}
+void bootmenu_shell::checkStartupPassword() { ::checkStartupPassword(this); }
 
 ShellCommand* bootmenu_shell::currentEntry() { return getCurrentCommand(); }
 
@@ -166,7 +167,7 @@ FXuint bootmenu_shell::askConfirmation(const FXWString& text) {
                                 FXWString(), FXWString());
 }
 
-bool bootmenu_shell::checkItemPassword() { return true; }
+bool bootmenu_shell::checkItemPassword() { return ::checkItemPassword(this); }
 
 void bootmenu_shell::powerOff() { powerOffMachine(); }
 
@@ -251,6 +252,6 @@ long bootmenu_shell::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     return FXShell::onKeyRelease(sender, sel, ptr);
 }
 
-void bootmenu_shell::openKernelCommandLineEditor() {}
+void bootmenu_shell::openKernelCommandLineEditor() { runCommandLineEditor(this, record_.get()); }
 
 } // namespace FX
