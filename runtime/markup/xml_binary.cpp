@@ -222,26 +222,23 @@ bool read_binary_xml(xml_reader_interface& handler, i_file& input) {
 
 // ---- binary_reader ----------------------------------------------------------------
 
-void binary_reader::startDocument() { stack_.clear(); }
+void binary_reader::startDocument() {}
 
-void binary_reader::startElement(const std::string& name) {
-    auto made = std::make_unique<xml_node>(name);
-    xml_node* node =
-        stack_.empty() ? doc_.reset(std::move(made)) : stack_.back()->append_child(std::move(made));
-    stack_.push_back(node);
-}
+void binary_reader::startElement(const std::string& name) { tree_.start(name); }
 
 void binary_reader::endElement() {
-    if (!stack_.empty())
-        stack_.pop_back();
+    if (tree_.depth() > 0)
+        tree_.end();
 }
 
 void binary_reader::attribute(const std::string& name, const std::u16string& value) {
-    if (!stack_.empty())
-        stack_.back()->attributes().emplace(name, value);
+    if (tree_.depth() > 0) {
+        if (std::u16string* added = tree_.attribute(name))
+            *added = value;
+    }
 }
 
 void binary_reader::text(const std::u16string& value) {
-    if (!stack_.empty())
-        stack_.back()->last_run() += value;
+    if (tree_.depth() > 0)
+        tree_.text() += value;
 }

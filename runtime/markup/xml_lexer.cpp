@@ -22,14 +22,41 @@ enum scan_state {
 // Bytes the buffer must hold beyond the cursor before a state scans.
 constexpr std::size_t kLookahead[] = {4, 9, 3, 2, 6, 6, 3, 2};
 
-inline bool is_space(unsigned char b) { return b == 9 || b == 10 || b == 13 || b == 32; }
-inline bool is_forbidden(unsigned char b) { return b <= 8 || b == 11 || b == 12 || (b >= 14 && b <= 31); }
-inline bool is_name_start(unsigned char b) {
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_' || b == ':';
-}
-inline bool is_name_char(unsigned char b) {
-    return is_name_start(b) || (b >= '0' && b <= '9') || b == '-' || b == '.';
-}
+// Byte classes, one bit each, looked up in a table.
+enum : unsigned char {
+    c_space = 1,
+    c_forbidden = 2,
+    c_name_start = 4,
+    c_name_char = 8,
+    c_markup = 16, // "&" and "<", which end a run of text
+    c_quote = 32,
+};
+
+struct byte_classes {
+    unsigned char of[256] = {};
+    constexpr byte_classes() {
+        for (int b = 0; b < 32; ++b)
+            of[b] = c_forbidden;
+        for (int b : {9, 10, 13, 32})
+            of[b] = c_space;
+        for (int b = 'A'; b <= 'Z'; ++b)
+            of[b] = c_name_start | c_name_char;
+        for (int b = 'a'; b <= 'z'; ++b)
+            of[b] = c_name_start | c_name_char;
+        of['_'] = of[':'] = c_name_start | c_name_char;
+        for (int b = '0'; b <= '9'; ++b)
+            of[b] = c_name_char;
+        of['-'] = of['.'] = c_name_char;
+        of['&'] = of['<'] = c_markup;
+        of['"'] = of['\''] = c_quote;
+    }
+};
+constexpr byte_classes kClasses;
+
+inline bool is_space(unsigned char b) { return kClasses.of[b] & c_space; }
+inline bool is_forbidden(unsigned char b) { return kClasses.of[b] & c_forbidden; }
+inline bool is_name_start(unsigned char b) { return kClasses.of[b] & c_name_start; }
+inline bool is_name_char(unsigned char b) { return kClasses.of[b] & c_name_char; }
 
 // Character references may not name these (the raw bytes are refused too).
 inline bool is_refused_char(uint32_t c) {
@@ -195,7 +222,10 @@ template <int Kind>
 inline bool run_stops(unsigned char b, unsigned char quote) {
     if (Kind == run_cdata)
         return b < 32 || b == ']';
-    return is_space(b) || is_forbidden(b) || b == '&' || b == '<' || (Kind == run_value && b == quote);
+    const unsigned char c = kClasses.of[b];
+    if (Kind == run_value && (c & c_quote))
+        return b == quote;
+    return c & (c_space | c_forbidden | c_markup);
 }
 
 } // namespace
@@ -430,15 +460,44 @@ int xml_lexer::scan_reference() {
 // and the reported column that of the offending byte.
 template <int Kind>
 int xml_lexer::scan_run(unsigned char quote) {
+    if (mode_ == ws_pending) {
+        wide_ += u' '; // the token's leading space, put in before its text
+        mode_ = ws_none;
+    }
     for (;;) {
-        // ASCII bytes already in the buffer go straight across.
-        const unsigned char* const start = buffer_.data() + cursor_;
-        const unsigned char* const end = buffer_.data() + buffer_.size();
-        const unsigned char* p = start;
-        while (p < end && *p < 0x80 && !run_stops<Kind>(*p, quote))
-            ++p;
-        wide_.append(start, p);
-        cursor_ += std::size_t(p - start);
+        // ASCII bytes already in the buffer go straight across, through a
+        // small block that is appended whole, and so does whitespace
+        // between words whose end is in the buffer too.
+        {
+            const unsigned char* const base = buffer_.data();
+            const unsigned char* const end = base + buffer_.size();
+            const unsigned char* p = base + cursor_;
+            char16_t block[256];
+            std::size_t used = 0;
+            while (p < end) {
+                const unsigned char b = *p;
+                if (b < 0x80 && !run_stops<Kind>(b, quote)) {
+                    block[used++] = b;
+                    ++p;
+                } else if (Kind != run_cdata && is_space(b) && std::size_t(p - base) - token_ < kLongToken) {
+                    const unsigned char* q = p + 1;
+                    while (q < end && is_space(*q))
+                        ++q;
+                    if (q == end || run_stops<Kind>(*q, quote))
+                        break; // decided below
+                    block[used++] = u' ';
+                    p = q;
+                } else {
+                    break;
+                }
+                if (used == sizeof block / sizeof block[0]) {
+                    wide_.append(block, used);
+                    used = 0;
+                }
+            }
+            wide_.append(block, used);
+            cursor_ = std::size_t(p - base);
+        }
 
         const unsigned char b = at(0);
         if (run_stops<Kind>(b, quote)) {

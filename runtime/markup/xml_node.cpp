@@ -1,6 +1,10 @@
 #include "runtime/markup/xml_node.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
+
+#include "runtime/markup/xml_builder.h"
 
 #include "platform/toolkit/cnumbers.h"
 
@@ -21,9 +25,54 @@ std::string xml_narrow(const std::u16string& value) {
     return out;
 }
 
+// ---- xml_attribute_map --------------------------------------------------------
+
+xml_attribute_map::iterator xml_attribute_map::lower_bound(std::string_view name) {
+    // Linear for the few attributes an element usually has.
+    if (items_.size() <= 8) {
+        iterator it = items_.begin();
+        while (it != items_.end() && std::string_view(it->first) < name)
+            ++it;
+        return it;
+    }
+    return std::lower_bound(
+        items_.begin(), items_.end(), name,
+        [](const value_type& item, std::string_view n) { return std::string_view(item.first) < n; });
+}
+
+xml_attribute_map::iterator xml_attribute_map::find(std::string_view name) {
+    const iterator at = lower_bound(name);
+    return at != items_.end() && at->first == name ? at : items_.end();
+}
+
+xml_attribute_map::const_iterator xml_attribute_map::find(std::string_view name) const {
+    return const_cast<xml_attribute_map*>(this)->find(name);
+}
+
+std::u16string& xml_attribute_map::at(std::string_view name) {
+    const iterator it = find(name);
+    if (it == items_.end())
+        throw std::out_of_range("xml_attribute_map::at");
+    return it->second;
+}
+
+const std::u16string& xml_attribute_map::at(std::string_view name) const {
+    return const_cast<xml_attribute_map*>(this)->at(name);
+}
+
+xml_attribute_map::size_type xml_attribute_map::erase(std::string_view name) {
+    const iterator it = find(name);
+    if (it == items_.end())
+        return 0;
+    items_.erase(it);
+    return 1;
+}
+
 // ---- xml_node ---------------------------------------------------------------
 
 xml_node::xml_node(std::string name) : name_(std::move(name)), runs_(1), parent_(nullptr) {}
+
+xml_node::xml_node(std::string_view name, xml_node* parent, built_tag) : name_(name), parent_(parent) {}
 
 xml_node::xml_node(const xml_node& other)
     : name_(other.name_), attributes_(other.attributes_), runs_(other.runs_), parent_(nullptr) {
@@ -35,18 +84,36 @@ xml_node::xml_node(const xml_node& other)
     }
 }
 
+void xml_node::release_owned(std::vector<xml_node*>& pending) {
+    auto take = [&pending](child_list& list) {
+        for (xml_node* child : list)
+            if (!child->arena_ || child->owns_arena_)
+                pending.push_back(child);
+        list.clear();
+    };
+    take(children_);
+    if (owns_arena_ && !arena_->walked_) {
+        arena_->walked_ = true;
+        arena_->for_each([&take](xml_node* n) {
+            take(n->children_);
+            n->~xml_node();
+        });
+    }
+}
+
 xml_node::~xml_node() {
-    // Depth first, without recursion: a node's children are taken over by
-    // the list before the node goes.
-    child_list pending;
-    pending.swap(children_);
+    // Depth first, without recursion: the nodes owned one by one are taken
+    // over by the list before their owner goes.
+    std::vector<xml_node*> pending;
+    release_owned(pending);
     while (!pending.empty()) {
         xml_node* n = pending.back();
         pending.pop_back();
-        pending.insert(pending.end(), n->children_.begin(), n->children_.end());
-        n->children_.clear();
+        n->release_owned(pending);
         delete n;
     }
+    if (owns_arena_)
+        delete arena_;
 }
 
 xml_node* xml_node::insert_child(std::size_t position, std::unique_ptr<xml_node> child) {

@@ -7,13 +7,81 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/fxwstring.h"
 
-// Attributes of an element, ordered by name byte-wise (not in document order).
-using xml_attribute_map = std::map<std::string, std::u16string>;
+// Attributes of an element, ordered by name byte-wise (not in document
+// order): a flat vector of name and value pairs with the calls of a map.
+class xml_attribute_map {
+public:
+    using key_type = std::string;
+    using mapped_type = std::u16string;
+    using value_type = std::pair<std::string, std::u16string>;
+    using container = std::vector<value_type>;
+    using iterator = container::iterator;
+    using const_iterator = container::const_iterator;
+    using size_type = std::size_t;
 
+    iterator begin() { return items_.begin(); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    const_iterator cbegin() const { return items_.begin(); }
+    const_iterator cend() const { return items_.end(); }
+    size_type size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    void clear() { items_.clear(); }
+    void reserve(size_type n) { items_.reserve(n); }
+
+    iterator find(std::string_view name);
+    const_iterator find(std::string_view name) const;
+    size_type count(std::string_view name) const { return find(name) != end() ? 1 : 0; }
+    std::u16string& at(std::string_view name);
+    const std::u16string& at(std::string_view name) const;
+    std::u16string& operator[](std::string_view name) { return try_emplace(name).first->second; }
+
+    // Adds the attribute unless one of that name is there already; answers
+    // its position and whether it was added.
+    template <class... Args>
+    std::pair<iterator, bool> try_emplace(std::string_view name, Args&&... value) {
+        const iterator at = lower_bound(name);
+        if (at != items_.end() && at->first == name)
+            return {at, false};
+        return {items_.emplace(at, std::piecewise_construct, std::forward_as_tuple(name),
+                               std::forward_as_tuple(std::forward<Args>(value)...)),
+                true};
+    }
+    template <class V>
+    std::pair<iterator, bool> emplace(std::string_view name, V&& value) {
+        return try_emplace(name, std::forward<V>(value));
+    }
+    std::pair<iterator, bool> insert(const value_type& item) { return try_emplace(item.first, item.second); }
+    std::pair<iterator, bool> insert(value_type&& item) {
+        return try_emplace(item.first, std::move(item.second));
+    }
+    iterator erase(const_iterator pos) { return items_.erase(pos); }
+    size_type erase(std::string_view name);
+
+    bool operator==(const xml_attribute_map& o) const { return items_ == o.items_; }
+    bool operator!=(const xml_attribute_map& o) const { return items_ != o.items_; }
+
+private:
+    friend class xml_tree_builder;
+
+    iterator lower_bound(std::string_view name);
+
+    container items_;
+};
+
+class xml_arena;
+
+// An element. The readers place a document's elements in one arena, owned
+// by its root: the root goes with all of them at once. Nodes made with new
+// (or anywhere else) own the children given to them, whatever their kind.
 class xml_node {
 public:
     using child_list = std::vector<xml_node*>;
@@ -58,11 +126,26 @@ public:
     xml_node* parent() const { return parent_; }
 
 private:
+    friend class xml_arena;
+    friend class xml_tree_builder;
+
+    // Moves the children this node owns one by one to pending (an arena's
+    // nodes are not among them: their arena destroys them), and, for the
+    // root of an arena, those of every node in the arena, which are then
+    // destroyed.
+    void release_owned(std::vector<xml_node*>& pending);
+
+    // Without runs: the builder stores them.
+    struct built_tag {};
+    xml_node(std::string_view name, xml_node* parent, built_tag);
+
     std::string name_;
     xml_attribute_map attributes_;
     child_list children_;
     std::vector<std::u16string> runs_;
     xml_node* parent_;
+    xml_arena* arena_ = nullptr; // the arena this node is in, or the one it owns
+    bool owns_arena_ = false;
 };
 
 class xml_document {

@@ -3,20 +3,22 @@
 #include <memory>
 #include <new>
 
+#include "runtime/markup/xml_builder.h"
+
 namespace {
 
 // Reads an element whose start-tag name has just been taken: attributes,
 // then content up to the matching end tag. depth is the element's level.
-bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth) {
+bool parse_element(xml_lexer& lx, xml_tree_builder& tree, const xml_node* node, unsigned depth) {
     while (lx.kind() == xml_lexer::tk_attribute) {
-        const auto added = node->attributes().try_emplace(lx.text());
-        if (!added.second)
+        std::u16string* added = tree.attribute(lx.text());
+        if (!added)
             return false; // the attribute is there already
         lx.next_token();
         if (lx.kind() != xml_lexer::tk_equals)
             return false;
         lx.next_token();
-        std::u16string& value = added.first->second;
+        std::u16string& value = *added;
         while (lx.kind() == xml_lexer::tk_text) {
             value += lx.wide_text();
             lx.next_token();
@@ -32,16 +34,17 @@ bool parse_element(xml_lexer& lx, xml_node* node, unsigned depth) {
     for (;;) {
         switch (lx.kind()) {
         case xml_lexer::tk_text:
-            node->last_run() += lx.wide_text();
+            tree.text() += lx.wide_text();
             lx.next_token();
             break;
         case xml_lexer::tk_start_tag: {
             if (depth >= kXmlMaxDepth)
                 return false;
-            xml_node* child = node->append_child(std::make_unique<xml_node>(lx.text()));
+            const xml_node* child = tree.start(lx.text());
             lx.next_token();
-            if (!parse_element(lx, child, depth + 1))
+            if (!parse_element(lx, tree, child, depth + 1))
                 return false;
+            tree.end();
             break;
         }
         case xml_lexer::tk_end_tag:
@@ -70,9 +73,10 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
         lexer = std::make_unique<xml_lexer>(input);
         xml_lexer& lx = *lexer;
         if (lx.kind() == xml_lexer::tk_start_tag) {
-            xml_node* root = doc.reset(std::make_unique<xml_node>(lx.text()));
+            xml_tree_builder tree(doc);
+            const xml_node* root = tree.start(lx.text());
             lx.next_token();
-            ok = parse_element(lx, root, 1) && lx.kind() == xml_lexer::tk_end && input.good();
+            ok = parse_element(lx, tree, root, 1) && lx.kind() == xml_lexer::tk_end && input.good();
         } else if (lx.kind() == xml_lexer::tk_binary) {
             binary_reader reader(doc);
             ok = reader.read(input);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/markup/file.h"
+#include "runtime/markup/xml_builder.h"
 #include "runtime/markup/xml_node.h"
 
 // Elements nest at most this deep; deeper input fails the read.
@@ -191,7 +192,7 @@ bool read_binary_xml(xml_reader_interface& handler, i_file& input);
 // Builds an element tree from the events of a binary reader.
 class binary_reader : public xml_reader_interface {
 public:
-    explicit binary_reader(xml_document& doc) : doc_(doc) {}
+    explicit binary_reader(xml_document& doc) : tree_(doc) {}
     bool read(i_file& input) { return read_binary_xml(*this, input); }
 
     void startDocument() override;
@@ -201,6 +202,5 @@ public:
     void text(const std::u16string& value) override;
 
 private:
-    xml_document& doc_;
-    std::vector<xml_node*> stack_;
+    xml_tree_builder tree_;
 };

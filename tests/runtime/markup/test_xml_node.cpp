@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <stdexcept>
+
 #include "markup_test_util.h"
 
 using markup_test::dump;
@@ -139,6 +142,43 @@ TEST(XmlNode, AttributesIterateByName) {
     EXPECT_EQ(&fx, &found->to_fxstring()); // made once, then kept
     EXPECT_EQ(fx, FX::FXWString(u"n"));
     EXPECT_TRUE(xml_find_attribute(map, "Name") == map.end());
+}
+
+// A read tree lives in one arena owned by its root; made nodes added to it,
+// and read trees added to made ones, are owned as before (ASan finds what
+// is freed twice or never).
+TEST(XmlNode, ReadTreesAndMadeNodesOwnEachOther) {
+    xml_document doc = parsed("<a x='1'><b><c y='2'/></b>t</a>");
+    xml_node* b = doc.root()->children()[0];
+    b->children()[0]->append_child(std::make_unique<xml_node>("made"))->attributes()["z"] =
+        u"long value, on the heap";
+    xml_document other = parsed("<d><e/></d>");
+    xml_node* made = b->append_child(std::make_unique<xml_node>("holder"));
+    made->append_child(other.release_root());
+    EXPECT_EQ(dump(doc.root()),
+              "a{x=\"1\" }[\"\"b{}[\"\"c{y=\"2\" }[\"\"made{z=\"long value, on the heap\" }[\"\"]\"\"]\"\""
+              "holder{}[\"\"d{}[\"\"e{}[\"\"]\"\"]\"\"]\"\"]\"t\"]");
+
+    // The root leaves its document and takes its arena along.
+    std::unique_ptr<xml_node> root = doc.release_root();
+    xml_node outer("outer");
+    outer.append_child(std::move(root));
+    EXPECT_EQ(outer.children()[0]->children()[0]->children()[1]->children()[0]->name(), "d");
+}
+
+TEST(XmlNode, AttributeMapKeepsNameOrderAndFirstValue) {
+    xml_attribute_map map;
+    map["b"] = u"1";
+    EXPECT_TRUE(map.try_emplace("a", u"2").second);
+    EXPECT_FALSE(map.emplace("b", u"3").second); // there already: the first value stays
+    map["c"];
+    EXPECT_EQ(map.count("a"), 1u);
+    EXPECT_EQ(map.count("d"), 0u);
+    EXPECT_EQ(map.erase("c"), 1u);
+    using plain_map = std::map<std::string, std::u16string>;
+    EXPECT_EQ(plain_map(map.begin(), map.end()), (plain_map{{"a", u"2"}, {"b", u"1"}}));
+    EXPECT_EQ(map.begin()->first, "a");
+    EXPECT_THROW(map.at("c"), std::out_of_range);
 }
 
 // A deep tree goes without recursion in its destructor.
