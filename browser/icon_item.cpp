@@ -340,8 +340,8 @@ FXKRect FXKIconItem::getEditRect(FXint column) {
     switch (list->getViewStyle()) {
     case FXKIconList::STYLE_LIST:
     case FXKIconList::STYLE_DETAILS: {
-        FXint x = getX() + ir.x + ir.w + 2;
-        return FXKRect(x, lh ? (getHeight() - lh) / 2 : 0, getX() + getWidth() - x - 2, lh);
+        FXint x = ir.x + ir.w + 2;
+        return FXKRect(x, lh ? (getHeight() - lh) / 2 : 0, getWidth() - x - 2, lh);
     }
     case FXKIconList::STYLE_ICONS:
         return FXKRect(2, ir.y + ir.h + 2, getWidth() - 4,

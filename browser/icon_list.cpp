@@ -5,6 +5,7 @@
 
 #include "browser/icon_group.h"
 #include "browser/icon_item.h"
+#include "browser/icon_list_edit.h"
 #include "runtime/common/message_table.h"
 
 namespace FX {
@@ -63,6 +64,19 @@ FXKIconListMap[] = {
                FXKIconList::onCmdGroupEntry),
     FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_SORT_POPUP, FXKIconList::onCmdSortPopup),
     FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_REFRESH, FXKIconList::onCmdRefresh),
+    // icon_list_edit.cpp
+    FXMAPFUNC(SEL_CHANGED, FXKIconList::ID_EDITOR, FXKIconList::onEditorChanged),
+    FXMAPFUNC(TK_SEL_CONFIGURE, FXKIconList::ID_EDITOR, FXKIconList::onEditorConfigure),
+    FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_COMMIT_EDIT, FXKIconList::onCmdCommitEdit),
+    FXMAPFUNC(SEL_DELETED, FXKDocument::ID_NOTIFY, FXKIconList::onNotifyDeleted),
+    FXMAPFUNC(TK_SEL_FOCUS_SELF, 0, FXKIconList::onFocusSelf),
+    FXMAPFUNC(SEL_COMMAND, FXKBrowserView::ID_TOGGLE_GROUP_CHECK, FXKIconList::onCmdToggleGroupCheck),
+    FXMAPFUNCS(SEL_COMMAND, FXKBrowserView::ID_ITEM_CHECKED, FXKBrowserView::ID_ITEM_UNCHECKED,
+               FXKIconList::onCmdItemCheckChanged),
+    FXMAPFUNCS(SEL_COMMAND, FXKBrowserView::ID_GROUP_CHECKED, FXKBrowserView::ID_GROUP_UNCHECKED,
+               FXKIconList::onCmdGroupCheckSet),
+    FXMAPFUNCS(SEL_COMMAND, FXKIconList::ID_MARK_ALL, FXKIconList::ID_UNMARK_ALL, FXKIconList::onCmdMarkAll),
+    FXMAPFUNCS(SEL_UPDATE, FXKIconList::ID_MARK_ALL, FXKIconList::ID_UNMARK_ALL, FXKIconList::onUpdMarkAll),
 };
 
 FXIMPLEMENT(FXKIconList, FXKBrowserView, FXKIconListMap, ARRAYNUMBER(FXKIconListMap))
@@ -82,6 +96,8 @@ FXKIconList::FXKIconList(FXComposite* parent, const Processor::Ref<FXKBrowser>& 
         headerOptions |= HEADER_BUTTON;
     header_ = new FXKHeader(this, this, ID_HEADER, headerOptions, 0, 0, 0, 0, 2, 2, 2, 2);
     header_->hide();
+    editor_ = new FXKIconListEditFiled(this, this, ID_EDITOR);
+    editor_->hide();
     IconListStyleMetrics& d = defaultMetrics_;
     d.colors[0] = FXColorHandle::stock(6);
     d.colors[1] = FXColorHandle::stock(7);
@@ -129,6 +145,8 @@ FXKIconList::~FXKIconList() {
     checkImage_ = expanderImage_ = nullptr;
     dropContextPanes();
     delete sortPopup_;
+    delete editedItem_;
+    editedItem_ = nullptr;
     for (FXIcon*& icon : menuIcons_) {
         delete icon;
         icon = nullptr;
@@ -548,6 +566,7 @@ void FXKIconList::layout() {
             makeVisible(getCursorElement());
         clearViewState(VIEW_MAKE_VISIBLE_PENDING);
     }
+    placeEditor();
     flags &= ~FLAG_DIRTY;
 }
 
@@ -596,6 +615,8 @@ void FXKIconList::moveContents(FXint x, FXint y) {
     if (!hasBackground() && id())
         scroll(0, top, getViewportWidth(), getViewportHeight() - top, dx, dy);
     update();
+    if (editor_)
+        editor_->move(editor_->getX() + dx, editor_->getY() + dy);
 }
 
 void FXKIconList::makeVisible(FXKTerminal* element) {
@@ -659,6 +680,11 @@ void FXKIconList::paint(FXKDC& dc, const FXKRect& dirty) {
         FXWordLayout layout(defaultMetrics_.font, fixedMeasure_);
         layout.setText(emptyText_);
         drawLabel(dc, layout, FXKRect(EMPTY_INSET, EMPTY_INSET + top, width - EMPTY_INSET, height));
+    }
+    if (isEditing() && editor_) {
+        dc.setForeground(0xFF000000);
+        dc.drawRectangle(FXKRect(editor_->getX() - 1, editor_->getY() - 1, editor_->getWidth() + 2,
+                                 editor_->getHeight() + 2));
     }
 }
 
@@ -859,10 +885,22 @@ long FXKIconList::onKeyPress(FXObject* sender, FXSelector sel, void* ptr) {
     flags &= ~FLAG_TIP;
     if (!isEnabled() || !event)
         return 0;
+    if (isEditing()) {
+        // The editor takes the keys; Return and Tab commit, Escape cancels.
+        if (isKey(event->code, TK_KEY_Return, TK_KEY_KP_Enter)) {
+            endEdit(true);
+            return 1;
+        }
+        if (event->code == TK_KEY_Escape) {
+            endEdit(false);
+            return 1;
+        }
+        if (event->code != TK_KEY_Tab)
+            return editor_ ? editor_->handle(sender, sel, ptr) : 0;
+        endEdit(true);
+    }
     if (target && target->tryHandle(this, FXSEL(SEL_KEYPRESS, message), ptr))
         return 1;
-    (void)sender;
-    (void)sel;
     return moveByKey(event->code, event->state);
 }
 
@@ -1025,10 +1063,12 @@ long FXKIconList::moveByKey(FXuint code, FXuint state) {
     return 0;
 }
 
-long FXKIconList::onKeyRelease(FXObject*, FXSelector, void* ptr) {
+long FXKIconList::onKeyRelease(FXObject* sender, FXSelector sel, void* ptr) {
     FXEvent* event = static_cast<FXEvent*>(ptr);
     if (!isEnabled() || !event)
         return 0;
+    if (isEditing() && editor_)
+        return editor_->handle(sender, sel, ptr);
     FXuint c = event->code;
     if (c == ' ')
         return 1;
@@ -1043,8 +1083,10 @@ long FXKIconList::onKeyRelease(FXObject*, FXSelector, void* ptr) {
 // ---- mouse ------------------------------------------------------------------------------------------------
 
 long FXKIconList::onLeftBtnPress(FXObject* sender, FXSelector sel, void* ptr) {
-    if (isEditing())
+    if (isEditing()) {
+        endEdit(true);
         return 1;
+    }
     return FXKBrowserView::onLeftBtnPress(sender, sel, ptr);
 }
 

@@ -27,6 +27,7 @@ namespace FX {
 
 class FXKIconGroup;
 class FXKIconItem;
+class FXKIconListEditFiled;
 
 struct IconListStyleMetrics {
     FXFont* font = nullptr;
@@ -200,6 +201,25 @@ public:
     void fitColumns(FXint width);
     FXMenuPane* getSortPopup() const { return sortPopup_; }
 
+    // ---- in-place editing, group check boxes, bulk commands (icon_list_edit.cpp)
+    // Starts an edit of the item's text in the column (nothing while one runs).
+    void editItem(const FXKBrowserItem* item, FXint column);
+    void beginEdit(FXKIconItem* element, FXint column);
+    // Ends a running edit; with commit the new text goes to the target.
+    void endEdit(bool commit);
+    // Places and shows the editor while an edit runs, hides it otherwise.
+    virtual void placeEditor();
+    // 0 unchecked, 1 checked, 2 partly checked, from the group's items.
+    virtual FXint getGroupCheckState(FXKIconGroup* group);
+    virtual void updateGroupCheck(FXKIconGroup* group);
+    void setGroupCheck(FXKIconGroup* group, FXint state);
+    FXKIconListEditFiled* getEditor() const { return editor_; }
+    // The copy of the item being edited (owned), null when no edit runs.
+    FXKBrowserItem* getEditedItem() const { return editedItem_; }
+    // The editor's size without text and its height for a width.
+    FXint getEditorDefaultWidth();
+    FXint getEditorHeightForWidth(FXint width);
+
     // ---- settings (icon_list_settings.cpp): 1 when the window's settings
     // section is valid, else 0 and nothing read or written.
     FXint readSettings() override;
@@ -314,6 +334,16 @@ public:
     long onCmdSortPopup(FXObject*, FXSelector, void*);
     long onCmdChooseColumns(FXObject*, FXSelector, void*);
     long onCmdRefresh(FXObject*, FXSelector, void*);
+    long onEditorChanged(FXObject*, FXSelector, void*);
+    long onEditorConfigure(FXObject*, FXSelector, void*);
+    long onCmdCommitEdit(FXObject*, FXSelector, void*);
+    long onNotifyDeleted(FXObject*, FXSelector, void*);
+    long onFocusSelf(FXObject*, FXSelector, void*);
+    long onCmdToggleGroupCheck(FXObject*, FXSelector, void*);
+    long onCmdItemCheckChanged(FXObject*, FXSelector, void*);
+    long onCmdGroupCheckSet(FXObject*, FXSelector, void*);
+    long onCmdMarkAll(FXObject*, FXSelector, void*);
+    long onUpdMarkAll(FXObject*, FXSelector, void*);
 
 protected:
     FXKIconList();
@@ -355,6 +385,8 @@ private:
 
     FXKHeader* header_ = nullptr;
     FXMenuPane* sortPopup_ = nullptr;
+    FXKIconListEditFiled* editor_ = nullptr;
+    FXKBrowserItem* editedItem_ = nullptr;
     std::vector<FXMenuPane*> contextPanes_;
     FXIcon* menuIcons_[3] = {nullptr, nullptr, nullptr};
     FXint cellWidth_ = 0, cellHeight_ = 0;

@@ -310,6 +310,14 @@ void FXKIconList::refresh(FXuint bits) {
         header_->showItem(header_->findItemById(Column::ID_CHECK), true);
     }
     FXKBrowserView::refresh(bits);
+    if (full) {
+        // An edit whose item went ends without commit.
+        if (isEditing() && editedItem_ && !findElement(editedItem_))
+            endEdit(false);
+        if (options & ICONLIST_GROUP_CHECKBOXES)
+            for (FXKIconGroup* g : topGroups())
+                updateGroupCheck(g);
+    }
 }
 
 // ---- menus ---------------------------------------------------------------------------------------------------
