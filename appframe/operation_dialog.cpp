@@ -30,6 +30,41 @@ FXKelvaneApp* kelvaneApp(FXApp* app) { return dynamic_cast<FXKelvaneApp*>(app); 
 
 bool applicationHasHelp(FXApp*) { return false; }
 
+void wrapDialogTitle(FXKOperationDialog* dialog) {
+    FXLabel* label = dialog ? dialog->getTitleLabel() : nullptr;
+    if (!label || !label->getFont() || !label->id())
+        return;
+    // Laid out at its own width, the label gets the room there is.
+    dialog->resize(dialog->getDefaultWidth(), dialog->getDefaultHeight());
+    const FXint room = label->getWidth() - label->getPadLeft() - label->getPadRight();
+    FXFont* font = label->getFont();
+    const FXString text = label->getText();
+    if (room <= 0 || font->getTextWidth(text) <= room)
+        return;
+    FXString wrapped, line;
+    for (FXint at = 0; at <= text.length();) {
+        FXint end = at;
+        while (end < text.length() && text[end] != ' ' && text[end] != '\n')
+            ++end;
+        const FXString word = text.mid(at, end - at);
+        if (!line.empty() && font->getTextWidth(line + " " + word) > room) {
+            wrapped += line + "\n";
+            line = word;
+        } else {
+            line = line.empty() ? word : line + " " + word;
+        }
+        if (end < text.length() && text[end] == '\n') {
+            wrapped += line + "\n";
+            line = FXString::null;
+        }
+        at = end + 1;
+    }
+    wrapped += line;
+    // The label's text holds no hot-key mark: its "&" are letters.
+    label->setText(wrapped.substitute("&", "&&"));
+    dialog->resize(dialog->getDefaultWidth(), dialog->getDefaultHeight());
+}
+
 FXint FXKOperationDialog::chooseStyle(FXWindow* owner) {
     FXApp* app = owner ? owner->getApp() : FXApp::instance();
     if (FXTheme::of(app).getKind() == TK_THEME_WHITE)
@@ -193,12 +228,21 @@ void FXKOperationDialog::buildPage(FXuint buttons, FXuint defaults) {
     bool help = (buttons & BUTTON_HELP) && applicationHasHelp(app);
     FXIcon* helpPicture = help ? builtinIcon(app, "fox_help_ico_res") : nullptr;
     if (style_ <= 2) {
-        if (auto* parent = dynamic_cast<FXPacker*>(contentFrame_->getParent()))
+        FXWindow* page = contentFrame_->getParent();
+        if (auto* parent = dynamic_cast<FXPacker*>(page))
             parent->setPadBottom(0);
-        if (buttons & BUTTON_SEPARATOR)
-            new FXFrame(this, LAYOUT_FILL_X | FRAME_RAISED | LAYOUT_FIX_HEIGHT, 0, 0, 0, 1);
-        auto* row = new FXHorizontalFrame(this, LAYOUT_FILL_X | LAYOUT_BOTTOM | LAYOUT_RIGHT, 0, 0, 0, 0, 0,
-                                          0, 0, 0, 4, 4);
+        // The page fills the dialog, and a packer gives a filling child all
+        // the room that is left: the button row and its separator are laid
+        // out first, from the bottom, so that the page never takes theirs.
+        auto* row =
+            new FXHorizontalFrame(this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | LAYOUT_BOTTOM | LAYOUT_RIGHT, 0,
+                                  0, 0, 0, 0, 0, 0, 0, 4, 4);
+        row->reparent(this, page);
+        if (buttons & BUTTON_SEPARATOR) {
+            auto* separator = new FXFrame(
+                this, LAYOUT_SIDE_BOTTOM | LAYOUT_FILL_X | FRAME_RAISED | LAYOUT_FIX_HEIGHT, 0, 0, 0, 1);
+            separator->reparent(this, page);
+        }
         bool corner = (getDecorations() & DECOR_SHRINKABLE) != 0;
         if (corner)
             new FXDragCorner(row);

@@ -139,6 +139,12 @@ private:
     FXLabel* titleLabel_ = nullptr;
 };
 
+// Breaks the header title into lines, at spaces, that fit the width the
+// dialog takes (getDefaultWidth), for dialogs whose width the title does not
+// set. Call once the dialog is created (its fonts measure then), before it
+// is shown.
+void wrapDialogTitle(FXKOperationDialog* dialog);
+
 // Whether the application has help to show (a help file and a handler);
 // this system sets neither, so Help buttons are not made.
 bool applicationHasHelp(FXApp* app);

@@ -91,6 +91,7 @@ BootmenuPasswordDialog::~BootmenuPasswordDialog() { takeFieldText(passwordField_
 
 void BootmenuPasswordDialog::create() {
     FXKOperationDialog::create();
+    wrapDialogTitle(this);
     passwordField_->setFocus();
 }
 
@@ -138,6 +139,7 @@ BootmenuSecretQuestionDialog::~BootmenuSecretQuestionDialog() { takeFieldText(an
 
 void BootmenuSecretQuestionDialog::create() {
     FXKOperationDialog::create();
+    wrapDialogTitle(this);
     answerField_->setFocus();
 }
 
@@ -169,6 +171,8 @@ bool BootmenuStartupPrompt::askPassword(String& typed) {
     dialog_.reset();
     dialog_.reset(new FXKPasswordDialog(shell_, dialogText(kTextStartupPasswordTitle),
                                         dialogText(kTextStartupPasswordNotice), kDecorations, 1, 0));
+    dialog_->create();
+    wrapDialogTitle(dialog_.get());
     if (!dialog_->execute(TK_PLACEMENT_SCREEN))
         return false;
     FXWString text = dialog_->getPassword();

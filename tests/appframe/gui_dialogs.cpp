@@ -171,6 +171,13 @@ TEST(PasswordDialog, ModesMismatchAndTheTypedPassword) {
         EXPECT_TRUE(plain.getPasswordField()->getTextStyle() & TEXTFIELD_PASSWD);
         EXPECT_FALSE(plain.getPasswordField()->getTextStyle() & TEXTFIELD_ENTER_ONLY);
         plain.create();
+        // The banner look's button row lies inside the dialog, under the page.
+        plain.resize(plain.getDefaultWidth(), plain.getDefaultHeight());
+        FXint x = 0, y = 0;
+        FXButton* ok = plain.getAcceptButton();
+        ok->translateCoordinatesTo(x, y, &plain, 0, 0);
+        EXPECT_LE(y + ok->getHeight(), plain.getHeight());
+        EXPECT_GE(y, plain.getPasswordField()->getY());
         std::thread keys = typeInto("Password", "type s3cr3t!; key Return");
         app.guard();
         EXPECT_EQ(plain.execute(TK_PLACEMENT_SCREEN), 1u);

@@ -66,7 +66,8 @@ std::u16string encodedUnits(const char16_t* text) {
 
 // What the modal dialog shows, read on the GUI thread.
 struct Shown {
-    std::string windowTitle, header;
+    std::string windowTitle, header; // the header's lines joined by spaces
+    bool headerFits = false;         // each line within the label's width
     bool secretButton = false;
     std::string secretClick; // the click on the "Secret Question" button
 };
@@ -105,7 +106,19 @@ protected:
             if (!dialog)
                 return;
             shown.windowTitle = dialog->getTitle().text();
-            shown.header = dialog->getTitleLabel() ? dialog->getTitleLabel()->getText().text() : "";
+            if (FXLabel* label = dialog->getTitleLabel()) {
+                FXString text = label->getText();
+                const FXint room = label->getWidth() - label->getPadLeft() - label->getPadRight();
+                shown.headerFits = true;
+                for (FXint i = 0; i < text.contains('\n') + 1; ++i)
+                    shown.headerFits &= label->getFont()->getTextWidth(text.section('\n', i)) <= room;
+                shown.header = text.substitute('\n', ' ').text();
+                // Nothing under the header was pushed out of the dialog.
+                FXWindow* last = dialog->getContentFrame();
+                FXint x = 0, y = 0;
+                last->translateCoordinatesTo(x, y, dialog, 0, last->getHeight());
+                shown.headerFits &= y <= dialog->getHeight() && last->getHeight() >= last->getDefaultHeight();
+            }
             if (auto* entry = dynamic_cast<BootmenuPasswordDialog*>(dialog)) {
                 shown.secretButton = entry->getSecretQuestionButton() != nullptr;
                 if (shown.secretButton)
@@ -133,9 +146,9 @@ TEST_F(PasswordDialogs, StartupPromptAsksAgainPowersOffOnCancelAndLetsTheRightOn
     const std::string again =
         "search --sync --onlyvisible --name '^Password Required$' windowfocus --sync %1";
     // Wrong, then typed and cancelled with Escape, then right.
-    std::thread typist = typeInto("Password Required", "type wrong; key Return; sleep 0.5; " + again +
-                                                           " type typed; key Escape; sleep 0.5; " + again +
-                                                           " type 'open sesame'; key Return");
+    std::thread typist = typeInto("Password Required", "type wrong", "startup_password_prompt.png",
+                                  "key Return; sleep 0.5; " + again + " type typed; key Escape; sleep 0.5; " +
+                                      again + " type 'open sesame'; key Return");
     Shown shown;
     readShown(shown);
     safety.arm(app, 30000);
@@ -146,6 +159,7 @@ TEST_F(PasswordDialogs, StartupPromptAsksAgainPowersOffOnCancelAndLetsTheRightOn
     EXPECT_TRUE(shell_->fromPrompt);
     EXPECT_EQ(shown.windowTitle, "Password Required");
     EXPECT_EQ(shown.header, dialogLabel(227).text());
+    EXPECT_TRUE(shown.headerFits);
 }
 
 TEST_F(PasswordDialogs, EntryPromptRightWrongCancelledAndTheFactoryNotice) {
@@ -185,6 +199,7 @@ TEST_F(PasswordDialogs, EntryPromptRightWrongCancelledAndTheFactoryNotice) {
         EXPECT_EQ(boxSeen.load(), c.denied != 0);
         EXPECT_EQ(shown.windowTitle, "Password");
         EXPECT_EQ(shown.header, dialogLabel(c.marker ? 226 : 223).text());
+        EXPECT_TRUE(shown.headerFits);
         EXPECT_TRUE(shown.secretButton);
     }
 }
@@ -221,6 +236,7 @@ TEST_F(PasswordDialogs, SecretQuestionRightAnswerLetsInAWrongOneKeepsTheDialogOp
         EXPECT_EQ(question.windowTitle, "");
         // The question is plain text: its "&" stays a letter.
         EXPECT_EQ(question.header, "Pet & name?");
+        EXPECT_TRUE(question.headerFits);
         EXPECT_EQ(boxSeen.load(), !right);
         EXPECT_EQ(prompt.denied, 0);
     }

@@ -33,23 +33,37 @@ long ModalSafety::onTimeout(FX::FXObject*, FX::FXSelector, void*) {
     return 1;
 }
 
+namespace {
+
+// One xdotool line per command of `commands` (separated by ";").
+void writeCommands(FILE* f, const std::string& commands) {
+    for (size_t at = 0; at < commands.size();) {
+        size_t next = commands.find(';', at);
+        if (next == std::string::npos)
+            next = commands.size();
+        std::string command = commands.substr(at, next - at);
+        if (command.find_first_not_of(' ') != std::string::npos)
+            fprintf(f, "xdotool %s\n", command.c_str());
+        at = next + 1;
+    }
+}
+
+} // namespace
+
 std::thread typeInto(const std::string& title, const std::string& keys, const char* screenshot,
                      const std::string& after) {
     static std::atomic<int> counter{0};
     std::string script = "typist-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".sh";
     FILE* f = fopen(script.c_str(), "w");
-    std::string first = keys.substr(0, keys.find(';'));
+    size_t split = keys.find(';');
     fprintf(f, "xdotool search --sync --onlyvisible --name '^%s$' windowfocus --sync %%1 %s || exit 1\n",
-            title.c_str(), first.c_str());
-    for (size_t at = keys.find(';'); at != std::string::npos;) {
-        size_t next = keys.find(';', at + 1);
-        fprintf(f, "xdotool %s\n",
-                keys.substr(at + 1, next == std::string::npos ? next : next - at - 1).c_str());
-        at = next;
+            title.c_str(), keys.substr(0, split).c_str());
+    if (split != std::string::npos)
+        writeCommands(f, keys.substr(split + 1));
+    if (screenshot) {
+        fprintf(f, "sleep 0.3\nimport -window \"$(xdotool getwindowfocus)\" '%s'\n", screenshot);
+        writeCommands(f, after);
     }
-    if (screenshot)
-        fprintf(f, "sleep 0.3\nimport -window \"$(xdotool getwindowfocus)\" '%s'\nxdotool %s\n", screenshot,
-                after.c_str());
     fclose(f);
     std::string command = "timeout 15 sh " + script + " >/dev/null 2>&1; rm -f " + script;
     return std::thread([command] { (void)system(command.c_str()); });

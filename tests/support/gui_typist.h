@@ -13,7 +13,8 @@ namespace kvtest {
 // Waits for a shown window whose title is `title`, gives it the focus and
 // runs `keys` (xdotool commands; ";" starts a command of its own after
 // "type"). With `screenshot`, a picture of the focused window is then kept
-// under that name (the build tree) and `after` is run.
+// under that name (the build tree) and `after` is run (commands separated by
+// ";" as well).
 std::thread typeInto(const std::string& title, const std::string& keys, const char* screenshot = nullptr,
                      const std::string& after = "");
 
