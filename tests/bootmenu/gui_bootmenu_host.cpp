@@ -5,20 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "tests/bootmenu/host_session.h"
 
 namespace {
 
 using kvtest::HostSession;
-
-// A boot disk with a menu definition "bootmenu.xml" (text markup).
-struct BootDisk {
-    std::string dir = kvtest::makeTempDir("bootmenu-disk");
-    ~BootDisk() { kvtest::removeTree(dir); }
-    void put(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
-};
 
 TEST(BootmenuHost, RestartAcceleratorRestartsOrTheMenuGoesOn) {
     struct Case {
@@ -43,7 +34,7 @@ TEST(BootmenuHost, RestartAcceleratorRestartsOrTheMenuGoesOn) {
 }
 
 TEST(BootmenuHost, DefinitionThatDoesNotParseLeavesTheMenuEmpty) {
-    BootDisk disk;
+    kvtest::BootDisk disk;
     disk.put("bootmenu.xml", "<resource>\n  <group name='g'></resource>");
     HostSession host({}, disk.dir);
     const std::string w = host.window();

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,9 +34,10 @@ inline std::string capture(const std::string& command) {
 
 class HostSession {
 public:
-    // Starts the host on the boot-menu module with `options`; the boot disk
-    // is `disk` (a fresh empty directory when not given).
-    explicit HostSession(std::vector<std::string> options, std::string disk = std::string())
+    // Starts the host on the boot-menu module (or `module`) with `options`;
+    // the boot disk is `disk` (a fresh empty directory when not given).
+    explicit HostSession(std::vector<std::string> options, std::string disk = std::string(),
+                         const std::string& module = KV_BOOTMENU_MODULE)
         : dir_(makeTempDir("bootmenu-host")) {
         if (disk.empty()) {
             disk = dir_ + "/disk";
@@ -43,7 +45,7 @@ public:
         }
         std::vector<std::string> args{KV_BOOTMENU_HOST, "--disk", disk};
         args.insert(args.end(), options.begin(), options.end());
-        args.push_back(KV_BOOTMENU_MODULE);
+        args.push_back(module);
         pid_ = fork();
         if (pid_ == 0) {
             const int out = open((dir_ + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -157,5 +159,23 @@ private:
     pid_t pid_ = -1;
     int status_ = -1;
 };
+
+// A boot disk of one test: a directory that goes with it.
+struct BootDisk {
+    std::string dir = makeTempDir("bootmenu-disk");
+    BootDisk() = default;
+    BootDisk(const BootDisk&) = delete;
+    ~BootDisk() { removeTree(dir); }
+    void put(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary) << bytes;
+    }
+};
+
+// The host's outcome for a selection.
+inline std::string selected(int index, const std::string& name, int flags = 0,
+                            const std::string& cmdline = std::string()) {
+    return "{\"result\":\"selected\",\"index\":" + std::to_string(index) + ",\"name\":\"" + name +
+           "\",\"flags\":" + std::to_string(flags) + ",\"cmdline\":\"" + cmdline + "\"}";
+}
 
 } // namespace kvtest
