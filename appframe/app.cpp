@@ -176,6 +176,9 @@ FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuin
     errorHook_ = &errorDialogHook;
     setResourceReader(&readArchiveResource);
     addWindowWatcher(&FXKelvaneApp::windowGone, this);
+    // The watchdog's timer runs only while the watchdog is armed.
+    progressReporter_ =
+        Processor::Ref<FXKelvaneAppProgress>(Processor::NewObject<FXKelvaneAppProgress>(this));
     for (const StockEntry& e : kStock) {
         if (e.name)
             registerSystemAtom(e.kind, e.number, e.name);
@@ -185,6 +188,7 @@ FXKelvaneApp::FXKelvaneApp(const FXWString& name, const FXWString& vendor, FXuin
 FXKelvaneApp::~FXKelvaneApp() {
     removeWindowWatcher(&FXKelvaneApp::windowGone, this);
     chores_.Close(); // releases callers that wait for the dropped records
+    takeDownProgress();
 
     // An application destroyed without destroy() leaves the list too.
     for (FXKelvaneApp** link = &listHead_; *link; link = &(*link)->nextApp_) {
@@ -222,6 +226,7 @@ void FXKelvaneApp::create() {
 
 void FXKelvaneApp::destroy() {
     popApplication();
+    deleteProgressWindow();
     FXApp::destroy();
     Processor::ResetFormatContext();
 }

@@ -29,18 +29,23 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+#include "appframe/app_progress.h"
 #include "appframe/chore_queue.h"
 #include "appframe/image_cache.h"
 #include "platform/threads.h"
 #include "platform/toolkit/toolkit.h"
 #include "richtext/gui_executor.h"
 #include "runtime/common/error.h"
+#include "runtime/common/timeout_monitor.h"
 #include "runtime/processor/ref_object.h"
 
 namespace FX {
 
 class FXKRegistry;
+class FXKProgressBase;
+class FXKProgressDialog;
 
 // A settings store over a registry that it owns.
 class FXKRegistryStore : public FXSettingsAdapter {
@@ -149,6 +154,38 @@ public:
     void setProgressDialogMode(bool on) { useProgressDialog_ = on; }
     // Whether the busy watchdog may act (and a splash window show): always.
     virtual bool isWatchdogEnabled() const { return true; }
+
+    // ---- progress window, modal runs, busy watchdog (app_progress.cpp)
+    // One progress window (a splash before run, a progress dialog once a
+    // loop ran) fed with records from any thread: the work runs on the GUI
+    // thread through callSync; unless the record has PROGRESS_NO_EVENTS,
+    // pending events run afterwards (off the GUI thread: the loop is woken).
+    virtual bool reportProgress(AppProgressRecord* record);
+    // The toolkit's modal run: the progress window is set aside (hidden,
+    // its level and flags kept) and the watchdog stopped while `window`
+    // runs, and both come back afterwards. The main window's run is the
+    // stock one alone. Reached through the application, not FXApp.
+    FXint runModalFor(FXWindow* window);
+    // A window that owns the progress window takes it along; the window's
+    // chores go; then the toolkit's destroyWindow.
+    void destroyWindow(FXWindow* window) override;
+    // New progress windows (owned by the caller): the splash over the
+    // resource "splash.png" (the progress dialog when it is missing), and
+    // the progress dialog; both titled with message 412, over getMainWindow(1).
+    virtual FXKProgressDialog* createSplash();
+    virtual FXKProgressDialog* createProgressDialog();
+    FXKProgressDialog* getProgressWindow() const { return progressWindow_; }
+    FXint getProgressLevel() const { return progressLevel_; }
+    FXuint getProgressFlags() const { return progressFlags_; }
+    // Further sinks that get every record (not owned).
+    void addProgressSink(FXKProgressBase* sink);
+    void removeProgressSink(FXKProgressBase* sink);
+    // The runtime's progress interface over reportProgress.
+    Processor::Progress* getProgressReporter() const { return progressReporter_.Get(); }
+    // How busy the application is: the watchdog acts only at 1 or more.
+    FXint getBusyCount() const { return busyCount_; }
+    void setBusyCount(FXint count) { busyCount_ = count; }
+    bool isWatchdogArmed();
 
     // ---- stock fonts and colours
     virtual bool getSystemDefaultColor(FXint number, FXColor& color);
@@ -276,6 +313,25 @@ protected:
     virtual bool getNextEvent(FXRawEvent& ev, bool blocking = true);
     virtual bool dispatchEvent(FXRawEvent& ev);
 
+    // ---- progress internals (GUI thread unless said otherwise)
+    void createProgressWindow();
+    // Adds `add` levels; the slot may hold a window to adopt (a window it
+    // replaces is deleted) and is empty afterwards. Answers the new level.
+    FXint raiseProgressLevel(FXint add, std::unique_ptr<FXKProgressDialog>& slot);
+    // Drops a level (or sets `force` first); at 0 the window is handed out
+    // through the slot. Answers the level before.
+    FXint lowerProgressLevel(FXint force, std::unique_ptr<FXKProgressDialog>& slot);
+    bool applyProgress(const AppProgressRecord& record);
+    void applyToSink(FXKProgressBase* sink, const AppProgressRecord& record, bool show);
+    // Any thread. Whether the watchdog was armed; a running timer callback
+    // is waited for.
+    bool stopWatchdog();
+    // Any thread: arms the watchdog with a new 2500 ms timer unless armed.
+    void restartWatchdog();
+    // The timer's callback (a thread of the timer service).
+    static std::uint32_t watchdogFired(void* self);
+    void watchdogStep();
+
 private:
     struct ExecuteChore;
     class Delivery;
@@ -313,6 +369,22 @@ private:
     bool drainResting_ = false;      // only records no handler took are left (GUI thread)
     Delivery* delivering_ = nullptr; // the records being delivered, innermost first (GUI thread)
     bool showingError_ = false;      // showLoopError is running (GUI thread)
+
+    // Progress window and watchdog. destroy: the window goes (its modal
+    // state ended); the destructor: the reporter lets go (after the chore
+    // queue closed, so no report waits for this thread), the watchdog stops
+    // (waiting for a callback that runs), the window goes.
+    void deleteProgressWindow();
+    void takeDownProgress();
+    FXKProgressDialog* progressWindow_ = nullptr; // owned
+    std::vector<FXKProgressBase*> progressSinks_;
+    FXint progressLevel_ = 0;
+    FXuint progressFlags_ = 0;
+    FXint busyCount_ = 0;
+    Mutex watchdogMutex_; // guards the two below
+    bool watchdogArmed_ = false;
+    Common::Timeout watchdogTimer_;
+    Processor::Ref<FXKelvaneAppProgress> progressReporter_;
 
     ErrorHook errorHook_ = nullptr;
     bool mutexTaken_ = false; // FOX's application mutex, taken by init without a display

@@ -273,6 +273,17 @@ void FXToolkitApp::makeModal(FXWindow* window) {
         shell->raise();
 }
 
+namespace {
+
+bool inWindowTree(const FXWindow* top, const FXWindow* window) {
+    for (const FXWindow* child = top->getFirst(); child; child = child->getNext())
+        if (child == window || inWindowTree(child, window))
+            return true;
+    return false;
+}
+
+} // namespace
+
 void FXToolkitApp::doneModal(FXWindow* window, FXint shown, FXint restoreFocus) {
     for (size_t i = modal_.size(); i-- > 0;) {
         if (modal_[i].window != window)
@@ -281,15 +292,10 @@ void FXToolkitApp::doneModal(FXWindow* window, FXint shown, FXint restoreFocus) 
         modal_.erase(modal_.begin() + FXival(i));
         if (!shown && window->shown())
             window->hide();
-        if (restoreFocus && r.focus) {
-            // Still there? Look for it under the top-level windows.
-            FXWindow* root = getRootWindow();
-            for (FXWindow* top = root->getFirst(); top; top = top->getNext())
-                if (top == r.focus || top->containsChild(r.focus)) {
-                    r.focus->setFocus();
-                    break;
-                }
-        }
+        // Still there? Looked for by address in the window tree: the window
+        // may have been deleted meanwhile, so it is not asked itself.
+        if (restoreFocus && r.focus && inWindowTree(getRootWindow(), r.focus))
+            r.focus->setFocus();
         return;
     }
 }
