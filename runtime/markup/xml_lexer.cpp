@@ -70,8 +70,9 @@ constexpr std::size_t kLongToken = 4096;
 
 } // namespace
 
-xml_lexer::xml_lexer(i_file& input) : input_(input) {
+xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t prefix_length) : input_(input) {
     buffer_.reserve(1024 + 16);
+    buffer_.assign(prefix, prefix + prefix_length);
     next_token();
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/markup/xml_reader.h"
 
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -70,16 +71,28 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
     std::unique_ptr<xml_lexer> lexer;
     bool ok = false;
     try {
-        lexer = std::make_unique<xml_lexer>(input);
+        // Binary markup is known by its first four bytes, and read without
+        // the text lexer; text markup is lexed from those bytes on.
+        unsigned char magic[4];
+        std::size_t got = 0;
+        while (got < sizeof magic) {
+            uint32_t count = 0;
+            input.read(magic + got, uint32_t(sizeof magic - got), count);
+            if (count == 0 || count > sizeof magic - got)
+                break;
+            got += count;
+        }
+        if (got == sizeof magic && std::memcmp(magic, "BXML", 4) == 0) {
+            binary_reader reader(doc);
+            return reader.read(input);
+        }
+        lexer = std::make_unique<xml_lexer>(input, magic, got);
         xml_lexer& lx = *lexer;
         if (lx.kind() == xml_lexer::tk_start_tag) {
             xml_tree_builder tree(doc);
             const xml_node* root = tree.start(lx.text());
             lx.next_token();
             ok = parse_element(lx, tree, root, 1) && lx.kind() == xml_lexer::tk_end && input.good();
-        } else if (lx.kind() == xml_lexer::tk_binary) {
-            binary_reader reader(doc);
-            ok = reader.read(input);
         }
     } catch (const std::bad_alloc&) {
         ok = false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/markup/file.h"
@@ -39,8 +40,9 @@ public:
         tk_binary = 9,    // "BXML" at the very start of the input
     };
 
-    // Reads the first token.
-    explicit xml_lexer(i_file& input);
+    // Reads the first token; the input's first bytes may have been read
+    // already (at most four: prefix).
+    explicit xml_lexer(i_file& input, const unsigned char* prefix = nullptr, std::size_t prefix_length = 0);
     void next_token();
 
     token_kind kind() const { return kind_; }
@@ -143,6 +145,8 @@ public:
     // A name reference; false for identifier 0 when zero_ends is set, and
     // when the names repeated by references outgrow the input (the read fails).
     bool read_string(std::string& out, bool zero_ends);
+    // The same as the remembered name itself (null where read_string is false).
+    const std::string* read_name(bool zero_ends);
     // length bytes, read in bounded pieces; false on a short read or when the
     // input cannot hold them.
     bool read_bytes(std::string& out, uint32_t length);
@@ -157,15 +161,29 @@ protected:
     void leave() { --depth_; }
     // Counts n bytes read from the input.
     void consumed(uint64_t n);
+    // One byte; false (nothing counted) when the reader or the input failed.
+    bool read_byte(unsigned char& out);
 
     i_file& input_;
     xml_reader_interface& handler_;
-    std::map<uint32_t, std::string> strings_;
+    std::unordered_map<uint32_t, std::string> strings_;
+    std::u16string text_; // the last text read, handed to the handler
+    std::string bytes_;   // the last bytes read
 
 private:
-    int64_t remaining_;       // bytes the input can still deliver, -1 when unknown
-    uint64_t read_ = 0;       // bytes of input read so far
-    uint64_t referenced_ = 0; // name bytes repeated by references so far
+    // Reads ahead from an input that tells its size (at most what it holds);
+    // false when nothing more came.
+    bool refill();
+    // n bytes from what was read ahead, then from the input (with its
+    // end-of-file error when short); true when all came.
+    bool take(void* out, uint32_t n);
+
+    std::vector<char> ahead_;   // read from the input ahead of the reader
+    std::size_t ahead_pos_ = 0; // what the reader has taken of it
+    int64_t unbuffered_;        // what the input holds beyond ahead_, -1 (a stream): no reading ahead
+    int64_t remaining_;         // bytes the input can still deliver, -1 when unknown
+    uint64_t read_ = 0;         // bytes of input read so far
+    uint64_t referenced_ = 0;   // name bytes repeated by references so far
     unsigned depth_ = 0;
     bool failed_ = false;
 };

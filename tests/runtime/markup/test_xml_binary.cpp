@@ -308,6 +308,23 @@ private:
     std::size_t pos_ = 0;
 };
 
+// The reader reads ahead from an input that tells its size, but gives back
+// what follows the document where the input can seek.
+TEST(XmlBinary, TrailingBytesStayInTheInput) {
+    const std::string doc = bxml(1).def(1, "e").byte(1).def(2, "a").text("v").varint(1).text("t").bytes;
+    const std::string trail = "after the document";
+    const std::string bytes = doc + trail;
+    buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
+    xml_document tree;
+    unsigned line, column;
+    ASSERT_TRUE(parse_xml(tree, in, line, column));
+    EXPECT_EQ(dump(tree.root()), "e{a=\"v\" }[\"t\"]");
+    std::string rest(trail.size(), '\0');
+    uint32_t count = 0;
+    in.read(&rest[0], uint32_t(rest.size()), count);
+    EXPECT_EQ(rest.substr(0, count), trail);
+}
+
 TEST(XmlBinary, LengthsAreCheckedAgainstTheSizeAFileTells) {
     const std::string c = bxml(1).def(1, "e").byte(0).varint(1).varint(0xFFFFFFF0u).bytes;
     sized_stream s(c);
