@@ -64,6 +64,7 @@ FXKIconListMap[] = {
                FXKIconList::onCmdGroupEntry),
     FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_SORT_POPUP, FXKIconList::onCmdSortPopup),
     FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_REFRESH, FXKIconList::onCmdRefresh),
+    FXMAPFUNC(SEL_COMMAND, FXKIconList::ID_CHOOSE_COLUMNS, FXKIconList::onCmdChooseColumns),
     // icon_list_edit.cpp
     FXMAPFUNC(SEL_CHANGED, FXKIconList::ID_EDITOR, FXKIconList::onEditorChanged),
     FXMAPFUNC(TK_SEL_CONFIGURE, FXKIconList::ID_EDITOR, FXKIconList::onEditorConfigure),
@@ -729,8 +730,10 @@ void FXKIconList::fillItem(FXKBrowserViewItem* element) {
         for (FXint i = 1; i <= n && i < 64; ++i)
             for (FXint size = 0; size < 3; ++size)
                 item->setColumnImage(FXKColumnDescription::ID_NAME, i, b->getItemIconAt(bi, i, size), size);
-        if (header_->findItemById(FXKColumnDescription::ID_CHECK) >= 0)
+        if (header_->findItemById(FXKColumnDescription::ID_CHECK) >= 0) {
+            item->ensureCell(FXKColumnDescription::ID_CHECK);
             item->updateCell(FXKColumnDescription::ID_CHECK);
+        }
     }
     changeWindowFlags(this, TK_FLAG_LAYOUT_DIRTY, 0);
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "browser/column_chooser.h"
 #include "browser/icon_group.h"
 #include "browser/icon_item.h"
 #include "browser/icon_list.h"
@@ -546,6 +547,13 @@ long FXKIconList::onCmdSortPopup(FXObject* sender, FXSelector, void*) {
         sortPopup_->popup(nullptr, x, y);
     }
     return 1;
+}
+
+long FXKIconList::onCmdChooseColumns(FXObject*, FXSelector, void*) {
+    FXKChooseDetailsDialog* dialog = new FXKChooseDetailsDialog(getShell(), header_);
+    dialog->execute(TK_PLACEMENT_SCREEN);
+    delete dialog;
+    return 0;
 }
 
 long FXKIconList::onCmdRefresh(FXObject*, FXSelector, void*) {
