@@ -4,6 +4,12 @@
 // kept as build/tests/bootmenu/bootmenu_menu.png.
 
 #include <gtest/gtest.h>
+#include <zip.h>
+
+#include <chrono>
+#include <thread>
+
+#include "runtime/processor/string.h"
 
 #include "tests/bootmenu/host_session.h"
 
@@ -70,6 +76,77 @@ TEST(BootmenuHost, PowerOffByButtonOrKeyAndItsRefusals) {
             EXPECT_EQ(r.outcome(), "{\"result\":\"poweroff\"}") << c.apm << " " << c.action << r.err;
         else
             EXPECT_EQ(r.status, -1) << c.apm << ": the menu should still run: " << r.out;
+    }
+}
+
+std::u16string encoded(const char16_t* text) {
+    Processor::String out;
+    EXPECT_TRUE(Processor::EncodeText(out, Processor::String(text)));
+    return std::u16string(reinterpret_cast<const char16_t*>(out.getBuffer()), size_t(out.length()));
+}
+
+// A copy of the module whose archive names a start-up password: the
+// built-in definition with a "password" string, packed again.
+class StartupPassword : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string text = kvtest::readFile(KV_SOURCE_DIR "/resources/ob_boot_dynamic.xml");
+        const std::u16string enc = encoded(u"Secret1");
+        const std::string tag = "<resource>";
+        text.insert(text.find(tag) + tag.size(),
+                    "<string name=\"password\">" + std::string(enc.begin(), enc.end()) + "</string>");
+        std::ofstream(dir_ + "/menu.xml") << text;
+        ASSERT_EQ(
+            system((std::string(KV_BXML_TOOL) + " " + dir_ + "/menu.xml " + dir_ + "/menu.bxml").c_str()), 0);
+        const std::string archive = dir_ + "/resources.zip";
+        ASSERT_EQ(system(("cp " + std::string(KV_RESOURCE_ARCHIVE) + " " + archive).c_str()), 0);
+        int error = 0;
+        zip_t* zip = zip_open(archive.c_str(), 0, &error);
+        ASSERT_NE(zip, nullptr);
+        zip_source_t* source = zip_source_file(zip, (dir_ + "/menu.bxml").c_str(), 0, -1);
+        ASSERT_GE(zip_file_add(zip, "ob_boot_dynamic.xml", source, ZIP_FL_OVERWRITE), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+        module_ = dir_ + "/bootmenu.so";
+        ASSERT_EQ(system(("cp " + std::string(KV_BOOTMENU_MODULE) + " " + module_ + " && " + KV_ARCHIVE_TOOL +
+                          " append " + module_ + " " + archive)
+                             .c_str()),
+                  0);
+    }
+    void TearDown() override { kvtest::removeTree(dir_); }
+
+    std::string dir_ = kvtest::makeTempDir("bootmenu-password");
+    std::string module_;
+};
+
+TEST_F(StartupPassword, RightWrongAndCancel) {
+    struct Case {
+        const char* name;
+        const char* apm;
+        std::vector<const char*> attempts; // keys in the prompt, one item per showing
+        const char* outcome;               // after the last attempt (the menu then gets the restart key)
+    } cases[] = {
+        {"right", "1.2", {"S e c r e t 1 Return"}, "restart"},
+        {"wrong, then right", "1.2", {"w r o n g Return", "S e c r e t 1 Return"}, "restart"},
+        {"cancel", "1.2", {"Escape"}, "poweroff"},
+        {"cancel refused by the firmware", "absent", {"Escape", "S e c r e t 1 Return"}, "restart"},
+    };
+    for (const Case& c : cases) {
+        HostSession host({"--apm", c.apm}, std::string(), module_);
+        for (size_t i = 0; i < c.attempts.size(); ++i) {
+            const std::string prompt = host.dialog("Password Required");
+            ASSERT_FALSE(prompt.empty()) << c.name << ": " << host.finish(0).err;
+            if (i == 0 && c.attempts.size() == 1 && std::string(c.outcome) == "restart")
+                HostSession::screenshot("bootmenu_startup_password.png");
+            ASSERT_TRUE(HostSession::keys(prompt, c.attempts[i])) << c.name;
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        if (std::string(c.outcome) == "restart") {
+            const std::string w = host.window();
+            ASSERT_FALSE(w.empty()) << c.name;
+            ASSERT_TRUE(HostSession::keys(w, "ctrl+alt+Delete")) << c.name;
+        }
+        const kvtest::HostRun r = host.finish();
+        EXPECT_EQ(r.outcome(), "{\"result\":\"" + std::string(c.outcome) + "\"}") << c.name << "\n" << r.err;
     }
 }
 

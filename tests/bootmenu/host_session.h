@@ -74,6 +74,10 @@ public:
     // up to `seconds`; empty when it did not come (or the host ended).
     std::string window(double seconds = 10) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        // The search lists the root window too (as large as the screen).
+        std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null");
+        while (!root.empty() && root.back() == '\n')
+            root.pop_back();
         while (std::chrono::steady_clock::now() < end && running()) {
             const std::string ids =
                 capture("xdotool search --onlyvisible --maxdepth 1 --name '^$' 2>/dev/null");
@@ -84,7 +88,7 @@ public:
                     nl = ids.size();
                 const std::string id = ids.substr(pos, nl - pos);
                 pos = nl + 1;
-                if (id.empty())
+                if (id.empty() || id == root)
                     continue;
                 const std::string g = capture("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
                 if (g.find("WIDTH=800\n") != std::string::npos &&
