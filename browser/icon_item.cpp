@@ -448,6 +448,9 @@ void FXKIconItem::paint(FXKDC& dc, const FXKRect& rect, FXKRegion& region) {
         FXKImageDC offscreenDC(&image);
         offscreenDC.setOrigin(-area.x, -area.y);
         offscreenDC.setFont(dc.getFont());
+        // What the list shows under an item without a frame or a picture.
+        offscreenDC.setForeground(list->getColor(FXKIconList::COLOR_BACK, this));
+        offscreenDC.fillRectangle(area);
         paintLooks(offscreenDC, area, region);
         offscreenDC.flush();
     }

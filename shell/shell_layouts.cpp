@@ -35,6 +35,52 @@ constexpr FXuint kTopFrameOptions = LAYOUT_RIGHT;                               
 // The text of a message in FOX's label format.
 FXString labelText(unsigned id) { return toFoxLabel(FXWString(message_text(id))); }
 
+// A label whose text is broken into lines at its width (the boot-menu hint
+// is a sentence longer than the entries' side is wide). Its height is asked
+// before its width is given, so it breaks the text at the width it will get
+// in its parent; the lines are made again when that width changes, once the
+// label is on the display.
+class WrappedLabel : public FXLabel {
+public:
+    WrappedLabel(FXComposite* parent, const FXWString& text, FXuint options, FXint pl, FXint pr, FXint pt,
+                 FXint pb)
+        : FXLabel(parent, toFoxLabel(text), nullptr, options, 0, 0, 0, 0, pl, pr, pt, pb), text_(text) {}
+    // No wider than its paddings: the text follows the width it gets.
+    FXint getDefaultWidth() override { return padleft + padright + (border << 1); }
+    FXint getDefaultHeight() override {
+        FXint room = width;
+        if (FXPacker* packer = dynamic_cast<FXPacker*>(getParent()))
+            room = packer->getWidth() - packer->getPadLeft() - packer->getPadRight() -
+                   2 * packer->getBorderWidth();
+        wrap(room - padleft - padright - (border << 1));
+        return FXLabel::getDefaultHeight();
+    }
+    void layout() override {
+        wrap(width - padleft - padright - (border << 1));
+        FXLabel::layout();
+    }
+
+private:
+    void wrap(FXint room) {
+        if (!id() || room <= 0 || room == wrappedAt_)
+            return;
+        wrappedAt_ = room;
+        FXWordLayout words(font);
+        words.setText(text_);
+        words.layout(room);
+        FXWString lines;
+        for (FXint i = 0; i < words.getLineCount(); ++i) {
+            if (i)
+                lines += u'\n';
+            lines += words.getLine(i);
+        }
+        setText(toFoxLabel(lines));
+    }
+
+    FXWString text_;
+    FXint wrappedAt_ = -1;
+};
+
 } // namespace
 
 // ---- the default layout -------------------------------------------------------------------
@@ -211,7 +257,7 @@ FXWindow* FXKShellLayoutMenu::createMainPanel(FXComposite* parent) {
     FXVerticalFrame* frame = new FXVerticalFrame(parent, LAYOUT_FILL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     frame->setBackColor(stockColor(SHELL_COLOR_BACK));
     FXLabel* hint =
-        new FXLabel(frame, labelText(SHELL_TEXT_HINT), nullptr, kHintOptions, 0, 0, 0, 0, 2, 2, 2, 2);
+        new WrappedLabel(frame, FXWString(message_text(SHELL_TEXT_HINT)), kHintOptions, 2, 2, 2, 2);
     hint->setBackColor(stockColor(SHELL_COLOR_BACK));
     hint->setTextColor(stockColor(SHELL_COLOR_FORE));
     if (FXToolkitApp* app = FXToolkitApp::of(getApp())) {
