@@ -411,7 +411,13 @@ void ObjectTracker::MarkWithCounts() {
 
 bool ObjectTracker::Sweep() {
     HandOver();
-    // Collect the dying.
+    // Collect the dying. Records that point nowhere cannot be part of a
+    // cycle: they go by counting once their holders go, so they wait apart
+    // and return to the back of the tracked list in the order met, after
+    // the walk (a holder met later may bring one back sooner, as it would
+    // from the dying list).
+    ListNode nowhere;
+    ListInit(nowhere);
     for (ListNode* n = tracked_.fwd; n != &tracked_;) {
         ObjectRecord* r = AsRecord(n);
         r->mark &= ~kMarkSeen;
@@ -429,26 +435,21 @@ bool ObjectTracker::Sweep() {
             n = r->fwd;
         } else if (White(r)) {
             n = r->fwd;
-            r->state.fetch_or(kStateDying, std::memory_order_acq_rel);
-            ListMoveToBack(dying_, r);
+            bool hasTarget = false;
+            for (LinkRecord* l = r->members; l && !hasTarget; l = l->next)
+                hasTarget = l->Target() != nullptr;
+            if (hasTarget) {
+                r->state.fetch_or(kStateDying, std::memory_order_acq_rel);
+                ListMoveToBack(dying_, r);
+            } else {
+                ListMoveToBack(nowhere, r);
+            }
         } else {
             n = r->fwd;
         }
     }
-    if (ListEmpty(dying_))
-        return false;
-    // Records that point nowhere cannot be part of a cycle: they go by
-    // counting once their holders go. Whether a record points somewhere
-    // depends on its own links alone, so one pass finds them all.
-    for (ListNode* n = dying_.fwd; n != &dying_;) {
-        ObjectRecord* r = AsRecord(n);
-        n = r->fwd;
-        bool hasTarget = false;
-        for (LinkRecord* l = r->members; l && !hasTarget; l = l->next)
-            hasTarget = l->Target() != nullptr;
-        if (!hasTarget)
-            RestoreObject(r);
-    }
+    while (!ListEmpty(nowhere))
+        RestoreObject(AsRecord(nowhere.fwd));
     if (ListEmpty(dying_))
         return false;
     if (commitHook_)
