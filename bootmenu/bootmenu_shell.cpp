@@ -142,6 +142,7 @@ bootmenu_shell::bootmenu_shell(FXApp* app, FXuint shellKey)
 }
 
 bootmenu_shell::~bootmenu_shell() {
+    removeTimeout(getApp(), countdownTimer_); // a window deleted without destroy
     // The hook stays; without the accessor it goes on to the boot disk.
     delete g_bootmenuAccessor;
     g_bootmenuAccessor = nullptr;
