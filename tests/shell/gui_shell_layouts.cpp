@@ -219,6 +219,35 @@ TEST_F(GuiBootMenuLayout, LooksLikeTheBootMenuAndKeepsAScreenshot) {
     EXPECT_GT(FXGREENVAL(disc), FXBLUEVAL(disc)) << "the green disc of the start icon";
 }
 
+TEST_F(GuiBootMenuLayout, ThePowerSymbolStaysAfterAPartialRepaintAndNewEntriesShowAtOnce) {
+    FXKStripButton* off = button();
+    ASSERT_NE(off, nullptr);
+    FXint bx, by;
+    off->translateCoordinatesTo(bx, by, window, 0, 0);
+    auto hasRed = [&](const FXImage& img) {
+        for (FXint y = by; y < by + off->getHeight(); ++y)
+            for (FXint x = bx; x < bx + 30; ++x)
+                if (reddish(img.getPixel(x, y)))
+                    return true;
+        return false;
+    };
+    ASSERT_NE(screenshot(hasRed), nullptr);
+    // An expose of a corner of the button repaints only that corner.
+    off->update(0, 0, 6, 6);
+    std::unique_ptr<FXImage> again = screenshot(hasRed);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(hasRed(*again));
+    EXPECT_LT(guitest::channelDistance(again->getPixel(bx + 1, by + 1), kBorder), 8);
+
+    // A command registered in a group of the shown view gets its element at once.
+    ShellCommand* record = window->createCommand("late", 9);
+    record->setPropertyNarrow("title", "Late entry");
+    window->registerCommand(window->findGroup("boot"), record);
+    FXKIconItem* late = view()->findElement("late", 9);
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(late->getFlags() & FXKTerminal::ELEMENT_CREATED);
+}
+
 TEST_F(GuiBootMenuLayout, TheStatusLineShowsTheHelpOfTheEntryUnderThePointer) {
     FXStatusLine* line = statusLine();
     ASSERT_NE(line, nullptr);
