@@ -72,6 +72,30 @@ public:
     std::string text;
 };
 
+// A list whose items carry a size (column 1) and a type (column 2), by path.
+class ColumnList : public FXKIconList {
+public:
+    using FXKIconList::FXKIconList;
+    void fillItem(FXKBrowserViewItem* element) override {
+        FXKIconList::fillItem(element);
+        FXKIconItem* item = dynamic_cast<FXKIconItem*>(element);
+        std::string path = pathOf(item->getItem());
+        item->setColumnText(1, FXWString::fromUTF8(sizes[path].c_str()));
+        item->setColumnText(2, FXWString::fromUTF8(types[path].c_str()));
+    }
+    std::map<std::string, std::string> sizes, types;
+};
+
+inline FXKColumnDescription makeColumn(FXint id, const char16_t* title, FXint width, FXuint flags) {
+    FXKColumnDescription d;
+    d.id = id;
+    d.title = FXWString(title);
+    d.name = FXWString(title);
+    d.width = width;
+    d.flags = flags;
+    return d;
+}
+
 inline Processor::Ref<IconBrowser> makeIconBrowser(FXApp* app) {
     return Processor::Ref<IconBrowser>(Processor::NewObject<IconBrowser>(app));
 }

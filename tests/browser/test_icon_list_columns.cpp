@@ -16,30 +16,6 @@ namespace {
 
 using Column = FXKColumnDescription;
 
-// A list whose items carry a size (column 1) and a type (column 2).
-class ColumnList : public FXKIconList {
-public:
-    using FXKIconList::FXKIconList;
-    void fillItem(FXKBrowserViewItem* element) override {
-        FXKIconList::fillItem(element);
-        FXKIconItem* item = dynamic_cast<FXKIconItem*>(element);
-        std::string path = pathOf(item->getItem());
-        item->setColumnText(1, FXWString::fromUTF8(sizes[path].c_str()));
-        item->setColumnText(2, FXWString::fromUTF8(types[path].c_str()));
-    }
-    std::map<std::string, std::string> sizes, types;
-};
-
-Column column(FXint id, const char16_t* title, FXint width, FXuint flags) {
-    Column d;
-    d.id = id;
-    d.title = FXWString(title);
-    d.name = FXWString(title);
-    d.width = width;
-    d.flags = flags;
-    return d;
-}
-
 class IconColumns : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,9 +38,9 @@ protected:
         name.width = 100;
         list->initColumn(name);
         header->appendItem(name);
-        header->appendItem(column(
+        header->appendItem(makeColumn(
             1, u"Size", 60, Column::COLUMN_SORTABLE | Column::COLUMN_NUMERIC | Column::COLUMN_GROUPABLE));
-        header->appendItem(column(2, u"Type", 80, Column::COLUMN_SORTABLE | Column::COLUMN_GROUPABLE));
+        header->appendItem(makeColumn(2, u"Type", 80, Column::COLUMN_SORTABLE | Column::COLUMN_GROUPABLE));
         if (FXToolkitApp::of(&app)->getSettingsStore())
             FXWindowSettings::setSettingsName(list, "Files");
     }
@@ -215,7 +191,7 @@ TEST_F(IconColumns, FittingGrowsAtMostTwiceAndShrinksToTheNaturalWidths) {
 }
 
 TEST_F(IconColumns, MeasuringTakesTheWiderOfCaptionAndContent) {
-    header->appendItem(column(3, u"A long caption", -1, 0));
+    header->appendItem(makeColumn(3, u"A long caption", -1, 0));
     fill({{"a", "123456789012345", "x"}});
     list->measureColumns();
     // The caption: 14 characters plus the pads (2 + 2), wider than an empty
@@ -237,9 +213,9 @@ TEST_F(IconColumns, SortAndGroupMenusTakeOnlySortableColumnsWithMenuIds) {
     details.id = Column::ID_DETAILS;
     list->initColumn(details);
     header->appendItem(details);
-    header->appendItem(column(1001, u"Far", 10, Column::COLUMN_SORTABLE | Column::COLUMN_GROUPABLE));
+    header->appendItem(makeColumn(1001, u"Far", 10, Column::COLUMN_SORTABLE | Column::COLUMN_GROUPABLE));
     header->appendItem(
-        column(5, u"Hidden from sorting", 10, Column::COLUMN_SORTABLE | Column::COLUMN_NOT_IN_SORT_MENU));
+        makeColumn(5, u"Hidden from sorting", 10, Column::COLUMN_SORTABLE | Column::COLUMN_NOT_IN_SORT_MENU));
     FXMenuPane sortPane(&main), groupPane(&main);
     EXPECT_TRUE(list->fillSortMenu(&sortPane));
     EXPECT_TRUE(list->fillGroupMenu(&groupPane));
