@@ -8,7 +8,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -104,22 +103,12 @@ protected:
     }
 
     bool drive(const std::string& actions, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::string cmd = "xdotool " + actions + " >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0)
-                return false;
-            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (std::chrono::steady_clock::now() < until) {
-                app.runWhileEvents();
-                app.runChores();
-                app.refresh();
-                app.forceRefresh();
-                if (done())
-                    return true;
-                usleep(10000);
-            }
-        }
-        return false;
+        auto pump = [&] {
+            app.runWhileEvents();
+            app.runChores();
+            app.forceRefresh();
+        };
+        return guitest::drive(actions, pump, done, 3);
     }
     // What the screen shows (the window covers it), read back from a
     // screenshot taken by the X server's client "import" and kept as
@@ -157,10 +146,11 @@ protected:
         return dynamic_cast<FXKStripButton*>(row->getFirst());
     }
     // An entry's centre in the view's coordinates.
-    std::string centre(const char* name) {
-        FXKIconItem* e = view()->findElement(name, 0) ? view()->findElement(name, 0) : nullptr;
-        for (FXuint id = 1; !e && id < 5; ++id)
-            e = view()->findElement(name, id);
+    std::string centre(const char* name, FXuint id) {
+        FXKIconItem* e = view()->findElement(name, id);
+        EXPECT_NE(e, nullptr) << name;
+        if (!e)
+            return "0 0";
         FXKPoint p = e->windowPosition();
         return std::to_string(p.x + e->getWidth() / 2) + " " + std::to_string(p.y + e->getHeight() / 2);
     }
@@ -252,10 +242,10 @@ TEST_F(GuiBootMenuLayout, TheStatusLineShowsTheHelpOfTheEntryUnderThePointer) {
     FXStatusLine* line = statusLine();
     ASSERT_NE(line, nullptr);
     std::string win = std::to_string(view()->id());
-    ASSERT_TRUE(drive("mousemove --window " + win + " " + centre("original"), [&] {
+    ASSERT_TRUE(drive("mousemove --window " + win + " " + centre("original", 3), [&] {
         return line->getText() == FXString("Help of original");
     })) << line->getText().text();
-    ASSERT_TRUE(drive("mousemove --window " + win + " " + centre("continue"), [&] {
+    ASSERT_TRUE(drive("mousemove --window " + win + " " + centre("continue", 4), [&] {
         return line->getText() == FXString("Help of continue");
     })) << line->getText().text();
 }
