@@ -5,31 +5,11 @@
 #include "appframe/app.h"
 #include "appframe/icon_animation.h"
 #include "tests/support/gui_app_suite.h"
+#include "tests/support/test_strip.h"
 
 using namespace FX;
 
 namespace {
-
-FXColor frameColor(FXint frame) { return FXRGB(10 * frame, 100, 200); }
-
-// A strip whose frames are `frameWidth` wide and each filled with its own
-// colour; tells when it is deleted.
-class Strip : public FXImage {
-public:
-    Strip(FXApp* app, FXint width, FXint height, FXint frameWidth, bool* deleted = nullptr)
-        : FXImage(app, nullptr, IMAGE_OWNED | IMAGE_KEEP, width, height), deleted_(deleted) {
-        for (FXint y = 0; y < height; ++y)
-            for (FXint x = 0; x < width; ++x)
-                setPixel(x, y, frameColor(x / frameWidth));
-    }
-    ~Strip() override {
-        if (deleted_)
-            *deleted_ = true;
-    }
-
-private:
-    bool* deleted_;
-};
 
 class Stopper : public FXObject {
     FXDECLARE(Stopper)
@@ -169,7 +149,7 @@ TEST_F(IconAnimationTest, PartialRepaintShowsTheCurrentFrame) {
         animation->paint(dc, dirty);
     }
     EXPECT_EQ(image.getPixel(5, 5), marker);
-    EXPECT_EQ(image.getPixel(20, 5) | FXRGBA(0, 0, 0, 255), frameColor(3) | FXRGBA(0, 0, 0, 255));
+    EXPECT_EQ(image.getPixel(20, 5) | FXRGBA(0, 0, 0, 255), stripFrameColor(3) | FXRGBA(0, 0, 0, 255));
 }
 
 } // namespace

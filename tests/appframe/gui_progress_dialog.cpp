@@ -9,29 +9,12 @@
 #include "appframe/app.h"
 #include "appframe/progress_dialog.h"
 #include "tests/support/gui_app_suite.h"
+#include "tests/support/test_strip.h"
 #include "tests/toolkit/gui_support.h"
 
 using namespace FX;
 
 namespace {
-
-// An image that tells when it is deleted.
-class Strip : public FXImage {
-public:
-    Strip(FXApp* app, FXint width, FXint height, FXColor color, bool* deleted = nullptr)
-        : FXImage(app, nullptr, IMAGE_OWNED | IMAGE_KEEP, width, height), deleted_(deleted) {
-        for (FXint y = 0; y < height; ++y)
-            for (FXint x = 0; x < width; ++x)
-                setPixel(x, y, color);
-    }
-    ~Strip() override {
-        if (deleted_)
-            *deleted_ = true;
-    }
-
-private:
-    bool* deleted_;
-};
 
 class ProgressDialogTest : public GuiAppSuite {
 protected:
@@ -86,8 +69,8 @@ TEST_F(ProgressDialogTest, ReplacedStripsAndTheDefaultOne) {
         auto dialog = makeShown(options);
         FXImage* standard = dialog->getDefaultAnimation();
         ASSERT_NE(standard, nullptr);
-        auto* first = new Strip(app, 64, 32, FXRGB(255, 0, 0), &firstGone);
-        auto* second = new Strip(app, 96, 32, FXRGB(0, 255, 0), &secondGone);
+        auto* first = new Strip(app, 64, 32, 32, &firstGone);
+        auto* second = new Strip(app, 96, 32, 48, &secondGone);
         dialog->setAnimation(first, 2, 100);
         EXPECT_EQ(dialog->getAnimation()->getImage(), first);
         EXPECT_EQ(dialog->getAnimation()->getInterval(), 100);
@@ -118,7 +101,7 @@ TEST_F(ProgressDialogTest, CloseRequestSwallowedWithTheOption) {
 }
 
 TEST_F(ProgressDialogTest, SplashOverItsPicture) {
-    auto* picture = new Strip(app, 300, 180, FXRGB(0, 0, 200));
+    auto* picture = new Strip(app, 300, 180, 300);
     std::unique_ptr<FXKSplashDialog> splash(
         new FXKSplashDialog(app->getRootWindow(), FXWString(u"Starting"), picture, 0, SPLASH_OWNS_PICTURE));
     splash->create();
@@ -151,7 +134,7 @@ TEST_F(ProgressDialogTest, SplashOverItsPicture) {
     splash->handle(splash.get(), FXSEL(SEL_PAINT, 0), &ev);
     app->flush(true);
     auto shot = guitest::grab(splash.get(), 0, 0, 300, 60);
-    EXPECT_EQ(guitest::channelDistance(shot->getPixel(20, 20), FXRGB(0, 0, 200)), 0);
+    EXPECT_EQ(guitest::channelDistance(shot->getPixel(20, 20), stripFrameColor(0)), 0);
     EXPECT_EQ(guitest::channelDistance(shot->getPixel(100, 40), FXRGB(0, 0, 0)), 0);
 }
 

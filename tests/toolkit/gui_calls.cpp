@@ -86,6 +86,22 @@ TEST(AppModal, MakeModalKeepsInputFromOtherWindowsUntilDone) {
     EXPECT_FALSE(app.isModalWindow(&progress));
     app.press(outside);
     EXPECT_EQ(outside->presses, 3);
+
+    // The window that had the focus is deleted while another is modal: the
+    // focus is not given back to it (nor is it asked anything).
+    auto* gone = new FXDialogBox(&app, "gone", DECOR_NONE, guitest::testX(60), guitest::testY(60), 60, 30);
+    gone->create();
+    gone->show(PLACEMENT_DEFAULT);
+    guitest::settle(app);
+    gone->setFocus();
+    guitest::settle(app);
+    ASSERT_EQ(app.getFocusWindow(), gone);
+    progress.create();
+    progress.show(PLACEMENT_DEFAULT);
+    app.makeModal(&progress);
+    delete gone;
+    app.doneModal(&progress, 1, 1);
+    EXPECT_FALSE(app.isModalWindow(&progress));
 }
 
 TEST(AppLoop, UnfreezeWakesALoopWaitingForEvents) {
