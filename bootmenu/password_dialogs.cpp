@@ -4,6 +4,7 @@
 #include "appframe/message_box.h"
 #include "appframe/password_dialog.h"
 #include "appframe/style_button.h"
+#include "shell/shell_window.h"
 
 using namespace FX;
 using Processor::String;
@@ -16,6 +17,8 @@ BootmenuPasswordDialogMap[] = {
 FXIMPLEMENT(BootmenuPasswordDialog, FXKOperationDialog, BootmenuPasswordDialogMap,
             ARRAYNUMBER(BootmenuPasswordDialogMap))
 FXIMPLEMENT(BootmenuSecretQuestionDialog, FXKOperationDialog, nullptr, 0)
+
+static_assert(kShellPowerOffCommand == FXKShellWindow::ID_POWER_OFF, "the shell window's power-off command");
 
 namespace {
 

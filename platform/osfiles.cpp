@@ -107,6 +107,22 @@ int openParentDirectory(int root, const std::vector<std::string>& parts) {
     return dir;
 }
 
+// The directory holding the last part of `name` (the caller closes it) and
+// that part's entry in it (`found`, empty when there is none; `last` the part
+// as named); -1 when the name is refused or a directory on the way is missing.
+int locate(int root, const char* name, std::string& found, std::string* last = nullptr) {
+    std::vector<std::string> parts;
+    found.clear();
+    if (root < 0 || !splitName(name, parts))
+        return -1;
+    const int dir = openParentDirectory(root, parts);
+    if (dir >= 0 && !findEntry(dir, parts.back(), found))
+        found.clear();
+    if (last)
+        *last = parts.back();
+    return dir;
+}
+
 // A file opened for reading. Reads go through a buffer, so that callers
 // that take a byte at a time do not make a system call per byte.
 class ReadFile final : public OSFile {
@@ -294,15 +310,12 @@ OSFileSystem::~OSFileSystem() {
 }
 
 OSFile* OSFileSystem::open(const char* name, unsigned /*flags*/) {
-    std::vector<std::string> parts;
-    if (root_ < 0 || !splitName(name, parts))
-        return nullptr;
-    const int dir = openParentDirectory(root_, parts);
+    std::string found;
+    const int dir = locate(root_, name, found);
     if (dir < 0)
         return nullptr;
-    std::string found;
     int fd = -1;
-    if (findEntry(dir, parts.back(), found))
+    if (!found.empty())
         fd = openat(dir, found.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     close(dir);
     if (fd < 0)
@@ -318,16 +331,12 @@ OSFile* OSFileSystem::open(const char* name, unsigned /*flags*/) {
 bool OSFileSystem::exists(const char* name, int64_t* size) {
     if (size)
         *size = -1;
-    std::vector<std::string> parts;
-    if (root_ < 0 || !splitName(name, parts))
-        return false;
-    const int dir = openParentDirectory(root_, parts);
+    std::string found;
+    const int dir = locate(root_, name, found);
     if (dir < 0)
         return false;
-    std::string found;
     struct stat st;
-    const bool there =
-        findEntry(dir, parts.back(), found) && fstatat(dir, found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool there = !found.empty() && fstatat(dir, found.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
     close(dir);
     if (there && size && S_ISREG(st.st_mode))
         *size = int64_t(st.st_size);
@@ -335,15 +344,12 @@ bool OSFileSystem::exists(const char* name, int64_t* size) {
 }
 
 OSFile* OSFileSystem::create(const char* name, unsigned /*attributes*/, unsigned /*flags*/) {
-    std::vector<std::string> parts;
-    if (root_ < 0 || !splitName(name, parts))
-        return nullptr;
-    const int dir = openParentDirectory(root_, parts);
+    std::string target, last;
+    const int dir = locate(root_, name, target, &last);
     if (dir < 0)
         return nullptr;
-    std::string target;
     mode_t mode = 0644;
-    if (findEntry(dir, parts.back(), target)) {
+    if (!target.empty()) {
         struct stat st;
         if (fstatat(dir, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (!S_ISREG(st.st_mode)) {
@@ -353,7 +359,7 @@ OSFile* OSFileSystem::create(const char* name, unsigned /*attributes*/, unsigned
             mode = st.st_mode & 0777;
         }
     } else {
-        target = parts.back();
+        target = last;
     }
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {

@@ -17,6 +17,7 @@
 #include "appframe/dialog_texts.h"
 #include "appframe/password_dialog.h"
 #include "bootmenu/password_dialogs.h"
+#include "tests/bootmenu/password_disk.h"
 #include "tests/support/gui_app_suite.h"
 #include "tests/support/gui_typist.h"
 
@@ -58,11 +59,7 @@ struct CountingEntryPrompt : BootmenuEntryPrompt {
     int denied = 0;
 };
 
-std::u16string encodedUnits(const char16_t* text) {
-    String out;
-    EXPECT_TRUE(EncodeText(out, String(text)));
-    return std::u16string(out.getBuffer(), size_t(out.length()));
-}
+using kvtest::encodedUnits;
 
 // What the modal dialog shows, read on the GUI thread.
 struct Shown {
@@ -72,28 +69,16 @@ struct Shown {
     std::string secretClick; // the click on the "Secret Question" button
 };
 
-class PasswordDialogs : public GuiAppSuite {
+class PasswordDialogs : public GuiAppSuite, protected kvtest::PasswordDiskFixture {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/kv-bootdlg.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        disk_ = std::make_unique<OSFileSystem>(root_);
+        makeDisk();
         shell_ = new TestShell(app);
         shell_->create();
     }
     void TearDown() override {
         delete shell_;
-        disk_.reset();
-        (void)system(("rm -rf '" + root_ + "'").c_str());
-    }
-    void putPasswordFile(const std::u16string& text) {
-        std::string bytes;
-        for (char16_t u : text) {
-            bytes.push_back(char(u & 0xFF));
-            bytes.push_back(char(u >> 8));
-        }
-        std::ofstream(root_ + "/7E2F05~1", std::ios::binary) << bytes;
+        removeDisk();
     }
     void putFullFile() {
         putPasswordFile(encodedUnits(u"geheim") + u"\n" + encodedUnits(u"Pet & name?") + u"\n" +
@@ -135,8 +120,6 @@ protected:
         });
     }
 
-    std::string root_;
-    std::unique_ptr<OSFileSystem> disk_;
     TestShell* shell_ = nullptr;
     kvtest::ModalSafety safety;
 };
@@ -178,7 +161,7 @@ TEST_F(PasswordDialogs, EntryPromptRightWrongCancelledAndTheFactoryNotice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
         if (c.marker)
-            std::ofstream(root_ + "/7BD613~1") << "";
+            putBytes("7BD613~1", "");
         std::atomic<bool> boxSeen{false};
         std::thread box;
         if (c.denied)

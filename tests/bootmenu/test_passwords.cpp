@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/bootmenu/password_disk.h"
+
 using Processor::String;
 
 namespace {
@@ -23,35 +25,10 @@ String encoded(const char16_t* text) {
 
 std::u16string units(const String& s) { return std::u16string(s.getBuffer(), size_t(s.length())); }
 
-class PasswordDisk : public ::testing::Test {
+class PasswordDisk : public ::testing::Test, protected kvtest::PasswordDiskFixture {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/kv-passwords.XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-        disk_ = std::make_unique<OSFileSystem>(root_);
-        ASSERT_TRUE(disk_->valid());
-    }
-    void TearDown() override {
-        disk_.reset();
-        system(("rm -rf '" + root_ + "'").c_str());
-    }
-
-    void putBytes(const std::string& name, const std::string& bytes) {
-        std::ofstream(root_ + "/" + name, std::ios::binary) << bytes;
-    }
-    // The text as UTF-16 little-endian bytes in the password file.
-    void putPasswordFile(const std::u16string& text) {
-        std::string bytes;
-        for (char16_t u : text) {
-            bytes.push_back(char(u & 0xFF));
-            bytes.push_back(char(u >> 8));
-        }
-        putBytes("7E2F05~1", bytes);
-    }
-
-    std::string root_;
-    std::unique_ptr<OSFileSystem> disk_;
+    void SetUp() override { makeDisk(); }
+    void TearDown() override { removeDisk(); }
 };
 
 // A prompt that answers as told and records what it was shown.
