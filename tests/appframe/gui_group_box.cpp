@@ -294,4 +294,49 @@ TEST_F(GroupBoxTest, PartialRepaint) {
         EXPECT_TRUE(fxsavePNG(out, image->getData(), w, h));
 }
 
+// The themed caches live until the size or the display changes.
+TEST_F(GroupBoxTest, CachesGoWithASizeOrDisplayChange) {
+    box->repaint();
+    box->update();
+    guitest::settle(*app);
+    FXKWindowDC dc(box);
+    box->paint24(dc, FXKRect(0, 0, box->getWidth(), box->getHeight()));
+    ASSERT_NE(box->getCaptionCache(), nullptr);
+    ASSERT_NE(box->getBodyCache(), nullptr);
+    EXPECT_EQ(box->getCaptionCache()->getWidth(), box->getWidth());
+
+    box->resize(box->getWidth() - 10, box->getHeight());
+    EXPECT_EQ(box->getCaptionCache(), nullptr);
+    EXPECT_EQ(box->getBodyCache(), nullptr);
+
+    box->paint24(dc, FXKRect(0, 0, box->getWidth(), box->getHeight()));
+    ASSERT_NE(box->getCaptionCache(), nullptr);
+    box->handle(app, FXSEL(TK_SEL_DISPLAY_CHANGED, 0), nullptr);
+    EXPECT_EQ(box->getCaptionCache(), nullptr);
+    EXPECT_EQ(box->getBodyCache(), nullptr);
+}
+
+// The pointer over the caption marks it hot (hand cursor), and pressed
+// while the button is held; beside the box at caption height it is not over it.
+TEST_F(GroupBoxTest, PointerOverTheCaption) {
+    auto move = [&](FXint x, FXint y, FXuint state) {
+        FXEvent ev{};
+        ev.type = SEL_MOTION;
+        ev.win_x = x;
+        ev.win_y = y;
+        ev.state = state;
+        box->handle(box, FXSEL(SEL_MOTION, 0), &ev);
+        return box->getState() & (FXKGroupBox::STATE_HOT | FXKGroupBox::STATE_PRESSED);
+    };
+    EXPECT_EQ(move(20, 10, 0), FXuint(FXKGroupBox::STATE_HOT));
+    EXPECT_EQ(box->getDefaultCursor(), app->getDefaultCursor(DEF_HAND_CURSOR));
+    EXPECT_EQ(move(20, 10, LEFTBUTTONMASK), FXuint(FXKGroupBox::STATE_HOT | FXKGroupBox::STATE_PRESSED));
+    box->handle(box, FXSEL(SEL_LEAVE, 0), nullptr);
+    EXPECT_EQ(move(20, 40, 0), 0u); // the body
+    EXPECT_EQ(box->getDefaultCursor(), app->getDefaultCursor(DEF_ARROW_CURSOR));
+    EXPECT_EQ(move(box->getWidth() + 5, 10, LEFTBUTTONMASK), 0u);
+    EXPECT_EQ(move(-3, 10, LEFTBUTTONMASK), 0u);
+    EXPECT_FALSE(box->isCollapsed());
+}
+
 } // namespace
