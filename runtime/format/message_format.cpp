@@ -184,15 +184,26 @@ void MessageFormatImpl::Evaluate(Scan& scan, const std::vector<Piece>& pieces, S
             Evaluate(scan, field.parts[field.n], out);
             continue;
         }
-        // A part that is one text is used as it stands.
+        // A part that is one text is used as it stands; the others are
+        // formatted into texts made only for them.
         static const String empty;
-        String texts[5];
         const String* parts[5] = {&empty, &empty, &empty, &empty, &empty};
+        bool plain = true;
         for (int k = 1; k <= field.n; ++k) {
             const std::vector<Piece>& part = field.parts[k];
-            if (part.size() == 1 && !part[0].field) {
+            if (part.size() == 1 && !part[0].field)
                 parts[k] = &part[0].text;
-            } else if (!part.empty()) {
+            else if (!part.empty())
+                plain = false;
+        }
+        if (plain) {
+            FormatField(scan, parts, field.n, out);
+            continue;
+        }
+        String texts[5];
+        for (int k = 1; k <= field.n; ++k) {
+            const std::vector<Piece>& part = field.parts[k];
+            if (!part.empty() && (part.size() != 1 || part[0].field)) {
                 Evaluate(scan, part, texts[k]);
                 parts[k] = &texts[k];
             }
@@ -200,6 +211,21 @@ void MessageFormatImpl::Evaluate(Scan& scan, const std::vector<Piece>& pieces, S
         FormatField(scan, parts, field.n, out);
     }
 }
+
+namespace {
+
+// Both bogus, or neither bogus with the same code units (String's equality,
+// compared here without a call into the library).
+bool SameUnits(const String& a, const String& b) {
+    const int32_t n = a.length();
+    if (n != b.length() || a.isBogus() != b.isBogus())
+        return false;
+    const char16_t* x = a.getBuffer();
+    const char16_t* y = b.getBuffer();
+    return n == 0 || (x && y && std::equal(x, x + n, y));
+}
+
+} // namespace
 
 int32_t MessageFormatImpl::Format(String& result, const String& pattern, const Variant* args, int32_t count) {
     Scan scan{pattern, args, count};
@@ -213,7 +239,7 @@ int32_t MessageFormatImpl::Format(String& result, const String& pattern, const V
     }
     // Held while formatting: a nested call on this formatter may not drop it.
     std::shared_ptr<Compiled> held;
-    if (last_ && pattern == lastPattern_) {
+    if (last_ && SameUnits(pattern, lastPattern_)) {
         held = last_;
     } else {
         auto it = compiled_.find(pattern);
@@ -330,13 +356,45 @@ void FormatMessageWithTwoArgs(String& result, const String& pattern, const Varia
     FormatMessage(result, pattern, args, 2);
 }
 
+namespace {
+
+// The text a thread makes its results in, so that its storage is reused by
+// the next call. Once the thread's objects are being destroyed, calls use a
+// text of their own (the flag stays readable to the thread's very end).
+thread_local bool keptTextGone = false;
+struct KeptText {
+    String text;
+    bool inUse = false;
+    ~KeptText() { keptTextGone = true; }
+};
+thread_local KeptText keptText;
+
+} // namespace
+
 FX::FXWString FormatMessageFX(const FX::FXWString& pattern, const Variant* args, int32_t count) {
-    String result;
-    // The pattern is read in place (a read-only alias of its units).
+    // The pattern is read in place (a read-only alias of its units). A
+    // nested call (from an argument's own formatting) uses a text of its own.
+    KeptText* kept = keptTextGone || keptText.inUse ? nullptr : &keptText;
+    String own;
+    String& result = kept ? kept->text : own;
+    if (kept)
+        kept->inUse = true;
     String alias;
     alias.setTo(false, pattern.data(), pattern.length());
-    FormatMessage(result, alias, args, count);
-    return FX::FXWString(result.getBuffer(), result.length());
+    try {
+        FormatMessage(result, alias, args, count);
+    } catch (...) {
+        if (kept)
+            kept->inUse = false;
+        throw;
+    }
+    FX::FXWString text(result.getBuffer(), result.length());
+    if (kept) {
+        if (kept->text.getCapacity() > 4096)
+            kept->text = String(); // a text that grew very long is not kept
+        kept->inUse = false;
+    }
+    return text;
 }
 
 FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value) {
