@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "gui_fixture.h"
 #include "tests/toolkit/gui_support.h"
 #include "view_fixture.h"
 
@@ -18,18 +19,6 @@ using namespace FX;
 using namespace browsertest;
 
 namespace {
-
-char g_name[] = "gui_browser";
-char* g_argv[] = {g_name, nullptr};
-
-class DisplayApp : public TestApp {
-public:
-    DisplayApp() {
-        int argc = 1;
-        init(argc, g_argv, true);
-        create();
-    }
-};
 
 class Handler : public FXKBrowserCommandHandler {
 public:
@@ -78,21 +67,8 @@ protected:
         FXKPoint p = e->windowPosition();
         return std::to_string(p.x + 50) + " " + std::to_string(p.y + 15);
     }
-    // Runs xdotool on the view's window, then the loop until `done` (3 s at most).
     bool drive(const std::string& actions, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::string cmd = "xdotool " + actions + " >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0)
-                return false;
-            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (std::chrono::steady_clock::now() < until) {
-                app.runWhileEvents();
-                if (done())
-                    return true;
-                usleep(10000);
-            }
-        }
-        return false;
+        return app.drive(actions, done, 3, false);
     }
     std::string clickOn(const char* path, const char* keys = nullptr, int button = 1, int repeat = 1) {
         std::string win = std::to_string(view->id());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "browser/column_chooser.h"
+#include "gui_fixture.h"
 #include "tests/toolkit/gui_support.h"
 #include "tree_fixture.h"
 
@@ -25,18 +26,6 @@ using namespace browsertest;
 namespace {
 
 using Column = FXKColumnDescription;
-
-char g_name[] = "gui_column_chooser";
-char* g_argv[] = {g_name, nullptr};
-
-class DisplayApp : public TestApp {
-public:
-    DisplayApp() {
-        int argc = 1;
-        init(argc, g_argv, true);
-        create();
-    }
-};
 
 class Listener : public FXObject {
 public:
@@ -80,18 +69,7 @@ protected:
         delete main;
     }
     bool drive(const std::string& actions, const std::function<bool()>& done) {
-        std::string cmd = "xdotool " + actions + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            return false;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until) {
-            app.runWhileEvents();
-            app.runChores();
-            if (done())
-                return true;
-            usleep(10000);
-        }
-        return false;
+        return app.drive(actions, done);
     }
     // A click at a point of a window.
     std::string clickAt(FXWindow* w, FXint x, FXint y) {

@@ -15,25 +15,15 @@
 #include <vector>
 
 #include "browser/header.h"
+#include "gui_fixture.h"
 #include "tests/toolkit/gui_support.h"
+#include "column_fixture.h"
 #include "tree_fixture.h"
 
 using namespace FX;
 using namespace browsertest;
 
 namespace {
-
-char g_name[] = "gui_header";
-char* g_argv[] = {g_name, nullptr};
-
-class DisplayApp : public TestApp {
-public:
-    DisplayApp() {
-        int argc = 1;
-        init(argc, g_argv, true);
-        create();
-    }
-};
 
 class Listener : public FXObject {
 public:
@@ -53,15 +43,6 @@ public:
     std::vector<std::pair<FXuint, FXint>> heard;
 };
 
-FXKColumnDescription column(FXint id, const char16_t* title, FXint width, FXuint flags = 0) {
-    FXKColumnDescription d;
-    d.id = id;
-    d.title = FXWString(title);
-    d.width = width;
-    d.flags = flags;
-    return d;
-}
-
 class GuiHeader : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,26 +50,16 @@ protected:
                                 guitest::testY(kHeight), kWidth, kHeight);
         header = new FXKHeader(main, &listener, 70, HEADER_TRACKING | HEADER_BUTTON | LAYOUT_FILL_X, 0, 0, 0,
                                0, 2, 2, 2, 2);
-        header->appendItem(column(0, u"Name", 120, FXKColumnDescription::COLUMN_ALWAYS_SHOWN));
-        header->appendItem(column(1, u"Size", 80));
-        header->appendItem(column(2, u"Type", 100));
+        header->appendItem(makeColumn(0, u"Name", 120, FXKColumnDescription::COLUMN_ALWAYS_SHOWN));
+        header->appendItem(makeColumn(1, u"Size", 80));
+        header->appendItem(makeColumn(2, u"Type", 100));
         main->create();
         main->show(PLACEMENT_DEFAULT);
         guitest::settle(app);
     }
     void TearDown() override { delete main; }
     bool drive(const std::string& actions, const std::function<bool()>& done) {
-        std::string cmd = "xdotool " + actions + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            return false;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until) {
-            app.runWhileEvents();
-            if (done())
-                return true;
-            usleep(10000);
-        }
-        return false;
+        return app.drive(actions, done);
     }
     std::string at(FXint x, FXint y) const {
         return "mousemove --window " + std::to_string(header->id()) + " " + std::to_string(x) + " " +

@@ -12,24 +12,13 @@
 #include <string>
 
 #include "icon_fixture.h"
+#include "gui_fixture.h"
 #include "tests/toolkit/gui_support.h"
 
 using namespace FX;
 using namespace icontest;
 
 namespace {
-
-char g_name[] = "gui_icon_list";
-char* g_argv[] = {g_name, nullptr};
-
-class DisplayApp : public TestApp {
-public:
-    DisplayApp() {
-        int argc = 1;
-        init(argc, g_argv, true);
-        create();
-    }
-};
 
 // A picture of one colour (opaque), kept on the client for the device context.
 FXImage* solidImage(FXApp* app, FXint w, FXint h, FXColor c, bool icon) {
@@ -93,20 +82,7 @@ protected:
     }
     std::string current() { return pathOf(browser->getCurrentItem()); }
     bool drive(const std::string& actions, const std::function<bool()>& done) {
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            std::string cmd = "xdotool " + actions + " >/dev/null 2>&1";
-            if (std::system(cmd.c_str()) != 0)
-                return false;
-            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-            while (std::chrono::steady_clock::now() < until) {
-                app.runWhileEvents();
-                app.runChores();
-                if (done())
-                    return true;
-                usleep(10000);
-            }
-        }
-        return false;
+        return app.drive(actions, done, 3);
     }
     std::string win() const { return std::to_string(list->id()); }
     std::string keys(const char* names) {

@@ -14,6 +14,7 @@
 
 #include "browser/icon_list_edit.h"
 #include "icon_fixture.h"
+#include "gui_fixture.h"
 #include "tests/toolkit/gui_support.h"
 
 using namespace FX;
@@ -22,18 +23,6 @@ using namespace icontest;
 namespace {
 
 using Column = FXKColumnDescription;
-
-char g_name[] = "gui_icon_list_columns";
-char* g_argv[] = {g_name, nullptr};
-
-class DisplayApp : public TestApp {
-public:
-    DisplayApp() {
-        int argc = 1;
-        init(argc, g_argv, true);
-        create();
-    }
-};
 
 // Accepts every renamed item and keeps its new text.
 class RenameTarget : public FXObject {
@@ -80,18 +69,7 @@ protected:
         browser = nullptr;
     }
     bool drive(const std::string& actions, const std::function<bool()>& done) {
-        std::string cmd = "xdotool " + actions + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            return false;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until) {
-            app.runWhileEvents();
-            app.runChores();
-            if (done())
-                return true;
-            usleep(10000);
-        }
-        return false;
+        return app.drive(actions, done);
     }
     std::string at(FXWindow* w, FXint x, FXint y) {
         return "mousemove --window " + std::to_string(w->id()) + " " + std::to_string(x) + " " +

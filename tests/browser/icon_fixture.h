@@ -15,6 +15,7 @@
 #include "browser/icon_group.h"
 #include "browser/icon_item.h"
 #include "browser/icon_list.h"
+#include "column_fixture.h"
 #include "tree_fixture.h"
 
 namespace icontest {
@@ -85,16 +86,6 @@ public:
     }
     std::map<std::string, std::string> sizes, types;
 };
-
-inline FXKColumnDescription makeColumn(FXint id, const char16_t* title, FXint width, FXuint flags) {
-    FXKColumnDescription d;
-    d.id = id;
-    d.title = FXWString(title);
-    d.name = FXWString(title);
-    d.width = width;
-    d.flags = flags;
-    return d;
-}
 
 inline Processor::Ref<IconBrowser> makeIconBrowser(FXApp* app) {
     return Processor::Ref<IconBrowser>(Processor::NewObject<IconBrowser>(app));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/header.h"
+#include "column_fixture.h"
 #include "tree_fixture.h"
 
 using namespace FX;
@@ -31,27 +32,17 @@ public:
     std::vector<std::pair<FXuint, FXint>> heard;
 };
 
-FXKColumnDescription column(FXint id, const char16_t* title, FXint width, FXuint flags = 0) {
-    FXKColumnDescription d;
-    d.id = id;
-    d.title = FXWString(title);
-    d.name = FXWString(title);
-    d.width = width;
-    d.flags = flags;
-    return d;
-}
-
 class Header : public ::testing::Test {
 protected:
     void SetUp() override {
         header = new FXKHeader(&main, &listener, 70, HEADER_TRACKING | HEADER_BUTTON, 0, 0, 0, 0, 0, 2, 2, 2);
         header->setTextMeasure(&font);
         header->appendItem(
-            column(FXKColumnDescription::ID_CHECK, u"", 20,
-                   FXKColumnDescription::COLUMN_CHECKBOX | FXKColumnDescription::COLUMN_FIXED));
-        header->appendItem(column(0, u"Name", 100, FXKColumnDescription::COLUMN_ALWAYS_SHOWN));
-        header->appendItem(column(1, u"Size", 60));
-        header->appendItem(column(2, u"Type", 80));
+            makeColumn(FXKColumnDescription::ID_CHECK, u"", 20,
+                       FXKColumnDescription::COLUMN_CHECKBOX | FXKColumnDescription::COLUMN_FIXED));
+        header->appendItem(makeColumn(0, u"Name", 100, FXKColumnDescription::COLUMN_ALWAYS_SHOWN));
+        header->appendItem(makeColumn(1, u"Size", 60));
+        header->appendItem(makeColumn(2, u"Type", 80));
         header->resize(400, header->getDefaultHeight());
     }
     void TearDown() override { delete header; }
