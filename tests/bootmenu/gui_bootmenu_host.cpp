@@ -9,12 +9,11 @@
 #include <chrono>
 #include <thread>
 
-#include "runtime/processor/string.h"
-
 #include "tests/bootmenu/host_session.h"
 
 namespace {
 
+using kvtest::encoded;
 using kvtest::HostSession;
 
 TEST(BootmenuHost, RestartAcceleratorRestartsOrTheMenuGoesOn) {
@@ -77,12 +76,6 @@ TEST(BootmenuHost, PowerOffByButtonOrKeyAndItsRefusals) {
         else
             EXPECT_EQ(r.status, -1) << c.apm << ": the menu should still run: " << r.out;
     }
-}
-
-std::u16string encoded(const char16_t* text) {
-    Processor::String out;
-    EXPECT_TRUE(Processor::EncodeText(out, Processor::String(text)));
-    return std::u16string(reinterpret_cast<const char16_t*>(out.getBuffer()), size_t(out.length()));
 }
 
 // A copy of the module whose archive names a start-up password: the

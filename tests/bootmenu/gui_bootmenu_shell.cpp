@@ -10,7 +10,9 @@
 #include "bootmenu/bootmenu_app.h"
 #include "bootmenu/bootmenu_registry.h"
 #include "bootmenu/bootmenu_shell.h"
+#include "bootmenu/pxe.h"
 #include "tests/host/machine_fixture.h"
+#include "tests/support/tftp_server.h"
 
 using namespace FX;
 
@@ -129,6 +131,46 @@ TEST_F(BootmenuShell, BuiltInDefinitionWithTheLoadersEntries) {
     ASSERT_NE(w->getDefaultEntry(), nullptr);
     EXPECT_EQ(w->getDefaultEntry()->verb(), "start");
     EXPECT_EQ(w->getCountdown(), kNoCountdown);
+}
+
+TEST_F(BootmenuShell, CountdownHelpLineAndItsStop) {
+    if (!kvtest::TftpServer::available())
+        GTEST_SKIP() << "tftpd-hpa is not installed";
+    kvtest::TftpServer server;
+    ASSERT_TRUE(server.start());
+    server.put("000C29ABCDEF.cfg", "<cfg><default name='continue' timeout='3'/></cfg>");
+    kvhost::MachineConfig config;
+    config.pxe = true;
+    config.mac = {0x00, 0x0C, 0x29, 0xAB, 0xCD, 0xEF};
+    config.tftpPort = server.port();
+    install(config);
+    // The module's PXE access was made (and searched) with the suite's
+    // machine: search again on this one.
+    PxeAccess::Instance()->findPxeEntryPoint();
+    std::unique_ptr<bootmenu_shell> w(new bootmenu_shell(app, TK_KEY_F11));
+    w->create();
+    ShellCommand* entry = w->getDefaultEntry();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->verb(), "continue");
+    EXPECT_EQ(w->getCountdown(), 3);
+    EXPECT_FALSE(w->isCountingDown()); // not before the application asks for it
+
+    w->handle(w.get(), FXSEL(SEL_CHORE, bootmenu_shell::ID_START_COUNTDOWN), nullptr);
+    EXPECT_TRUE(w->isCountingDown());
+    EXPECT_EQ(entry->getProperty("help"), FXWString(u"Continue booting Windows in 3 seconds..."));
+    w->handle(w.get(), FXSEL(SEL_TIMEOUT, bootmenu_shell::ID_COUNTDOWN_TICK), nullptr);
+    EXPECT_EQ(w->getCountdown(), 2);
+    EXPECT_EQ(entry->getProperty("help"), FXWString(u"Continue booting Windows in 2 seconds..."));
+
+    // Any key stops it for good; the entry's own help comes back.
+    FXEvent key;
+    key.type = SEL_KEYPRESS;
+    key.code = KEY_Shift_L;
+    w->handle(w.get(), FXSEL(SEL_KEYPRESS, 0), &key);
+    EXPECT_FALSE(w->isCountingDown());
+    EXPECT_EQ(entry->getProperty("help"), FXWString(u"Continue booting Windows"));
+    EXPECT_EQ(w->getCountdown(), 2);
+    w->destroy();
 }
 
 } // namespace

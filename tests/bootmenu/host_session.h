@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "runtime/processor/string.h"
 #include "tests/host/host_test_util.h"
 
 namespace kvtest {
@@ -180,6 +183,14 @@ inline std::string selected(int index, const std::string& name, int flags = 0,
                             const std::string& cmdline = std::string()) {
     return "{\"result\":\"selected\",\"index\":" + std::to_string(index) + ",\"name\":\"" + name +
            "\",\"flags\":" + std::to_string(flags) + ",\"cmdline\":\"" + cmdline + "\"}";
+}
+
+// A text as the runtime's stored-text encoder writes it (the passwords'
+// form).
+inline std::u16string encoded(const char16_t* text) {
+    Processor::String out;
+    EXPECT_TRUE(Processor::EncodeText(out, Processor::String(text)));
+    return std::u16string(reinterpret_cast<const char16_t*>(out.getBuffer()), size_t(out.length()));
 }
 
 } // namespace kvtest
