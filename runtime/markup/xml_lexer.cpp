@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -434,17 +435,18 @@ int xml_lexer::scan_reference() {
             return tk_error;
     } else {
         static const struct {
-            const char* name;
+            std::string_view name;
             char16_t c;
         } entities[] = {{"quot", 34}, {"gt", 62}, {"lt", 60}, {"amp", 38}, {"apos", 39}};
-        std::string name;
-        while (name.size() < 5 && is_name_char(at(n)))
-            name += static_cast<char>(at(n++));
+        char name[5];
+        std::size_t length = 0;
+        while (length < sizeof name && is_name_char(at(n)))
+            name[length++] = static_cast<char>(at(n++));
         if (at(n) != ';')
             return tk_error;
         bool known = false;
         for (const auto& e : entities)
-            if (name == e.name) {
+            if (std::string_view(name, length) == e.name) {
                 value = e.c;
                 known = true;
             }
