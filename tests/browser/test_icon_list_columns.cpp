@@ -232,6 +232,18 @@ TEST_F(IconColumns, SortAndGroupMenusTakeOnlySortableColumnsWithMenuIds) {
     EXPECT_FALSE(isRadioChecked(name));
 }
 
+TEST_F(IconColumns, SortPopupIsMadeAgainEachTime) {
+    FXButton sender(&main, "sort");
+    EXPECT_EQ(list->handle(&sender, FXSEL(SEL_COMMAND, FXKIconList::ID_SORT_POPUP), nullptr), 1);
+    FXMenuPane* first = list->getSortPopup();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->numChildren(), 3); // NAME, Size, Type
+    EXPECT_EQ(first->getOwner(), list);
+    list->handle(nullptr, FXSEL(SEL_COMMAND, FXKIconList::ID_SORT_POPUP), nullptr);
+    ASSERT_NE(list->getSortPopup(), nullptr);
+    EXPECT_EQ(list->getSortPopup()->numChildren(), 3);
+}
+
 TEST_F(IconColumns, ContextMenuComposition) {
     // (allowed styles, grouping offered, flags) -> entries of the pane.
     using E = std::vector<std::pair<FXSelector, bool>>;
