@@ -14,26 +14,19 @@
 
 #include "platform/toolkit/fxstripbutton.h"
 #include "shell_view_fixture.h"
+#include "tests/browser/gui_fixture.h"
 #include "tests/toolkit/gui_support.h"
 
 using namespace FX;
 
 namespace {
 
-char g_name[] = "gui_shell_layouts";
-char* g_argv[] = {g_name, nullptr};
-
 constexpr FXColor kShell = FXRGB(0x00, 0x8E, 0xDE);
 constexpr FXColor kBorder = FXRGB(0x00, 0x4B, 0x96);
 
 // An application on the display with the boot menu's shell colours.
-class DisplayApp : public browsertest::TestApp {
+class DisplayApp : public browsertest::DisplayApp {
 public:
-    DisplayApp() {
-        int argc = 1;
-        init(argc, g_argv, true);
-        create();
-    }
     bool getSystemDefaultColor(FXint number, FXColor& color) override {
         switch (number) {
         case 26:
@@ -46,7 +39,7 @@ public:
             color = FXRGB(255, 255, 255);
             return true;
         default:
-            return TestApp::getSystemDefaultColor(number, color);
+            return browsertest::DisplayApp::getSystemDefaultColor(number, color);
         }
     }
 };
@@ -102,13 +95,15 @@ protected:
         app.runChores();
     }
 
+    // The status line takes its text in the update pass: each look runs it.
     bool drive(const std::string& actions, const std::function<bool()>& done) {
-        auto pump = [&] {
-            app.runWhileEvents();
-            app.runChores();
-            app.forceRefresh();
-        };
-        return guitest::drive(actions, pump, done, 3);
+        return app.drive(
+            actions,
+            [&] {
+                app.forceRefresh();
+                return done();
+            },
+            3);
     }
     // What the screen shows (the window covers it), read back from a
     // screenshot taken by the X server's client "import" and kept as

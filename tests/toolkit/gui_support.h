@@ -8,11 +8,8 @@
 
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "platform/toolkit/fxapp.h"
 
@@ -72,27 +69,6 @@ inline std::unique_ptr<FX::FXImage> grabShown(FX::FXWindow* window, FX::FXint x,
         usleep(50000);
     }
     return img;
-}
-
-// Real input through the X server: runs "xdotool ACTIONS", then `pump`s the
-// application until `done` answers true, for at most 3 seconds; the actions
-// are sent again up to `attempts` times. False when xdotool fails or the
-// last attempt ends without `done`.
-inline bool drive(const std::string& actions, const std::function<void()>& pump,
-                  const std::function<bool()>& done, int attempts = 1) {
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        std::string cmd = "xdotool " + actions + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0)
-            return false;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (std::chrono::steady_clock::now() < until) {
-            pump();
-            if (done())
-                return true;
-            usleep(10000);
-        }
-    }
-    return false;
 }
 
 inline int channelDistance(FX::FXColor a, FX::FXColor b) {
