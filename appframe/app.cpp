@@ -315,6 +315,11 @@ FXIcon* FXKelvaneApp::loadIcon(const void* data, FXuint size, FXuint options, FX
     return images_.Icon(data, size, options ? options : FXuint(TK_ICON_DEFAULT), transparent);
 }
 
+void FXKelvaneApp::freeImage(FXImage* image) {
+    if (image && !images_.Contains(image))
+        freeImageStub(image);
+}
+
 FXIcon* FXKelvaneApp::getMainIcon() {
     if (!mainIcon_)
         mainIcon_ = loadIcon("main16.png");

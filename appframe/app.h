@@ -200,6 +200,10 @@ public:
     FXImage* loadImage(const void* data, FXuint size, FXuint options = 0);
     FXIcon* loadIcon(const char* name, FXuint options = 0, FXColor transparent = 0);
     FXIcon* loadIcon(const void* data, FXuint size, FXuint options = 0, FXColor transparent = 0);
+    // An image of the cache stays with it (others may hold the same one) and
+    // goes when the caches are cleared; any other image is destroyed and
+    // deleted.
+    void freeImage(FXImage* image) override;
     // The module's main icon ("main16.png") and logo ("kelvane_logo.png"),
     // made once from the resources; null when missing.
     FXIcon* getMainIcon();

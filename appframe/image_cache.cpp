@@ -82,6 +82,24 @@ void FXKImageCache::FreeTable(Table<T>& table) {
     table.byName.clear();
 }
 
+bool FXKImageCache::Contains(const FXImage* image) const {
+    if (!image)
+        return false;
+    for (const auto& i : images_.byData)
+        if (i.second == image)
+            return true;
+    for (const auto& i : images_.byName)
+        if (i.second == image)
+            return true;
+    for (const auto& i : icons_.byData)
+        if (i.second == image)
+            return true;
+    for (const auto& i : icons_.byName)
+        if (i.second == image)
+            return true;
+    return false;
+}
+
 void FXKImageCache::Clear() {
     FreeTable(images_);
     FreeTable(icons_);

@@ -31,6 +31,9 @@ public:
     FXIcon* Icon(const char* name, FXuint options, FXColor transparent);
     FXIcon* Icon(const void* data, FXuint size, FXuint options, FXColor transparent);
 
+    // Whether the image is one the cache keeps (and so frees itself).
+    bool Contains(const FXImage* image) const;
+
     // Frees every image: images by data, by name, then icons by data, by name.
     void Clear();
 

@@ -20,6 +20,8 @@ constexpr unsigned kToolbarsText = 1681; // "Toolbars" with its hot-key mark
 
 FXKShellDocumentItem::~FXKShellDocumentItem() = default;
 
+FXKShellLinkedDocument::~FXKShellLinkedDocument() = default;
+
 // clang-format off
 FXDEFMAP(FXKShellWindow) FXKShellWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXKShellWindow::ID_LINK, FXKShellWindow::onCmdLink),

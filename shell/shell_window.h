@@ -65,6 +65,15 @@ public:
     virtual std::string getGroupName() const = 0;
 };
 
+// What a linked document offers beside its browser operations: renaming
+// one of its items. No class of this system provides one.
+class FXKShellLinkedDocument {
+public:
+    virtual ~FXKShellLinkedDocument();
+    // Non-zero when the item took the new text.
+    virtual FXint renameItem(FXKBrowserItem* item, const FXWString& text) = 0;
+};
+
 class FXKShellWindow : public FXMainWindow,
                        public FXToolkitWindow,
                        public FXKMarkupMenuOwner,
