@@ -146,13 +146,15 @@ TEST(ShellBrowserLinked, TheLinkedDocumentAnswersAndFollows) {
     icontest::IconBrowser* document = window->linked;
     ASSERT_NE(document, nullptr);
     document->titles["doc/x"] = "From the document";
+    // The first command registered becomes current: the plain one, so that
+    // making the linked one current below is a change.
+    ShellCommand* plain = new ShellCommand("plain", 2);
+    plain->setProperty("title", FXWString(u"Plain"));
+    window->registerCommand(nullptr, plain);
     ShellCommand* linked = new ShellCommand("linked", 1);
     linked->setProperty("title", FXWString(u"From the record"));
     window->registerCommand(nullptr, linked);
     window->setLinkedItem(linked, new browsertest::TreeItem("doc/x"));
-    ShellCommand* plain = new ShellCommand("plain", 2);
-    plain->setProperty("title", FXWString(u"Plain"));
-    window->registerCommand(nullptr, plain);
 
     FXKShellBrowserItem a("linked", 1, 0, 1), b("plain", 2, 0, 1);
     EXPECT_TRUE(browser->hasLinkedItem(&a));
