@@ -78,13 +78,11 @@ FXKShellWindow::~FXKShellWindow() {
     adoptedPanes_.clear();
     dropPane(toolbarsPane_);
     commands_.clear();
-    FXToolkitApp* app = FXToolkitApp::of(getApp());
-    for (auto& entry : iconCache_) {
-        if (app)
+    // A window deleted by its application's own destructor finds the
+    // application gone (and its image cache with it): the icons are left.
+    if (FXToolkitApp* app = FXToolkitApp::of(getApp()))
+        for (auto& entry : iconCache_)
             app->freeImage(entry.second);
-        else
-            delete entry.second;
-    }
     iconCache_.clear();
     fontCache_.reset();
     clearLinkedItems();
