@@ -45,29 +45,23 @@ FXWindow* FXKShellWindow::createBottomFrame(FXComposite* parent) {
     return layout ? layout->createBottomFrame(parent) : nullptr;
 }
 
-FXWindow* FXKShellWindow::createSidePanel(FXComposite* parent) {
-    FXKShellLayout* layout = getCurrentLayout();
-    if (!layout)
-        return nullptr;
-    if (!clientParent_)
+FXComposite* FXKShellWindow::ensureClientParent(FXComposite* parent) {
+    if (!clientParent_ && getCurrentLayout())
         clientParent_ = createClientParent(parent);
-    if (!clientParent_)
-        return nullptr;
-    FXWindow* pane = layout->createSidePanel(clientParent_);
+    return clientParent_;
+}
+
+FXWindow* FXKShellWindow::createSidePanel(FXComposite* parent) {
+    FXComposite* client = ensureClientParent(parent);
+    FXWindow* pane = client ? getCurrentLayout()->createSidePanel(client) : nullptr;
     if (pane && mainPanel_ && mainPanel_->getParent() == pane->getParent())
         linkBefore(pane, mainPanel_);
     return pane;
 }
 
 FXWindow* FXKShellWindow::createMainPanel(FXComposite* parent) {
-    FXKShellLayout* layout = getCurrentLayout();
-    if (!layout)
-        return nullptr;
-    if (!clientParent_)
-        clientParent_ = createClientParent(parent);
-    if (!clientParent_)
-        return nullptr;
-    FXWindow* pane = layout->createMainPanel(clientParent_);
+    FXComposite* client = ensureClientParent(parent);
+    FXWindow* pane = client ? getCurrentLayout()->createMainPanel(client) : nullptr;
     if (pane && sidePanel_ && sidePanel_->getParent() == pane->getParent())
         linkAfter(pane, sidePanel_);
     return pane;

@@ -269,6 +269,9 @@ protected:
 
 private:
     void initShellBrowser();
+    // The parent of the side and main panels, made when missing (none
+    // without a layout).
+    FXComposite* ensureClientParent(FXComposite* parent);
     void initDefaultLayout();
     void dropCommand(ShellCommand* record);
     void dropPane(FXMenuPane*& pane);

@@ -7,27 +7,13 @@
 #include "platform/toolkit/fxmenu.h"
 #include "richtext/verb_binding.h"
 #include "shell/menu_activation.h"
+#include "tests/shell/test_verb.h"
 
 using namespace FX;
 
 namespace {
 
-// Executing logs the verb; an update disables the entry when asked to.
-class Verb : public Processor::VerbHandler {
-public:
-    Verb(std::vector<std::string>& log, std::string name, bool enabled)
-        : log_(log), name_(std::move(name)), enabled_(enabled) {}
-    uint32_t Execute(const std::string&) override {
-        log_.push_back(name_);
-        return 7;
-    }
-    void Update(Processor::VerbControl* control) override { control->Enable(enabled_); }
-
-private:
-    std::vector<std::string>& log_;
-    std::string name_;
-    bool enabled_;
-};
+using Verb = kvtest::LoggedVerb;
 
 class MenuActivation : public ::testing::Test {
 protected:
@@ -39,7 +25,7 @@ protected:
     ~MenuActivation() override { delete pane; }
 
     FXMenuCommand* entry(const std::string& verb, bool isDefault, bool enabled) {
-        const FXuint id = verbs->setHandler(verb, new Verb(log, verb, enabled));
+        const FXuint id = verbs->setHandler(verb, new Verb(log, verb, enabled, 7));
         return makeMenuCommand(pane, FXWString::fromLatin1(verb.c_str()), nullptr, verbs->getCore(), id,
                                TK_MENU_ENTRY | (isDefault ? FXuint(TK_MENU_DEFAULT) : 0u));
     }

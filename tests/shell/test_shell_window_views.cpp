@@ -12,6 +12,7 @@
 #include "shell/shell_browser.h"
 #include "tests/browser/tree_fixture.h"
 #include "tests/shell/markup_fixture.h"
+#include "tests/shell/test_verb.h"
 
 using namespace FX;
 
@@ -37,22 +38,7 @@ RecordingWindowMap[] = {
     FXMAPFUNC(SEL_COMMAND, FXKShellWindow::ID_ITEM_ACTIVATED, RecordingWindow::onActivated)};
 FXIMPLEMENT(RecordingWindow, FXKXMLShellWindow, RecordingWindowMap, ARRAYNUMBER(RecordingWindowMap))
 
-// Logs its runs; its update enables the entry or not.
-class Verb : public Processor::VerbHandler {
-public:
-    Verb(std::vector<std::string>& log, std::string name, bool enabled)
-        : log_(log), name_(std::move(name)), enabled_(enabled) {}
-    uint32_t Execute(const std::string&) override {
-        log_.push_back(name_);
-        return 5;
-    }
-    void Update(Processor::VerbControl* control) override { control->Enable(enabled_); }
-
-private:
-    std::vector<std::string>& log_;
-    std::string name_;
-    bool enabled_;
-};
+using Verb = kvtest::LoggedVerb;
 
 class ShellWindowViews : public ::testing::Test {
 protected:
@@ -73,7 +59,7 @@ protected:
         return window->handle(nullptr, FXSEL(SEL_DOUBLECLICKED, FXKShellWindow::ID_ITEM), &item);
     }
     void entry(FXMenuPane* pane, const std::string& verb, bool isDefault, bool enabled) {
-        window->registerVerb(verb, new Verb(log, verb, enabled));
+        window->registerVerb(verb, new Verb(log, verb, enabled, 5));
         VerbDefinition def;
         def.verb = verb;
         def.title = FXWString::fromLatin1(verb.c_str());
@@ -192,7 +178,7 @@ TEST_F(ShellWindowViews, TheBuiltInDefinitionGivesFourTilesOfOneGroup) {
     EXPECT_EQ(window->getCurrentCommand(), window->findCommand("start", 0));
 
     // Activating any of them runs "execute".
-    window->registerVerb("execute", new Verb(log, "execute", true));
+    window->registerVerb("execute", new Verb(log, "execute", true, 5));
     EXPECT_EQ(activate("original", 0), 5);
     EXPECT_EQ(log, std::vector<std::string>({"execute"}));
 }
