@@ -1,5 +1,6 @@
 #include "shell/shell_layouts.h"
 
+#include "appframe/explorer_toolbar.h"
 #include "browser/icon_list.h"
 #include "platform/toolkit/fxmapping.h"
 #include "platform/toolkit/fxnames.h"
@@ -7,6 +8,9 @@
 #include "platform/toolkit/fxtext.h"
 #include "runtime/common/message_table.h"
 #include "shell/category_view.h"
+#include "shell/explorer_bar.h"
+#include "shell/explorer_packer.h"
+#include "shell/preview_pane.h"
 #include "shell/shell_window.h"
 
 namespace FX {
@@ -20,17 +24,19 @@ constexpr FXColor kIconTransparent = 0xFF000000;
 constexpr FXSelector kPackerTabMessage = 62;
 
 // Stock options of the panes, named.
-constexpr FXuint kLinkIconOptions = TK_ICON_DEFAULT;                                      // 1040
-constexpr FXuint kToolbarTabOptions = FRAME_RAISED | LAYOUT_SIDE_LEFT;                    // 0x2002
-constexpr FXuint kMenubarOptions = FRAME_RAISED | LAYOUT_FILL_X;                          // 0x2400
-constexpr FXuint kLinkFrameOptions = FRAME_RAISED | LAYOUT_FILL_Y;                        // 0x2800
-constexpr FXuint kStatusBarOptions = LAYOUT_FILL_X | LAYOUT_BOTTOM;                       // 0x410
-constexpr FXuint kLogoOptions = JUSTIFY_RIGHT | LAYOUT_FILL;                              // 0x10C00
-constexpr FXuint kSeparatorOptions = ICON_BEFORE_TEXT | LAYOUT_FILL_Y | LAYOUT_RIGHT;     // 0x100804
-constexpr FXuint kHintOptions = JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_BOTTOM;             // 0x8410
-constexpr FXuint kMenuButtonOptions = ICON_BEFORE_TEXT | JUSTIFY_RIGHT | LAYOUT_CENTER_Y; // 0x110020
-constexpr FXuint kBottomFrameOptions = LAYOUT_FILL_X | PACK_UNIFORM_WIDTH;                // 0x10400
-constexpr FXuint kTopFrameOptions = LAYOUT_RIGHT;                                         // 0x4
+constexpr FXuint kLinkIconOptions = TK_ICON_DEFAULT;                                          // 1040
+constexpr FXuint kToolbarTabOptions = FRAME_RAISED | LAYOUT_SIDE_LEFT;                        // 0x2002
+constexpr FXuint kMenubarOptions = FRAME_RAISED | LAYOUT_FILL_X;                              // 0x2400
+constexpr FXuint kLinkFrameOptions = FRAME_RAISED | LAYOUT_FILL_Y;                            // 0x2800
+constexpr FXuint kStatusBarOptions = LAYOUT_FILL_X | LAYOUT_BOTTOM;                           // 0x410
+constexpr FXuint kLogoOptions = JUSTIFY_RIGHT | LAYOUT_FILL;                                  // 0x10C00
+constexpr FXuint kSeparatorOptions = ICON_BEFORE_TEXT | LAYOUT_FILL_Y | LAYOUT_RIGHT;         // 0x100804
+constexpr FXuint kHintOptions = JUSTIFY_LEFT | LAYOUT_FILL_X | LAYOUT_BOTTOM;                 // 0x8410
+constexpr FXuint kMenuButtonOptions = ICON_BEFORE_TEXT | JUSTIFY_RIGHT | LAYOUT_CENTER_Y;     // 0x110020
+constexpr FXuint kBottomFrameOptions = LAYOUT_FILL_X | PACK_UNIFORM_WIDTH;                    // 0x10400
+constexpr FXuint kTopFrameOptions = LAYOUT_RIGHT;                                             // 0x4
+constexpr FXuint kToolbarPanelOptions = PACK_UNIFORM_HEIGHT | LAYOUT_FILL_X | LAYOUT_FILL_Y;  // 0x8C00
+constexpr FXuint kExplorerToolbarOptions = PACK_UNIFORM_HEIGHT | FRAME_THICK | LAYOUT_FILL_Y; // 0xC800
 
 // The text of a message in FOX's label format.
 FXString labelText(unsigned id) { return toFoxLabel(FXWString(message_text(id))); }
@@ -104,9 +110,9 @@ FXIcon* FXKShellLayoutBase::loadIcon(const char* name, FXuint options, FXColor t
     return app ? app->loadIconByName(name, options, transparent, 0) : nullptr;
 }
 
-// The explorer packer is one of the explorer panes, not made yet: no top
-// frame, and so no menubar, in the default layout.
-FXWindow* FXKShellLayoutBase::createTopFrame(FXComposite*) { return nullptr; }
+FXWindow* FXKShellLayoutBase::createTopFrame(FXComposite* parent) {
+    return parent ? new FXKExplorerPacker(parent, LAYOUT_FILL_X) : nullptr;
+}
 
 FXWindow* FXKShellLayoutBase::createBottomFrame(FXComposite* parent) {
     return new FXHorizontalFrame(parent, LAYOUT_FILL_X, 0, 0, 0, 0, 0, 0, 0, 0, 4, 4);
@@ -140,14 +146,36 @@ FXWindow* FXKShellLayoutBase::createMenubar(FXComposite* parent) {
     return menubar;
 }
 
-// Explorer toolbar panel, explorer bar and preview panel: explorer panes,
-// not made yet.
-FXWindow* FXKShellLayoutBase::createToolbarPanel(FXComposite*) { return nullptr; }
-FXWindow* FXKShellLayoutBase::createExplorerBar(FXComposite*) { return nullptr; }
-FXWindow* FXKShellLayoutBase::createPreviewPanel(FXComposite*, FXKBrowser*) { return nullptr; }
+FXWindow* FXKShellLayoutBase::createToolbarPanel(FXComposite* parent) {
+    if (!parent)
+        return nullptr;
+    // In the explorer packer a tab first, which collapses the panel and has
+    // the packer mark its rows again.
+    if (dynamic_cast<FXKExplorerPacker*>(parent))
+        new FXToolbarTab(parent, parent, kPackerTabMessage, kToolbarTabOptions);
+    return new FXKExplorerToolbarPanel(parent, kToolbarPanelOptions);
+}
 
-FXWindow* FXKShellLayoutBase::createToolbar(FXComposite* parent, FXWindow*) {
-    return parent ? new FXToolbar(parent, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 3, 3, 2, 4, 4) : nullptr;
+FXWindow* FXKShellLayoutBase::createExplorerBar(FXComposite* parent) {
+    return parent ? new FXKExplorerBar(parent, LAYOUT_FILL_Y) : nullptr;
+}
+
+FXWindow* FXKShellLayoutBase::createPreviewPanel(FXComposite* parent, FXKBrowser* browser) {
+    if (!parent)
+        return nullptr;
+    auto* panel =
+        new FXKPreviewPanel(parent, browser, PREVIEWPANEL_CONTROL_PARENT | LAYOUT_FILL_X, 0, 0, 300, 400);
+    panel->setTarget(window_);
+    panel->setSelector(SHELL_ID_RUN_VERB);
+    return panel;
+}
+
+FXWindow* FXKShellLayoutBase::createToolbar(FXComposite* parent, FXWindow* owner) {
+    if (!parent)
+        return nullptr;
+    if (dynamic_cast<FXKExplorerToolbarPanel*>(parent))
+        return new FXKExplorerToolbar(parent, owner, kExplorerToolbarOptions);
+    return new FXToolbar(parent, LAYOUT_FILL_X, 0, 0, 0, 0, 2, 3, 3, 2, 4, 4);
 }
 
 FXKShellCategoryView* FXKShellLayoutBase::createCategoryView(FXComposite* parent) {

@@ -8,10 +8,10 @@
 //
 // A layout makes panes for one shell window (kept, not owned) and is owned by
 // the window, which places what it makes. Panes made here belong to their
-// parents; images come from the application's cache. The explorer panes of
-// the default layout (explorer packer, explorer toolbar panel and toolbar,
-// explorer bar, preview panel) are not made yet: those factories answer null,
-// and whatever would use the pane is skipped. GUI thread only.
+// parents; images come from the application's cache. The default layout
+// makes the explorer panes: the explorer packer as its top frame, the
+// explorer toolbar panel and toolbars, the explorer bar and the preview
+// panel. GUI thread only.
 #pragma once
 
 #include <fox-1.6/fx.h>

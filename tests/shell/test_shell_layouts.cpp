@@ -5,11 +5,15 @@
 
 #include <fox-1.6/fx.h>
 
+#include "appframe/explorer_toolbar.h"
 #include "platform/toolkit/fxapp.h"
 #include "platform/toolkit/fximage.h"
-#include "shell/shell_layouts.h"
 #include "platform/toolkit/fxstripbutton.h"
 #include "runtime/common/message_table.h"
+#include "shell/explorer_bar.h"
+#include "shell/explorer_packer.h"
+#include "shell/preview_pane.h"
+#include "shell/shell_layouts.h"
 #include "shell_view_fixture.h"
 
 using namespace FX;
@@ -93,10 +97,30 @@ TEST_F(Layouts, DefaultLayoutPanes) {
     EXPECT_EQ(main->getLayoutHints(), FXuint(LAYOUT_FILL));
     EXPECT_EQ(base->createClientParent(window), window);
     EXPECT_NE(dynamic_cast<FXToolBar*>(base->createToolbar(window, nullptr)), nullptr);
-    // The explorer panes are not made yet.
-    EXPECT_EQ(base->createTopFrame(window), nullptr);
-    EXPECT_EQ(base->createExplorerBar(window), nullptr);
-    EXPECT_EQ(base->createPreviewPanel(window, window->getShellBrowser()), nullptr);
+    // The explorer panes: the packer as top frame; in it a toolbar tab and
+    // the toolbar panel, whose toolbars are explorer toolbars.
+    auto* packer = dynamic_cast<FXKExplorerPacker*>(base->createTopFrame(window));
+    ASSERT_NE(packer, nullptr);
+    EXPECT_EQ(packer->getLayoutHints(), FXuint(LAYOUT_FILL_X));
+    auto* panel = dynamic_cast<FXKExplorerToolbarPanel*>(base->createToolbarPanel(packer));
+    ASSERT_NE(panel, nullptr);
+    auto* tab = dynamic_cast<FXToolBarTab*>(panel->getPrev());
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->getTarget(), packer);
+    EXPECT_EQ(tab->getSelector(), FXSelector(FXKExplorerPacker::ID_RELAYOUT));
+    EXPECT_EQ(panel->getLayoutHints(), FXuint(LAYOUT_FILL_X | LAYOUT_FILL_Y));
+    auto* toolbar = dynamic_cast<FXKExplorerToolbar*>(base->createToolbar(panel, window));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->getOwner(), window);
+    EXPECT_EQ(toolbar->getFrameStyle(), FXuint(FRAME_THICK));
+    EXPECT_NE(dynamic_cast<FXKExplorerBar*>(base->createExplorerBar(window)), nullptr);
+    auto* preview =
+        dynamic_cast<FXKPreviewPanel*>(base->createPreviewPanel(window, window->getShellBrowser()));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->getTarget(), window);
+    EXPECT_EQ(preview->getSelector(), FXSelector(SHELL_ID_RUN_VERB));
+    EXPECT_EQ(preview->getWidth(), 300);
+    EXPECT_EQ(preview->getHeight(), 400);
 }
 
 TEST_F(Layouts, DefaultStatusBarHasADragCornerOnlyInAShrinkableWindow) {
