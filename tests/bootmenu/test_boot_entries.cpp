@@ -25,7 +25,7 @@ struct Menu {
     Menu() {
         add("start", "<font stock=bootmenu_title>Kelvane Recovery (Full Version)</font>", "Full");
         add("safe_start",
-            "<font stock=bootmenu_title>Kelvane Recovery (Safe Version)</font><br>"
+            "<font stock=bootmenu_title>Kelvane Recovery (Safe Version)</font><br/>"
             "<font stock=bootmenu_comment>Starts without drivers</font>",
             "Safe");
         add("original", "<font stock=bootmenu_title>Restore the Original System</font>", "Recover");
