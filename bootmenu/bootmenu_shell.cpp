@@ -11,6 +11,7 @@
 #include "bootmenu/pxe_config.h"
 #include "platform/osfiles.h"
 #include "runtime/common/resources.h"
+#include "shell/category_view.h"
 #include "shell/shell_layouts.h"
 
 namespace FX {
@@ -146,6 +147,12 @@ bootmenu_shell::~bootmenu_shell() {
     // The hook stays; without the accessor it goes on to the boot disk.
     delete g_bootmenuAccessor;
     g_bootmenuAccessor = nullptr;
+}
+
+void bootmenu_shell::create() {
+    FXKXMLShellWindow::create();
+    if (FXWindow* entries = getCategoryView())
+        entries->setFocus();
 }
 
 void bootmenu_shell::destroy() {

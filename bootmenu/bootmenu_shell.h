@@ -34,6 +34,9 @@ public:
     bootmenu_shell(FXApp* app, FXuint shellKey);
     ~bootmenu_shell() override;
 
+    // The entries' list takes the keyboard focus, so Return and the arrow
+    // keys reach it.
+    void create() override;
     void destroy() override;
 
     // The start-up password check (returns when the right password was typed

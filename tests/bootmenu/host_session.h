@@ -117,6 +117,34 @@ public:
         return nl == std::string::npos ? id : id.substr(0, nl);
     }
 
+    // A shown top-level window without a title that is neither the screen
+    // nor the menu (a dialog without a title), waited for up to `seconds`.
+    std::string untitledDialog(double seconds = 10) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null");
+        while (!root.empty() && root.back() == '\n')
+            root.pop_back();
+        while (std::chrono::steady_clock::now() < end && running()) {
+            const std::string ids =
+                capture("xdotool search --onlyvisible --maxdepth 1 --name '^$' 2>/dev/null");
+            size_t pos = 0;
+            while (pos < ids.size()) {
+                size_t nl = ids.find('\n', pos);
+                if (nl == std::string::npos)
+                    nl = ids.size();
+                const std::string id = ids.substr(pos, nl - pos);
+                pos = nl + 1;
+                if (id.empty() || id == root)
+                    continue;
+                const std::string g = capture("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+                if (g.find("WIDTH=800\n") == std::string::npos)
+                    return id;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string();
+    }
+
     // Runs xdotool with `actions`; true when it succeeded.
     static bool xdo(const std::string& actions) {
         return system(("timeout 20 xdotool " + actions + " >/dev/null 2>&1").c_str()) == 0;
