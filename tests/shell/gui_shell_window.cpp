@@ -8,8 +8,14 @@
 #include <functional>
 
 #include "appframe/app.h"
+#include "browser/icon_item.h"
+#include "shell/category_view.h"
+#include "shell/markup_shell_window.h"
+#include "shell/shell_layouts.h"
 #include "shell/shell_window.h"
+#include "tests/browser/gui_fixture.h"
 #include "tests/shell/test_layout.h"
+#include "tests/shell/test_verb.h"
 #include "tests/support/gui_app_suite.h"
 
 #include <X11/Xatom.h>
@@ -138,4 +144,41 @@ TEST_F(ShellWindowGui, PanesAreMadeOnCreateAndRebuiltOnASwitch) {
     EXPECT_EQ(FXWindowSettings::getSettingsName(window->getMainPanel()), FXString("uHFRAME"));
     // Exactly the four panes of the new layout are children of the window.
     EXPECT_EQ(window->numChildren(), 4);
+}
+
+// A click on a tile of the boot-menu layout, sent by xdotool, makes the
+// category view activate its item: the default entry of the default pane
+// runs "execute" and the window gets 20083.
+TEST(ShellWindowActivation, AClickOnATileRunsTheDefaultEntry) {
+    browsertest::DisplayApp app;
+    auto* window = new FXKXMLShellWindow(&app, "boot", 0xF0000000u, 0, 0, 640, 400);
+    window->registerLayout("", createShellLayoutMenu(window, 0, 1));
+    xml_document* description = FXKXMLShellWindow::loadWindowDescription(nullptr);
+    ASSERT_NE(description, nullptr);
+    ASSERT_TRUE(window->createMenuByName(description, FXWString(u"menu_default")));
+    ASSERT_TRUE(window->buildGroups(description, FXWString()));
+    FXKXMLShellWindow::freeWindowDescription(description);
+    std::vector<std::string> log;
+    window->registerVerb("execute", new kvtest::LoggedVerb(log, "execute", true, 1));
+    window->create();
+    window->position(FXint((getpid() * 37) % 160), FXint((getpid() * 53) % 200), 640, 400);
+    window->show();
+    app.runWhileEvents();
+    app.runChores();
+    FXKShellCategoryView* view = window->getCategoryView();
+    ASSERT_NE(view, nullptr);
+    FXKIconItem* tile = view->findElement("original", 0);
+    ASSERT_NE(tile, nullptr);
+    app.drive("sleep 0.2", [] { return true; }); // lets the window map and lay out
+    FXint x = 0, y = 0;
+    view->translateCoordinatesTo(x, y, window, tile->getX() + tile->getWidth() / 2 - view->getXPosition(),
+                                 tile->getY() + tile->getHeight() / 2 - view->getYPosition());
+    const std::string click = "mousemove --window " + std::to_string(FXuval(window->id())) + " " +
+                              std::to_string(x) + " " + std::to_string(y) + " click 1";
+    EXPECT_TRUE(app.drive(
+        click, [&] { return !log.empty(); }, 2));
+    EXPECT_EQ(log, std::vector<std::string>({"execute"}));
+    EXPECT_EQ(window->getCurrentCommand(), window->findCommand("original", 0));
+    delete window;
+    app.runChores();
 }
