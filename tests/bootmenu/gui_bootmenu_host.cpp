@@ -143,4 +143,23 @@ TEST_F(StartupPassword, RightWrongAndCancel) {
     }
 }
 
+TEST_F(StartupPassword, CountdownStartsOnlyOnceThePromptWasAnswered) {
+    // The definition's default runs at once (countdown 0), but not behind
+    // the prompt.
+    kvtest::BootDisk disk;
+    disk.put("bootmenu.xml",
+             "<resource><group name='bootmenu' verb='bootmenu'>"
+             "<zml:item xmlns:zml='z' name='start' verb='start' title='Full'/>"
+             "<zml:item xmlns:zml='z' name='safe_start' verb='safe_start' title='Safe' "
+             "default='1' timeout='0'/></group><zml:menu xmlns:zml='z' name='menu_default'>"
+             "<zml:item flags='default' title='execute' verb='execute'/></zml:menu></resource>");
+    HostSession host({}, disk.dir, module_);
+    const std::string prompt = host.dialog("Password Required");
+    ASSERT_FALSE(prompt.empty()) << host.finish(0).err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(host.running()) << "the default ran behind the prompt: " << host.finish(0).out;
+    ASSERT_TRUE(HostSession::keys(prompt, "S e c r e t 1 Return"));
+    EXPECT_EQ(host.finish().outcome(), kvtest::selected(1, "safe_start"));
+}
+
 } // namespace
