@@ -1,5 +1,6 @@
 #include "shell/shell_layouts.h"
 
+#include "appframe/app.h"
 #include "appframe/explorer_toolbar.h"
 #include "browser/icon_list.h"
 #include "platform/toolkit/fxmapping.h"
@@ -100,13 +101,18 @@ FXApp* FXKShellLayoutBase::getApp() const { return window_ ? window_->getApp() :
 
 FXColor FXKShellLayoutBase::stockColor(FXint number) const { return getStockColorValue(getApp(), number); }
 
+// The panes never own their pictures: they come from the application's
+// cache, which keeps them for the application's life. An application
+// without that cache gives none (its images would belong to no one).
+FXKelvaneApp* FXKShellLayoutBase::cachingApp() const { return dynamic_cast<FXKelvaneApp*>(getApp()); }
+
 FXImage* FXKShellLayoutBase::loadImage(const char* name, FXuint options) const {
-    FXToolkitApp* app = FXToolkitApp::of(getApp());
+    FXKelvaneApp* app = cachingApp();
     return app ? app->loadImageByName(name, options, 0) : nullptr;
 }
 
 FXIcon* FXKShellLayoutBase::loadIcon(const char* name, FXuint options, FXColor transparent) const {
-    FXToolkitApp* app = FXToolkitApp::of(getApp());
+    FXKelvaneApp* app = cachingApp();
     return app ? app->loadIconByName(name, options, transparent, 0) : nullptr;
 }
 
@@ -248,7 +254,7 @@ FXWindow* FXKShellLayoutMenu::createBottomFrame(FXComposite* parent) {
     FXHorizontalFrame* row = new FXHorizontalFrame(frame, LAYOUT_FILL, 0, 0, 0, 0, 4, 4, 4, 4, 4, 4);
     row->setBackColor(border);
     bool powerOff = (menuFlags_ & SHELL_MENU_POWER_OFF) != 0;
-    FXToolkitApp* app = FXToolkitApp::of(getApp());
+    FXKelvaneApp* app = cachingApp();
     FXIcon* icon = !app       ? nullptr
                    : powerOff ? app->loadIcon(kPowerOffStrip, kPowerOffStripSize, 0, kIconTransparent)
                               : app->loadIcon(kExitStrip, kExitStripSize, 0, kIconTransparent);
@@ -318,7 +324,7 @@ FXKShellCategoryView* FXKShellLayoutMenu::createCategoryView(FXComposite* parent
     metrics.columns = 1;
     view->setStyleMetrics(FXKIconList::STYLE_CATEGORY, metrics);
     view->addViewStyle(FXKIconList::STYLE_CATEGORY);
-    FXToolkitApp* app = FXToolkitApp::of(getApp());
+    FXKelvaneApp* app = cachingApp();
     view->setItemImage(app ? app->loadImage(kMenuItemPicture, kMenuItemPictureSize, 0) : nullptr);
     view->setFormattedCells(true);
     view->setBackgroundImage(nullptr);

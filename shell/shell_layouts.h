@@ -8,10 +8,11 @@
 //
 // A layout makes panes for one shell window (kept, not owned) and is owned by
 // the window, which places what it makes. Panes made here belong to their
-// parents; images come from the application's cache. The default layout
-// makes the explorer panes: the explorer packer as its top frame, the
-// explorer toolbar panel and toolbars, the explorer bar and the preview
-// panel. GUI thread only.
+// parents; images come from the application's cache (none without one, so
+// that no picture is left without an owner). The default layout makes the
+// explorer panes: the explorer packer as its top frame, the explorer toolbar
+// panel and toolbars, the explorer bar and the preview panel. GUI thread
+// only.
 #pragma once
 
 #include <fox-1.6/fx.h>
@@ -22,6 +23,7 @@
 
 namespace FX {
 
+class FXKelvaneApp;
 class FXKShellWindow;
 
 // Pictures compiled into the module: the power-off and exit button strips
@@ -94,6 +96,8 @@ public:
 protected:
     // The application's stock colour.
     FXColor stockColor(FXint number) const;
+    // The application, when it keeps a cache of images (FXKelvaneApp).
+    FXKelvaneApp* cachingApp() const;
     // The named image or icon of the application's cache, or null.
     FXImage* loadImage(const char* name, FXuint options) const;
     FXIcon* loadIcon(const char* name, FXuint options, FXColor transparent) const;
