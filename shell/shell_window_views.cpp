@@ -101,8 +101,10 @@ long FXKShellWindow::renameLinkedItem(FXKTerminal* element) {
     return document->renameItem(linked, icon->getColumnText(0)) ? 1 : 0;
 }
 
-// The icon list has no in-place editing yet: nothing to start.
-void FXKShellWindow::editCurrentItem() {}
+void FXKShellWindow::editCurrentItem() {
+    if (categoryView_ && shellBrowser_ && shellBrowser_->getCurrentItem())
+        categoryView_->editItem(shellBrowser_->getCurrentItem(), 0);
+}
 
 // ---- Panes of the category view ------------------------------------------------------------
 

@@ -182,3 +182,23 @@ TEST(ShellWindowActivation, AClickOnATileRunsTheDefaultEntry) {
     delete window;
     app.runChores();
 }
+
+// Editing the current item starts the category view's in-place editor on it.
+TEST(ShellWindowEditing, TheCurrentItemIsEditedInPlace) {
+    browsertest::DisplayApp app;
+    auto* window =
+        new FXKShellWindow(&app, "edit", nullptr, nullptr, DECOR_ALL | SHELL_PANE_MAINPANEL, 0, 0, 400, 300);
+    FXKShellCategoryGroup* group = window->addGroup("g", FXWString(u"Group"), 0);
+    ASSERT_NE(group, nullptr);
+    ShellCommand* record = window->createCommand("entry", 1);
+    record->setProperty("title", FXWString(u"Entry"));
+    window->registerCommand(group, record);
+    window->create();
+    window->show(PLACEMENT_SCREEN);
+    app.drive("sleep 0.2", [] { return true; });
+    EXPECT_FALSE(window->getCategoryView()->isEditing());
+    window->editCurrentItem();
+    EXPECT_TRUE(window->getCategoryView()->isEditing());
+    delete window;
+    app.runChores();
+}
