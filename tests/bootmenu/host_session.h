@@ -76,34 +76,10 @@ public:
     // The menu's window (the shown 800 x 600 top-level window), waited for
     // up to `seconds`; empty when it did not come (or the host ended).
     std::string window(double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        // The search lists the root window too (as large as the screen).
-        std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null");
-        while (!root.empty() && root.back() == '\n')
-            root.pop_back();
-        while (std::chrono::steady_clock::now() < end && running()) {
-            const std::string ids =
-                capture("xdotool search --onlyvisible --maxdepth 1 --name '^$' 2>/dev/null");
-            size_t pos = 0;
-            while (pos < ids.size()) {
-                size_t nl = ids.find('\n', pos);
-                if (nl == std::string::npos)
-                    nl = ids.size();
-                const std::string id = ids.substr(pos, nl - pos);
-                pos = nl + 1;
-                if (id.empty() || id == root)
-                    continue;
-                const std::string g = capture("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-                if (g.find("WIDTH=800\n") != std::string::npos &&
-                    g.find("HEIGHT=600\n") != std::string::npos) {
-                    // Give the loop time to paint and to take the queued chores.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    return id;
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return std::string();
+        const std::string id = untitled(seconds, true);
+        if (!id.empty()) // give the loop time to paint and to take the queued chores
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return id;
     }
 
     // A shown window whose title is `title` (a dialog of the menu), waited
@@ -119,31 +95,7 @@ public:
 
     // A shown top-level window without a title that is neither the screen
     // nor the menu (a dialog without a title), waited for up to `seconds`.
-    std::string untitledDialog(double seconds = 10) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null");
-        while (!root.empty() && root.back() == '\n')
-            root.pop_back();
-        while (std::chrono::steady_clock::now() < end && running()) {
-            const std::string ids =
-                capture("xdotool search --onlyvisible --maxdepth 1 --name '^$' 2>/dev/null");
-            size_t pos = 0;
-            while (pos < ids.size()) {
-                size_t nl = ids.find('\n', pos);
-                if (nl == std::string::npos)
-                    nl = ids.size();
-                const std::string id = ids.substr(pos, nl - pos);
-                pos = nl + 1;
-                if (id.empty() || id == root)
-                    continue;
-                const std::string g = capture("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
-                if (g.find("WIDTH=800\n") == std::string::npos)
-                    return id;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return std::string();
-    }
+    std::string untitledDialog(double seconds = 10) { return untitled(seconds, false); }
 
     // Runs xdotool with `actions`; true when it succeeded.
     static bool xdo(const std::string& actions) {
@@ -190,6 +142,36 @@ public:
     const std::string& dir() const { return dir_; }
 
 private:
+    // A shown top-level window without a title, not the root window (the
+    // search lists it too), that is (`menu`) or is not 800 pixels wide.
+    std::string untitled(double seconds, bool menu) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        std::string root = capture("xdotool search --maxdepth 0 --name '' 2>/dev/null");
+        while (!root.empty() && root.back() == '\n')
+            root.pop_back();
+        while (std::chrono::steady_clock::now() < end && running()) {
+            const std::string ids =
+                capture("xdotool search --onlyvisible --maxdepth 1 --name '^$' 2>/dev/null");
+            size_t pos = 0;
+            while (pos < ids.size()) {
+                size_t nl = ids.find('\n', pos);
+                if (nl == std::string::npos)
+                    nl = ids.size();
+                const std::string id = ids.substr(pos, nl - pos);
+                pos = nl + 1;
+                if (id.empty() || id == root)
+                    continue;
+                const std::string g = capture("xdotool getwindowgeometry --shell " + id + " 2>/dev/null");
+                const bool isMenu =
+                    g.find("WIDTH=800\n") != std::string::npos && g.find("HEIGHT=600\n") != std::string::npos;
+                if (isMenu == menu)
+                    return id;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string();
+    }
+
     std::string dir_;
     pid_t pid_ = -1;
     int status_ = -1;
