@@ -4,6 +4,9 @@
 #include "bootmenu/bootmenu_shell.h"
 #include "bootmenu/stock_atoms.h"
 
+// Last: Xlib's macros (None, Bool ...) would clash with the headers above.
+#include <X11/Xlib.h>
+
 namespace FX {
 
 namespace {
@@ -28,6 +31,15 @@ bootmenu_app::bootmenu_app(FXuint shellKey)
 }
 
 bootmenu_app::~bootmenu_app() {}
+
+bool bootmenu_app::dispatchEvent(FXRawEvent& ev) {
+    const bool handled = FXKelvaneApp::dispatchEvent(ev);
+    if (ev.xany.type == MapNotify)
+        if (auto* top = dynamic_cast<FXTopWindow*>(findWindowWithId(ev.xmap.window)))
+            if (top->shown())
+                top->setFocus();
+    return handled;
+}
 
 void bootmenu_app::init(int& argc, char** argv, bool connect) {
     FXKelvaneApp::init(argc, argv, connect);

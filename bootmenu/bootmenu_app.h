@@ -33,6 +33,9 @@ public:
     FXSettingsStore* makeRegistry() override;
     bool getSystemDefaultColor(FXint number, FXColor& color) override;
     bool getSystemDefaultFont(FXint number, FXFontDescW& desc) override;
+    // A top window that comes on the screen takes the keyboard: no window
+    // manager runs beside the boot menu to hand it over.
+    bool dispatchEvent(FXRawEvent& ev) override;
 
     bootmenu_shell* getShell() const { return shell_; }
     FXuint getShellKey() const { return shellKey_; }

@@ -122,6 +122,19 @@ TEST(BootmenuEntries, CommandLineEditor) {
     }
 }
 
+// Nobody hands the keyboard over (no window manager, no focus given by the
+// test): the menu and the editor take it when they come on the screen.
+TEST(BootmenuEntries, MenuAndEditorTakeTheKeyboardThemselves) {
+    HostSession host({"--entries", "start,continue"});
+    const std::string w = host.window();
+    ASSERT_FALSE(w.empty()) << host.finish(0).err;
+    ASSERT_TRUE(HostSession::xdo("sleep 0.3 key --delay 120 k F11"));
+    ASSERT_FALSE(host.dialog("Bootmenu").empty()) << host.finish(0).err;
+    ASSERT_TRUE(HostSession::xdo("sleep 0.3 key --delay 120 End space x Return sleep 0.3 key Return"));
+    const HostRun r = host.finish();
+    EXPECT_EQ(r.outcome(), selected(0, "start", 1, "quiet x")) << r.err;
+}
+
 TEST(BootmenuEntries, NoLoaderNothingHappensOnExecute) {
     HostSession host({"--dos-version", "7.10"});
     const std::string w = host.window();
