@@ -49,19 +49,7 @@ public:
         std::vector<std::string> args{KV_BOOTMENU_HOST, "--disk", disk};
         args.insert(args.end(), options.begin(), options.end());
         args.push_back(module);
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int out = open((dir_ + "/out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open((dir_ + "/err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        pid_ = kvtest::spawn(args, dir_ + "/out", dir_ + "/err");
     }
     ~HostSession() {
         if (pid_ > 0) {

@@ -42,11 +42,11 @@ inline std::string readFile(const std::string& path) {
     return s.str();
 }
 
-// Runs `args` (args[0] the program), standard output and error captured.
-inline HostRun run(const std::vector<std::string>& args, const std::string& cwd = std::string()) {
-    HostRun r;
-    const std::string dir = makeTempDir("host-run");
-    const std::string outPath = dir + "/out", errPath = dir + "/err";
+// Starts `args` (args[0] the program) in a child process, in `cwd` when one
+// is given, its standard output and error written to the two files (made or
+// emptied); answers the child's id.
+inline pid_t spawn(const std::vector<std::string>& args, const std::string& outPath,
+                   const std::string& errPath, const std::string& cwd = std::string()) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -62,6 +62,15 @@ inline HostRun run(const std::vector<std::string>& args, const std::string& cwd 
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs `args` (args[0] the program), standard output and error captured.
+inline HostRun run(const std::vector<std::string>& args, const std::string& cwd = std::string()) {
+    HostRun r;
+    const std::string dir = makeTempDir("host-run");
+    const std::string outPath = dir + "/out", errPath = dir + "/err";
+    const pid_t pid = spawn(args, outPath, errPath, cwd);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status))
