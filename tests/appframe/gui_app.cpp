@@ -390,21 +390,7 @@ TEST(KelvaneAppLoop, ChoresOfADestroyedWindowAreNeverDelivered) {
 // while a window is modal, a press on another window is dropped.
 using PressFeedApp = guitest::RawPressApp<LoopApp>;
 
-class PressCounter : public FXFrame {
-    FXDECLARE(PressCounter)
-public:
-    PressCounter(FXComposite* parent) : FXFrame(parent, LAYOUT_EXPLICIT, 0, 0, 30, 30) {}
-    long onPress(FXObject*, FXSelector, void*) {
-        ++presses;
-        return 1;
-    }
-    int presses = 0;
-
-protected:
-    PressCounter() {}
-};
-FXDEFMAP(PressCounter) PressCounterMap[] = {FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, PressCounter::onPress)};
-FXIMPLEMENT(PressCounter, FXFrame, PressCounterMap, ARRAYNUMBER(PressCounterMap))
+using guitest::PressCounter;
 
 TEST(KelvaneAppLoop, AModalWindowKeepsPressesFromOtherWindows) {
     PressFeedApp app;

@@ -31,4 +31,19 @@ public:
     }
 };
 
+// A 30 x 30 frame at (0, 0) of its parent that counts the left presses it
+// gets (through handle, so it needs no meta-class of its own).
+class PressCounter : public FX::FXFrame {
+public:
+    explicit PressCounter(FX::FXComposite* parent) : FX::FXFrame(parent, FX::LAYOUT_EXPLICIT, 0, 0, 30, 30) {}
+    long handle(FX::FXObject* sender, FX::FXSelector sel, void* ptr) override {
+        if (FXSELTYPE(sel) == FX::SEL_LEFTBUTTONPRESS) {
+            ++presses;
+            return 1;
+        }
+        return FX::FXFrame::handle(sender, sel, ptr);
+    }
+    int presses = 0;
+};
+
 } // namespace guitest

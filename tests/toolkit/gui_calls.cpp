@@ -23,22 +23,7 @@ public:
 };
 using FeedApp = guitest::RawPressApp<FeedBase>;
 
-// Counts the presses it gets.
-class PressCounter : public FXFrame {
-    FXDECLARE(PressCounter)
-public:
-    PressCounter(FXComposite* parent) : FXFrame(parent, LAYOUT_EXPLICIT, 0, 0, 30, 30) {}
-    long onPress(FXObject*, FXSelector, void*) {
-        ++presses;
-        return 1;
-    }
-    int presses = 0;
-
-protected:
-    PressCounter() {}
-};
-FXDEFMAP(PressCounter) PressCounterMap[] = {FXMAPFUNC(SEL_LEFTBUTTONPRESS, 0, PressCounter::onPress)};
-FXIMPLEMENT(PressCounter, FXFrame, PressCounterMap, ARRAYNUMBER(PressCounterMap))
+using guitest::PressCounter;
 
 TEST(AppModal, MakeModalKeepsInputFromOtherWindowsUntilDone) {
     FeedApp app;
