@@ -143,8 +143,10 @@ BENCHMARK(BM_PaintPlainLines)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    std::printf(
-        "goal: 800 x 600 formatted text at 25 frames per second or more, at most 2 x the plain lines%s\n",
-        scene().display ? "" : " (no display: software images, no text)");
-    return kvbench::RunWithRatios(argc, argv, {{"BM_PaintFormattedText", "BM_PaintPlainLines"}});
+    const char* how = scene().display ? "" : " (no display: software images, no text)";
+    std::printf("800 x 600 formatted text into an offscreen image%s\n", how);
+    return kvbench::RunWithRatios(
+        argc, argv,
+        {{"BM_PaintFormattedText", "BM_PaintPlainLines", 2.0, "formatted text / the plain lines"}},
+        {{"BM_PaintFormattedText", 25.0, "formatted text, frames per second"}});
 }

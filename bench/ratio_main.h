@@ -36,6 +36,14 @@ struct Ratio {
     std::string label; // what the line measures; the two names when empty
 };
 
+// A rate goal: the benchmark's runs per second (from its median time per
+// iteration) at least this many.
+struct Rate {
+    std::string name;
+    double atLeast;
+    std::string label;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // Colours only on a terminal.
@@ -93,6 +101,19 @@ public:
         }
     }
 
+    void PrintRates(const std::vector<Rate>& rates) const {
+        for (const Rate& r : rates) {
+            const double s = Median(r.name);
+            if (s <= 0) {
+                std::printf("  %-44s not measured\n", r.label.c_str());
+                continue;
+            }
+            const double perSecond = 1 / s;
+            std::printf("  %-44s %7.1f  goal >= %-5.1f %-7s  (%.0f ns)\n", r.label.c_str(), perSecond,
+                        r.atLeast, perSecond >= r.atLeast ? "met" : "NOT MET", s * 1e9);
+        }
+    }
+
 private:
     std::map<std::string, std::vector<double>> samples_;
 };
@@ -114,7 +135,8 @@ inline std::vector<char*> WithDefaultRepetitions(int argc, char** argv) {
     return args;
 }
 
-inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
+inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
+                         const std::vector<Rate>& rates = {}) {
     std::vector<char*> args = WithDefaultRepetitions(argc, argv);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
@@ -123,6 +145,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios(ratios);
+    reporter.PrintRates(rates);
     benchmark::Shutdown();
     return 0;
 }

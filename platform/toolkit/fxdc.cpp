@@ -403,9 +403,37 @@ FXKRect FXKImageDC::getTargetBounds() const {
 }
 
 void FXKImageDC::flush() {
+    toClient();
     if (dirty_ && image_ && image_->id())
         image_->render();
     dirty_ = false;
+}
+
+void FXKImageDC::toServer() {
+    if (serverCurrent_)
+        return;
+    if (dirty_)
+        image_->render();
+    dirty_ = false;
+    const size_t n = size_t(image_->getWidth()) * size_t(image_->getHeight());
+    beforeText_.assign(image_->getData(), image_->getData() + n);
+    serverCurrent_ = true;
+}
+
+void FXKImageDC::toClient() {
+    if (!serverCurrent_)
+        return;
+    serverCurrent_ = false;
+    // The server has no alpha channel: what comes back is opaque. Pixels the
+    // text left as they were keep their alpha; the glyphs' pixels are opaque.
+    image_->restore();
+    FXColor* after = image_->getData();
+    const size_t n = std::min(beforeText_.size(), size_t(image_->getWidth()) * size_t(image_->getHeight()));
+    for (size_t i = 0; i < n; ++i)
+        if ((after[i] & 0x00FFFFFFu) == (beforeText_[i] & 0x00FFFFFFu))
+            after[i] = beforeText_[i];
+        else
+            after[i] |= 0xFF000000u;
 }
 
 void FXKImageDC::plot(int32_t x, int32_t y, FXColor c) {
@@ -427,6 +455,7 @@ void FXKImageDC::plot(int32_t x, int32_t y, FXColor c) {
 }
 
 void FXKImageDC::devFill(const FXKRect& r) {
+    toClient();
     FXColor c = getForeground();
     for (int32_t y = r.y; y < r.bottom(); ++y)
         for (int32_t x = r.x; x < r.right(); ++x)
@@ -434,6 +463,7 @@ void FXKImageDC::devFill(const FXKRect& r) {
 }
 
 void FXKImageDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    toClient();
     FXKRegion clip = deviceClip();
     if (clip.empty())
         return;
@@ -460,40 +490,30 @@ void FXKImageDC::devLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     }
 }
 
-void FXKImageDC::devPoint(int32_t x, int32_t y) { plot(x, y, getForeground()); }
+void FXKImageDC::devPoint(int32_t x, int32_t y) {
+    toClient();
+    plot(x, y, getForeground());
+}
 
 void FXKImageDC::devText(int32_t x, int32_t y, const FXWString& text) {
-    // Glyphs come from the server: send our pixels, draw, read them back.
+    // Glyphs come from the server: it gets our pixels first, and they come
+    // back when painting returns to this side.
     if (!image_ || !image_->id() || !getFont())
         return;
-    if (dirty_)
-        image_->render();
-    {
-        FXDCWindow dc(image_);
-        dc.setFont(getFont());
-        dc.setForeground(getForeground());
-        dc.setFunction(getFunction());
-        dc.setClipRegion(toFXRegion(deviceClip()));
-        dc.drawText(c16(x), c16(y), text.toUTF8());
-    }
-    // The server has no alpha channel: what comes back is opaque. Pixels the
-    // text left as they were keep their alpha; the glyphs' pixels are opaque.
-    size_t n = size_t(image_->getWidth()) * size_t(image_->getHeight());
-    std::vector<FXColor> before(image_->getData(), image_->getData() + n);
-    image_->restore();
-    FXColor* after = image_->getData();
-    for (size_t i = 0; i < n; ++i)
-        if ((after[i] & 0x00FFFFFFu) == (before[i] & 0x00FFFFFFu))
-            after[i] = before[i];
-        else
-            after[i] |= 0xFF000000u;
-    dirty_ = false;
+    toServer();
+    FXDCWindow dc(image_);
+    dc.setFont(getFont());
+    dc.setForeground(getForeground());
+    dc.setFunction(getFunction());
+    dc.setClipRegion(toFXRegion(deviceClip()));
+    dc.drawText(c16(x), c16(y), text.toUTF8());
 }
 
 void FXKImageDC::devImage(const FXImage* image, const FXKRect& dst, int32_t sx, int32_t sy, FXuint blend) {
     const FXColor* src = image->getData();
     if (!src)
         return;
+    toClient();
     FXint sw = image->getWidth();
     FXint dw = image_->getWidth();
     FXColor* out = image_->getData();

@@ -250,9 +250,16 @@ protected:
 
 private:
     void plot(int32_t x, int32_t y, FXColor c);
+    // Text is drawn on the server image, everything else on the client
+    // pixels; the two are brought level only when painting passes from one
+    // side to the other (or at a flush), not for every piece.
+    void toServer();
+    void toClient();
     FXImage* image_;
-    bool dirty_ = false;
-    bool borrowed_ = false; // the client pixels exist only while this context does
+    bool dirty_ = false;              // the client pixels are newer than the server image
+    bool serverCurrent_ = false;      // the server image is newer than the client pixels
+    bool borrowed_ = false;           // the client pixels exist only while this context does
+    std::vector<FXColor> beforeText_; // the client pixels as text started (their alpha)
 };
 
 // ---- Recording -----------------------------------------------------------------
