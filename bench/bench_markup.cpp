@@ -17,6 +17,7 @@
 #include "bench/ratio_main.h"
 #include "runtime/common/resources.h"
 #include "runtime/common/utf8.h"
+#include "runtime/markup/xml_builder.h"
 #include "runtime/markup/xml_reader.h"
 
 namespace {
@@ -126,26 +127,25 @@ void parse_pugixml(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-// expat with a tree of our own element nodes built in its callbacks.
+// expat with a tree of our own element nodes built in its callbacks, through
+// the builder our readers use.
 struct expat_builder {
     xml_document doc;
-    std::vector<xml_node*> stack;
+    xml_tree_builder tree{doc};
+    std::u16string piece;
 
     static void start(void* p, const XML_Char* name, const XML_Char** attrs) {
         auto* b = static_cast<expat_builder*>(p);
-        auto made = std::make_unique<xml_node>(name);
+        b->tree.start(name);
         for (const XML_Char** a = attrs; *a; a += 2)
-            Common::utf8_to_utf16(made->attributes()[a[0]], a[1], std::char_traits<char>::length(a[1]));
-        xml_node* n =
-            b->stack.empty() ? b->doc.reset(std::move(made)) : b->stack.back()->append_child(std::move(made));
-        b->stack.push_back(n);
+            if (std::u16string* value = b->tree.attribute(a[0]))
+                Common::utf8_to_utf16(*value, a[1], std::char_traits<char>::length(a[1]));
     }
-    static void end(void* p, const XML_Char*) { static_cast<expat_builder*>(p)->stack.pop_back(); }
+    static void end(void* p, const XML_Char*) { static_cast<expat_builder*>(p)->tree.end(); }
     static void text(void* p, const XML_Char* s, int len) {
         auto* b = static_cast<expat_builder*>(p);
-        std::u16string t;
-        Common::utf8_to_utf16(t, s, size_t(len));
-        b->stack.back()->last_run() += t;
+        Common::utf8_to_utf16(b->piece, s, size_t(len));
+        b->tree.text() += b->piece;
     }
 };
 

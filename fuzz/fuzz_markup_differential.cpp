@@ -28,8 +28,10 @@ void compare(const xml_node& runtime, const kvtool::MarkupElement& tool, unsigne
     std::map<std::string, std::u16string> attributes(tool.attributes.begin(), tool.attributes.end());
     if (attributes.size() != tool.attributes.size())
         differ("the writer kept a duplicate attribute");
-    if (std::map<std::string, std::u16string>(runtime.attributes().begin(), runtime.attributes().end()) !=
-        attributes)
+    std::map<std::string, std::u16string> read;
+    for (const xml_attribute& a : runtime.attributes())
+        read.emplace(a.name, a.value);
+    if (read.size() != runtime.attributes().size() || read != attributes)
         differ("attributes");
     if (runtime.runs().size() != tool.runs.size())
         differ("number of text runs");

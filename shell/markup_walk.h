@@ -38,7 +38,7 @@ bool walkMarkupTree(Policy& policy, typename Policy::Container container, const 
     if (direct) {
         chosen = container;
     } else if (isStandard) {
-        chosen = policy.standardContainer(container, xml_narrow(standard->second));
+        chosen = policy.standardContainer(container, xml_narrow(standard->value));
     } else if (container) {
         VerbDefinition def;
         policy.readDefinition(*element, def);
@@ -48,14 +48,14 @@ bool walkMarkupTree(Policy& policy, typename Policy::Container container, const 
     }
     bool separatorLast = true;
     for (const xml_node* child : element->children()) {
-        const std::string& name = child->name();
+        const std::string_view name = child->name();
         if (name == Policy::elementName()) {
             if (walkMarkupTree(policy, chosen, child, false, depth + 1))
                 separatorLast = false;
         } else if (name == "zml:item") {
             const auto childStandard = child->attributes().find("standard");
             if (childStandard != child->attributes().end()) {
-                policy.standardContainer(chosen, xml_narrow(childStandard->second));
+                policy.standardContainer(chosen, xml_narrow(childStandard->value));
             } else {
                 VerbDefinition def;
                 policy.readDefinition(*child, def);

@@ -145,11 +145,11 @@ bool FXKXMLMenuCreator::build(FXWindow* container, const xml_node* element, bool
         return false;
     bool separatorLast = true;
     for (const xml_node* child : element->children()) {
-        const std::string& name = child->name();
+        const std::string_view name = child->name();
         const auto standard = child->attributes().find("standard");
         const bool isStandard = standard != child->attributes().end();
         if (name == "zml:menu") {
-            FXWindow* sub = isStandard  ? createStandardMenu(container, xml_narrow(standard->second))
+            FXWindow* sub = isStandard  ? createStandardMenu(container, xml_narrow(standard->value))
                             : asMenubar ? static_cast<FXWindow*>(createTitle(container, *child))
                                         : static_cast<FXWindow*>(createCascade(container, *child));
             // Children of a menu that made no container have nowhere to go.
@@ -157,7 +157,7 @@ bool FXKXMLMenuCreator::build(FXWindow* container, const xml_node* element, bool
                 separatorLast = false;
         } else if (name == "zml:item") {
             if (isStandard)
-                createStandardMenu(container, xml_narrow(standard->second));
+                createStandardMenu(container, xml_narrow(standard->value));
             else
                 createCommand(container, *child);
             separatorLast = false;

@@ -128,10 +128,10 @@ ShellCommandKey readItemKey(const xml_node& item, const ShellCommandKey& given) 
 }
 
 void readItemProperties(const xml_node& item, ShellCommand& record) {
-    for (const auto& attribute : item.attributes())
-        record.setProperty(attribute.first, FXWString(attribute.second));
+    for (const xml_attribute& attribute : item.attributes())
+        record.setProperty(std::string(attribute.name), xml_fxstring(attribute.value));
     for (const xml_node* child : item.children()) {
-        const std::string& name = child->name();
+        const std::string name(child->name());
         if (name == "title")
             record.setProperty("title", xml_node_text(*child));
         else if (name == "help")
@@ -152,8 +152,8 @@ void readItemProperties(const xml_node& item, ShellCommand& record) {
             else if (type == "extra")
                 record.setProperty("icon_extra", href);
         } else {
-            for (const auto& attribute : child->attributes())
-                record.setProperty(name + ":" + attribute.first, FXWString(attribute.second));
+            for (const xml_attribute& attribute : child->attributes())
+                record.setProperty(name + ":" + std::string(attribute.name), xml_fxstring(attribute.value));
         }
     }
 }

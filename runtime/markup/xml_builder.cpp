@@ -1,83 +1,170 @@
 #include "runtime/markup/xml_builder.h"
 
-#include <iterator>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
-#include <utility>
 
 // ---- xml_arena ------------------------------------------------------------------
 
-xml_arena::~xml_arena() = default;
+namespace {
+
+// Blocks stay below the size at which the C library maps memory of its own
+// for them (and unmaps it again when freed).
+constexpr std::size_t kMaxBlock = 64 * 1024;
+
+} // namespace
+
+xml_arena::~xml_arena() {
+    while (blocks_) {
+        block* b = blocks_;
+        blocks_ = b->next;
+        std::free(b);
+    }
+}
+
+void* xml_arena::grow(std::size_t bytes, std::size_t align) {
+    const std::size_t header =
+        (sizeof(block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
+    std::size_t size = std::max(next_size_, header + bytes + align);
+    if (size < header + bytes) // the request wrapped around
+        throw std::bad_alloc();
+    void* raw = std::malloc(size);
+    if (!raw)
+        throw std::bad_alloc();
+    block* b = static_cast<block*>(raw);
+    b->next = blocks_;
+    blocks_ = b;
+    next_ = static_cast<char*>(raw) + header;
+    end_ = static_cast<char*>(raw) + size;
+    next_size_ = std::min(kMaxBlock, next_size_ * 2);
+    return allocate(bytes, align);
+}
+
+std::string_view xml_arena::copy(std::string_view s) {
+    if (s.empty())
+        return std::string_view();
+    char* p = allocate_array<char>(s.size());
+    std::memcpy(p, s.data(), s.size());
+    return std::string_view(p, s.size());
+}
+
+std::u16string_view xml_arena::copy(std::u16string_view s) {
+    if (s.empty())
+        return std::u16string_view();
+    char16_t* p = allocate_array<char16_t>(s.size());
+    std::memcpy(p, s.data(), s.size() * sizeof(char16_t));
+    return std::u16string_view(p, s.size());
+}
 
 xml_node* xml_arena::make(std::string_view name, xml_node* parent) {
-    if (blocks_.empty() || used_ == block_size(blocks_.size() - 1)) {
-        blocks_.reserve(blocks_.size() + 1);
-        blocks_.emplace_back(new slot[block_size(blocks_.size())]);
-        used_ = 0;
-    }
-    xml_node* n = new (&blocks_.back()[used_]) xml_node(name, parent, xml_node::built_tag());
-    ++used_; // only once it stands: the arena destroys what it counts
-    n->arena_ = this;
-    return n;
+    void* at = allocate(sizeof(xml_node), alignof(xml_node));
+    return new (at) xml_node(this, name, parent);
+}
+
+void xml_arena::take_adopted(std::vector<xml_node*>& out) {
+    out.insert(out.end(), adopted_.begin(), adopted_.end());
+    adopted_.clear();
 }
 
 // ---- xml_tree_builder --------------------------------------------------------------
 
 xml_tree_builder::~xml_tree_builder() {
-    while (depth_ > 0)
-        store(levels_[--depth_], true);
+    while (depth_ > 0) {
+        level& l = levels_[--depth_];
+        try {
+            store(l);
+        } catch (const std::bad_alloc&) {
+            // The element keeps what it had (no children, one empty run).
+        }
+    }
 }
 
 xml_node* xml_tree_builder::start(std::string_view name) {
+    if (levels_.size() == depth_)
+        levels_.emplace_back();
     xml_node* n;
     if (depth_ == 0) {
-        std::unique_ptr<xml_arena> arena(new xml_arena());
-        std::unique_ptr<xml_node> root(new xml_node(name, nullptr, xml_node::built_tag()));
-        root->arena_ = arena.release();
+        // A first block of a size that holds a small document whole.
+        std::unique_ptr<xml_arena> arena(new xml_arena(4096));
+        std::unique_ptr<xml_node> root(new xml_node(arena.get(), name, nullptr));
         root->owns_arena_ = true;
+        arena_ = arena.release();
         n = doc_.reset(std::move(root));
-        arena_ = n->arena_;
     } else {
         level& parent = levels_[depth_ - 1];
         n = arena_->make(name, parent.node);
+        parent.runs.push_back(arena_->copy(parent.run));
+        parent.run.clear();
         parent.children.push_back(n);
-        parent.runs.emplace_back();
     }
-    if (levels_.size() == depth_)
-        levels_.emplace_back();
-    level& l = levels_[depth_];
-    l.node = n;
-    l.runs.emplace_back();
+    levels_[depth_].node = n;
     ++depth_;
     return n;
 }
 
 std::u16string* xml_tree_builder::attribute(std::string_view name) {
-    const auto added = levels_[depth_ - 1].attributes.try_emplace(name);
-    return added.second ? &added.first->second : nullptr;
+    level& l = levels_[depth_ - 1];
+    // The place of name among those there, in name order.
+    auto below = [&l](uint32_t i, std::string_view n) { return l.attributes[i].name < n; };
+    const auto at = std::lower_bound(l.by_name.begin(), l.by_name.end(), name, below);
+    if (at != l.by_name.end() && l.attributes[*at].name == name)
+        return nullptr;
+    const uint32_t index = uint32_t(l.attribute_count);
+    if (l.attributes.size() == l.attribute_count)
+        l.attributes.emplace_back();
+    l.by_name.insert(at, index);
+    pending_attribute& a = l.attributes[index];
+    a.name = arena_->copy(name);
+    a.value.clear();
+    ++l.attribute_count;
+    return &a.value;
 }
 
 void xml_tree_builder::end() {
-    store(levels_[depth_ - 1], false);
+    store(levels_[depth_ - 1]);
     --depth_;
 }
 
-void xml_tree_builder::store(level& l, bool steal) {
+void xml_tree_builder::store(level& l) {
     xml_node* n = l.node;
-    if (steal) {
-        n->attributes_.items_.swap(l.attributes.items_);
-        n->children_.swap(l.children);
-        n->runs_.swap(l.runs);
-    } else {
-        auto& items = l.attributes.items_;
-        n->attributes_.items_.assign(std::make_move_iterator(items.begin()),
-                                     std::make_move_iterator(items.end()));
-        n->children_.assign(l.children.begin(), l.children.end());
-        n->runs_.reserve(l.runs.size());
-        for (std::u16string& run : l.runs)
-            n->runs_.push_back(std::move(run));
+    xml_arena& arena = *n->arena_;
+    // Everything is allocated before the node changes: a failure leaves it
+    // as it was.
+    xml_attribute* items = nullptr;
+    const std::size_t count = l.attribute_count;
+    if (count > 0) {
+        items = arena.allocate_array<xml_attribute>(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const pending_attribute& a = l.attributes[l.by_name[i]];
+            items[i] = xml_attribute{a.name, arena.copy(a.value)};
+        }
     }
-    l.attributes.clear();
+    const std::u16string_view last = arena.copy(l.run);
+    const std::size_t children = l.children.size();
+    xml_node** child_array = nullptr;
+    std::u16string_view* run_array = nullptr;
+    if (children > 0) {
+        child_array = arena.allocate_array<xml_node*>(children);
+        run_array = arena.allocate_array<std::u16string_view>(children + 1);
+        std::copy(l.children.begin(), l.children.end(), child_array);
+        std::copy(l.runs.begin(), l.runs.end(), run_array);
+        run_array[children] = last;
+    }
+    n->attributes_.items_ = items;
+    n->attributes_.size_ = uint32_t(count);
+    n->attributes_.capacity_ = uint32_t(count);
+    n->children_ = child_array;
+    n->runs_ = run_array;
+    n->only_run_ = children > 0 ? std::u16string_view() : last;
+    n->child_count_ = uint32_t(children);
+    n->child_capacity_ = uint32_t(children);
+
+    l.node = nullptr;
+    l.attribute_count = 0;
+    l.by_name.clear();
     l.children.clear();
     l.runs.clear();
-    l.node = nullptr;
+    l.run.clear();
 }

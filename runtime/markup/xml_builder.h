@@ -1,49 +1,64 @@
-// How the markup readers build an element tree: every element of a document
-// in one arena owned by the root, and each element's attributes, children
-// and text runs gathered in storage kept from element to element, then
-// stored at the element's end with one allocation each.
+// How element trees are stored and built: an arena holds a tree's nodes,
+// strings and arrays; the readers build through xml_tree_builder, which
+// gathers each element's attributes, children and text runs in storage it
+// keeps from element to element and stores them in the arena, sized to fit,
+// at the element's end.
 #pragma once
 
-#include <memory>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/markup/xml_node.h"
 
+// Storage handed out in pieces from blocks and given back all at once.
+// Nodes owned one by one (made by hand, or the roots of other arenas) that
+// were added to a node of the arena are adopted: deleted with it.
 class xml_arena {
 public:
-    xml_arena() = default;
+    // first_block: the size of the first block (each next one is twice the
+    // last, up to a limit).
+    explicit xml_arena(std::size_t first_block = 64) : next_size_(first_block) {}
     xml_arena(const xml_arena&) = delete;
     xml_arena& operator=(const xml_arena&) = delete;
-    // Frees the storage; the nodes in it have been destroyed.
+    // Frees the blocks; the adopted nodes must have been taken.
     ~xml_arena();
 
-    // A new node in the arena, without runs (its builder gives it them).
+    void* allocate(std::size_t bytes, std::size_t align) {
+        char* at = next_ + ((align - reinterpret_cast<uintptr_t>(next_)) & (align - 1));
+        if (bytes > std::size_t(end_ - at))
+            return grow(bytes, align);
+        next_ = at + bytes;
+        return at;
+    }
+    template <class T>
+    T* allocate_array(std::size_t n) {
+        return static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
+    }
+    std::string_view copy(std::string_view s);
+    // Empty text takes no storage.
+    std::u16string_view copy(std::u16string_view s);
+
+    // A new node in the arena, named by a copy of name.
     xml_node* make(std::string_view name, xml_node* parent);
 
-    // Every node made, in the order made.
-    template <class F>
-    void for_each(F f) {
-        for (std::size_t b = 0; b < blocks_.size(); ++b) {
-            const std::size_t n = b + 1 == blocks_.size() ? used_ : block_size(b);
-            for (std::size_t i = 0; i < n; ++i)
-                f(reinterpret_cast<xml_node*>(&blocks_[b][i]));
-        }
-    }
+    void adopt(xml_node* node) { adopted_.push_back(node); }
+    // Moves the adopted nodes to out.
+    void take_adopted(std::vector<xml_node*>& out);
 
 private:
-    friend class xml_node;
-    struct slot {
-        alignas(xml_node) unsigned char bytes[sizeof(xml_node)];
+    struct block {
+        block* next;
     };
-    // Growing, but each below the size at which the C library maps memory
-    // of its own for a block (and unmaps it again when freed).
-    static std::size_t block_size(std::size_t index) { return index < 4 ? std::size_t(16) << index : 256; }
+    void* grow(std::size_t bytes, std::size_t align);
 
-    std::vector<std::unique_ptr<slot[]>> blocks_;
-    std::size_t used_ = 0; // slots taken in the last block
-    bool walked_ = false;  // its nodes have been destroyed
+    char* next_ = nullptr;
+    char* end_ = nullptr;
+    block* blocks_ = nullptr;
+    std::size_t next_size_; // of the next block
+    std::vector<xml_node*> adopted_;
 };
 
 class xml_tree_builder {
@@ -58,25 +73,32 @@ public:
     // the old tree), else a child of the innermost open element.
     xml_node* start(std::string_view name);
     // The value of a new attribute of the innermost element; null when it
-    // has one of that name already.
+    // has one of that name already. Valid until the next call.
     std::u16string* attribute(std::string_view name);
     // The text after the innermost element's last child.
-    std::u16string& text() { return levels_[depth_ - 1].runs.back(); }
+    std::u16string& text() { return levels_[depth_ - 1].run; }
     // Closes the innermost element.
     void end();
 
     unsigned depth() const { return depth_; }
 
 private:
+    struct pending_attribute {
+        std::string_view name; // in the arena
+        std::u16string value;
+    };
     struct level {
         xml_node* node = nullptr;
-        xml_attribute_map attributes;
+        // In document order; those past attribute_count are kept for reuse.
+        std::vector<pending_attribute> attributes;
+        std::size_t attribute_count = 0;
+        std::vector<uint32_t> by_name; // indices into attributes, in name order
         std::vector<xml_node*> children;
-        std::vector<std::u16string> runs;
+        std::vector<std::u16string_view> runs; // finished, in the arena
+        std::u16string run;                    // the text after the last child so far
     };
-    // Stores what level gathered in its node; steal takes the storage
-    // itself (no allocation) instead of a copy sized to fit.
-    static void store(level& l, bool steal);
+    // Stores what l gathered in its node and empties l.
+    void store(level& l);
 
     xml_document& doc_;
     xml_arena* arena_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "runtime/markup/xml_builder.h"
 
@@ -12,13 +13,13 @@ using FX::FXWString;
 
 namespace {
 
-FXWString to_fx(const std::u16string& s) { return FXWString(s.data(), static_cast<int>(s.size())); }
-
 unsigned read_uint(const std::string& text) { return FX::strtoul32(text.c_str()); }
 
 } // namespace
 
-std::string xml_narrow(const std::u16string& value) {
+FXWString xml_fxstring(std::u16string_view s) { return FXWString(s.data(), static_cast<int>(s.size())); }
+
+std::string xml_narrow(std::u16string_view value) {
     std::string out(value.size(), '\0');
     for (std::size_t i = 0; i < value.size(); ++i)
         out[i] = value[i] <= 0xFF ? static_cast<char>(value[i]) : '?';
@@ -27,121 +28,185 @@ std::string xml_narrow(const std::u16string& value) {
 
 // ---- xml_attribute_map --------------------------------------------------------
 
-xml_attribute_map::iterator xml_attribute_map::lower_bound(std::string_view name) {
+const xml_attribute* xml_attribute_map::lower_bound(std::string_view name) const {
     // Linear for the few attributes an element usually has.
-    if (items_.size() <= 8) {
-        iterator it = items_.begin();
-        while (it != items_.end() && std::string_view(it->first) < name)
+    if (size_ <= 8) {
+        const xml_attribute* it = items_;
+        while (it != items_ + size_ && it->name < name)
             ++it;
         return it;
     }
-    return std::lower_bound(
-        items_.begin(), items_.end(), name,
-        [](const value_type& item, std::string_view n) { return std::string_view(item.first) < n; });
-}
-
-xml_attribute_map::iterator xml_attribute_map::find(std::string_view name) {
-    const iterator at = lower_bound(name);
-    return at != items_.end() && at->first == name ? at : items_.end();
+    return std::lower_bound(items_, items_ + size_, name,
+                            [](const xml_attribute& item, std::string_view n) { return item.name < n; });
 }
 
 xml_attribute_map::const_iterator xml_attribute_map::find(std::string_view name) const {
-    return const_cast<xml_attribute_map*>(this)->find(name);
-}
-
-std::u16string& xml_attribute_map::at(std::string_view name) {
-    const iterator it = find(name);
-    if (it == items_.end())
-        throw std::out_of_range("xml_attribute_map::at");
-    return it->second;
-}
-
-const std::u16string& xml_attribute_map::at(std::string_view name) const {
-    return const_cast<xml_attribute_map*>(this)->at(name);
-}
-
-xml_attribute_map::size_type xml_attribute_map::erase(std::string_view name) {
-    const iterator it = find(name);
-    if (it == items_.end())
-        return 0;
-    items_.erase(it);
-    return 1;
+    const xml_attribute* at = lower_bound(name);
+    return at != end() && at->name == name ? at : end();
 }
 
 // ---- xml_node ---------------------------------------------------------------
 
-xml_node::xml_node(std::string name) : name_(std::move(name)), runs_(1), parent_(nullptr) {}
-
-xml_node::xml_node(std::string_view name, xml_node* parent, built_tag) : name_(name), parent_(parent) {}
-
-xml_node::xml_node(const xml_node& other)
-    : name_(other.name_), attributes_(other.attributes_), runs_(other.runs_), parent_(nullptr) {
-    children_.reserve(other.children_.size());
-    for (const xml_node* child : other.children_) {
-        xml_node* copy = new xml_node(*child);
-        copy->parent_ = this;
-        children_.push_back(copy);
+xml_node::xml_node(std::string_view name) : arena_(new xml_arena()), owns_arena_(true) {
+    try {
+        name_ = arena_->copy(name);
+    } catch (...) {
+        delete arena_;
+        throw;
     }
 }
 
-void xml_node::release_owned(std::vector<xml_node*>& pending) {
-    auto take = [&pending](child_list& list) {
-        for (xml_node* child : list)
-            if (!child->arena_ || child->owns_arena_)
-                pending.push_back(child);
-        list.clear();
-    };
-    take(children_);
-    if (owns_arena_ && !arena_->walked_) {
-        arena_->walked_ = true;
-        arena_->for_each([&take](xml_node* n) {
-            take(n->children_);
-            n->~xml_node();
-        });
+xml_node::xml_node(xml_arena* arena, std::string_view name, xml_node* parent)
+    : name_(arena->copy(name)), parent_(parent), arena_(arena) {}
+
+xml_node::xml_node(const xml_node& other) : arena_(new xml_arena(4096)), owns_arena_(true) {
+    // Copied without recursion: pairs of source and copy whose children are
+    // still to be made.
+    std::vector<std::pair<const xml_node*, xml_node*>> pending;
+    try {
+        name_ = arena_->copy(other.name_);
+        pending.emplace_back(&other, this);
+        while (!pending.empty()) {
+            const xml_node* from = pending.back().first;
+            xml_node* to = pending.back().second;
+            pending.pop_back();
+            xml_arena& arena = *arena_;
+            const uint32_t count = from->attributes_.size_;
+            if (count > 0) {
+                xml_attribute* items = arena.allocate_array<xml_attribute>(count);
+                for (uint32_t i = 0; i < count; ++i) {
+                    const xml_attribute& a = from->attributes_.items_[i];
+                    items[i] = xml_attribute{arena.copy(a.name), arena.copy(a.value)};
+                }
+                to->attributes_.items_ = items;
+                to->attributes_.size_ = count;
+                to->attributes_.capacity_ = count;
+            }
+            const run_list runs = from->runs();
+            const uint32_t children = from->child_count_;
+            if (children == 0) {
+                to->only_run_ = arena.copy(runs[0]);
+                continue;
+            }
+            xml_node** child_array = arena.allocate_array<xml_node*>(children);
+            std::u16string_view* run_array = arena.allocate_array<std::u16string_view>(children + 1);
+            for (uint32_t i = 0; i <= children; ++i)
+                run_array[i] = arena.copy(runs[i]);
+            for (uint32_t i = 0; i < children; ++i) {
+                const xml_node* child = from->children_[i];
+                child_array[i] = arena.make(child->name_, to);
+                pending.emplace_back(child, child_array[i]);
+            }
+            to->children_ = child_array;
+            to->runs_ = run_array;
+            to->child_count_ = children;
+            to->child_capacity_ = children;
+        }
+    } catch (...) {
+        delete arena_;
+        throw;
     }
 }
 
 xml_node::~xml_node() {
-    // Depth first, without recursion: the nodes owned one by one are taken
-    // over by the list before their owner goes.
+    // The nodes of an arena go with it; those it adopted are deleted after
+    // it, without recursion: the adopted nodes of each are taken over by
+    // the list before it goes.
+    if (!owns_arena_)
+        return;
     std::vector<xml_node*> pending;
-    release_owned(pending);
+    arena_->take_adopted(pending);
+    delete arena_;
     while (!pending.empty()) {
         xml_node* n = pending.back();
         pending.pop_back();
-        n->release_owned(pending);
+        if (n->owns_arena_)
+            n->arena_->take_adopted(pending);
         delete n;
     }
-    if (owns_arena_)
-        delete arena_;
 }
 
 xml_node* xml_node::insert_child(std::size_t position, std::unique_ptr<xml_node> child) {
-    if (position > runs_.size())
-        position = runs_.size();
-    std::size_t index = position > 0 ? position - 1 : 0;
-    child->parent_ = this;
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child.get());
-    xml_node* inserted = child.release(); // the children own it now
-    runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(position), std::u16string());
+    if (position > std::size_t(child_count_) + 1)
+        position = std::size_t(child_count_) + 1;
+    const std::size_t index = position > 0 ? position - 1 : 0;
+    xml_arena& arena = *arena_;
+    if (child_count_ == child_capacity_) {
+        const uint32_t capacity = child_capacity_ < 2 ? 4 : child_capacity_ * 2;
+        xml_node** child_array = arena.allocate_array<xml_node*>(capacity);
+        std::u16string_view* run_array = arena.allocate_array<std::u16string_view>(std::size_t(capacity) + 1);
+        const run_list old = runs();
+        std::copy(children_, children_ + child_count_, child_array);
+        std::copy(old.begin(), old.end(), run_array);
+        children_ = child_array;
+        runs_ = run_array;
+        only_run_ = std::u16string_view();
+        child_capacity_ = capacity;
+    }
+    if (child->owns_arena_)
+        arena.adopt(child.get()); // before anything changes: adopting may fail
+    xml_node* inserted = child.release();
+    inserted->parent_ = this;
+    std::copy_backward(children_ + index, children_ + child_count_, children_ + child_count_ + 1);
+    children_[index] = inserted;
+    std::copy_backward(runs_ + position, runs_ + child_count_ + 1, runs_ + child_count_ + 2);
+    runs_[position] = std::u16string_view();
+    ++child_count_;
     return inserted;
 }
 
-xml_node* xml_node::find_child(const std::string& name) const {
-    for (xml_node* child : children_)
+void xml_node::set_attribute(std::string_view name, std::u16string_view value) {
+    xml_arena& arena = *arena_;
+    const std::u16string_view stored = arena.copy(value);
+    xml_attribute_map& map = attributes_;
+    xml_attribute* at = const_cast<xml_attribute*>(map.lower_bound(name));
+    if (at != map.items_ + map.size_ && at->name == name) {
+        at->value = stored;
+        return;
+    }
+    const std::string_view stored_name = arena.copy(name);
+    std::size_t index = std::size_t(at - map.items_);
+    if (map.size_ == map.capacity_) {
+        const uint32_t capacity = map.capacity_ < 2 ? 4 : map.capacity_ * 2;
+        xml_attribute* items = arena.allocate_array<xml_attribute>(capacity);
+        std::copy(map.items_, map.items_ + map.size_, items);
+        map.items_ = items;
+        map.capacity_ = capacity;
+    }
+    std::copy_backward(map.items_ + index, map.items_ + map.size_, map.items_ + map.size_ + 1);
+    map.items_[index] = xml_attribute{stored_name, stored};
+    ++map.size_;
+}
+
+void xml_node::append_text(std::u16string_view text) {
+    std::u16string_view& run = last_run();
+    if (text.empty())
+        return;
+    if (run.empty()) {
+        run = arena_->copy(text);
+        return;
+    }
+    char16_t* joined = arena_->allocate_array<char16_t>(run.size() + text.size());
+    std::copy(run.begin(), run.end(), joined);
+    std::copy(text.begin(), text.end(), joined + run.size());
+    run = std::u16string_view(joined, run.size() + text.size());
+}
+
+xml_node* xml_node::find_child(std::string_view name) const {
+    for (xml_node* child : children())
         if (child->name_ == name)
             return child;
     return nullptr;
 }
 
-std::string xml_node::get_attribute(const std::string& name, const std::string& def) const {
+std::string xml_node::get_attribute(std::string_view name, const std::string& def) const {
     auto it = attributes_.find(name);
-    return it == attributes_.end() ? def : xml_narrow(it->second);
+    return it == attributes_.end() ? def : xml_narrow(it->value);
 }
 
-unsigned xml_node::get_attribute_uint(const std::string& name, unsigned def) const {
+unsigned xml_node::get_attribute_uint(std::string_view name, unsigned def) const {
     auto it = attributes_.find(name);
-    return it == attributes_.end() ? def : read_uint(xml_narrow(it->second));
+    return it == attributes_.end() ? def : read_uint(xml_narrow(it->value));
 }
 
 // ---- xml_document -----------------------------------------------------------
@@ -166,11 +231,11 @@ std::unique_ptr<xml_node> xml_document::release_root() { return std::move(root_)
 
 // ---- attribute views ----------------------------------------------------------
 
-std::string xml_attribute_value::to_string() const { return xml_narrow(*value_); }
+std::string xml_attribute_value::to_string() const { return xml_narrow(value_); }
 
 const FXWString& xml_attribute_value::to_fxstring() const {
     if (!fx_)
-        fx_.reset(new FXWString(to_fx(*value_)));
+        fx_.reset(new FXWString(xml_fxstring(value_)));
     return *fx_;
 }
 
@@ -182,7 +247,7 @@ xml_attribute_iterator& xml_attribute_iterator::operator=(const xml_attribute_it
 
 const xml_attribute_value& xml_attribute_iterator::operator*() const {
     if (!view_)
-        view_.reset(new xml_attribute_value(&pos_->second));
+        view_.reset(new xml_attribute_value(pos_->value));
     return *view_;
 }
 
@@ -199,7 +264,7 @@ xml_attribute_iterator xml_attributes_end(const xml_attribute_map& map) {
     return xml_attribute_iterator(map.end());
 }
 
-xml_attribute_iterator xml_find_attribute(const xml_attribute_map& map, const std::string& name) {
+xml_attribute_iterator xml_find_attribute(const xml_attribute_map& map, std::string_view name) {
     return xml_attribute_iterator(map.find(name));
 }
 
@@ -207,29 +272,29 @@ xml_attribute_iterator xml_find_attribute(const xml_attribute_map& map, const st
 
 namespace {
 
-const std::u16string* find_value(const xml_node& node, const std::string& name) {
+const std::u16string_view* find_value(const xml_node& node, std::string_view name) {
     auto it = node.attributes().find(name);
-    return it == node.attributes().end() ? nullptr : &it->second;
+    return it == node.attributes().end() ? nullptr : &it->value;
 }
 
 } // namespace
 
-std::string xml_attribute_string(const xml_node& node, const std::string& name, const std::string& def) {
+std::string xml_attribute_string(const xml_node& node, std::string_view name, const std::string& def) {
     return node.get_attribute(name, def);
 }
 
-FXWString xml_attribute_fxstring(const xml_node& node, const std::string& name, const FXWString& def) {
-    const std::u16string* v = find_value(node, name);
-    return v ? to_fx(*v) : def;
+FXWString xml_attribute_fxstring(const xml_node& node, std::string_view name, const FXWString& def) {
+    const std::u16string_view* v = find_value(node, name);
+    return v ? xml_fxstring(*v) : def;
 }
 
-unsigned xml_attribute_uint(const xml_node& node, const std::string& name, unsigned def) {
+unsigned xml_attribute_uint(const xml_node& node, std::string_view name, unsigned def) {
     return node.get_attribute_uint(name, def);
 }
 
-unsigned xml_attribute_flags(const xml_node& node, const std::string& name, const xml_flag* table,
+unsigned xml_attribute_flags(const xml_node& node, std::string_view name, const xml_flag* table,
                              unsigned def) {
-    const std::u16string* v = find_value(node, name);
+    const std::u16string_view* v = find_value(node, name);
     if (!v)
         return def;
     const std::string text = xml_narrow(*v);
@@ -259,18 +324,18 @@ unsigned xml_attribute_flags(const xml_node& node, const std::string& name, cons
 
 FXWString xml_node_text(const xml_node& node) {
     std::u16string all;
-    for (const std::u16string& run : node.runs())
+    for (std::u16string_view run : node.runs())
         all += run;
-    return to_fx(all);
+    return FXWString(all);
 }
 
-xml_node* xml_find_child_with_attribute(const xml_node& node, const std::string& element,
-                                        const std::string& attribute, const FXWString& value) {
+xml_node* xml_find_child_with_attribute(const xml_node& node, std::string_view element,
+                                        std::string_view attribute, const FXWString& value) {
     for (xml_node* child : node.children()) {
         if (child->name() != element)
             continue;
-        const std::u16string* v = find_value(*child, attribute);
-        if (v && *v == value.str())
+        const std::u16string_view* v = find_value(*child, attribute);
+        if (v && *v == std::u16string_view(value.str()))
             return child;
     }
     return nullptr;

@@ -269,12 +269,12 @@ TEST_F(Pxe, VendorSubOptionsNeedAPxeClientAndTheirExactLengths) {
 TEST_F(Pxe, TftpBlockFromTheSettings) {
     install(pxeConfig());
     xml_node special("special");
-    special.attributes()["gateway"] = u"10.1.2.3";
-    special.attributes()["multicast"] = u"239.1.2.3";
-    special.attributes()["clientport"] = u"1758";
-    special.attributes()["serverport"] = u"70000";
-    special.attributes()["opentimeout"] = u"4";
-    special.attributes()["reopendelay"] = u"2";
+    special.set_attribute("gateway", u"10.1.2.3");
+    special.set_attribute("multicast", u"239.1.2.3");
+    special.set_attribute("clientport", u"1758");
+    special.set_attribute("serverport", u"70000");
+    special.set_attribute("opentimeout", u"4");
+    special.set_attribute("reopendelay", u"2");
     const PxeTftpSettings settings(special); // server 0.0.0.0: the firmware sends nothing
     std::vector<char> buffer(64, char(0xCC));
     EXPECT_EQ(access().tftpReadFile("000C29ABCDEF.cfg", buffer.data(), 64, &settings), kPxeTftpFailed);

@@ -47,12 +47,12 @@ TEST(PxeTftpSettings, DottedAddressesReadAsTheCLibraryReadsThem) {
 
 TEST(PxeTftpSettings, AttributesOfTheSpecialElement) {
     xml_node special("special");
-    special.attributes()["server"] = u"10.0.0.1";
-    special.attributes()["gateway"] = u"10.0.1";
-    special.attributes()["multicast"] = u"010.0.0.1";
-    special.attributes()["clientport"] = u"70000";
-    special.attributes()["serverport"] = u"69";
-    special.attributes()["opentimeout"] = u"-1";
+    special.set_attribute("server", u"10.0.0.1");
+    special.set_attribute("gateway", u"10.0.1");
+    special.set_attribute("multicast", u"010.0.0.1");
+    special.set_attribute("clientport", u"70000");
+    special.set_attribute("serverport", u"69");
+    special.set_attribute("opentimeout", u"-1");
     const PxeTftpSettings s(special);
     auto bytes = [](const uint8_t* a) { return std::array<uint8_t, 4>{a[0], a[1], a[2], a[3]}; };
     EXPECT_EQ(bytes(s.server), (std::array<uint8_t, 4>{10, 0, 0, 1}));

@@ -89,10 +89,10 @@ TEST_F(PxeTftp, SettingsOfTheSpecialElementChooseTheServer) {
     installServed(config);
     xml_node root("zml:menu");
     xml_node* special = root.append_child(std::make_unique<xml_node>("special"));
-    special->attributes()["server"] = u"127.0.0.1";
+    special->set_attribute("server", u"127.0.0.1");
     EXPECT_NE(loadPxeMenuConfig(access(), &root), nullptr);
     // A server the settings cannot name (0.0.0.0) is not asked.
-    special->attributes()["server"] = u"127.0.1";
+    special->set_attribute("server", u"127.0.1");
     EXPECT_EQ(loadPxeMenuConfig(*pxe_, &root), nullptr);
     EXPECT_EQ(count("-> ok"), 1);
 

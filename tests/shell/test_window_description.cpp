@@ -256,7 +256,7 @@ TEST(WindowDescription, MenuWalkIsBoundedInDepth) {
     xml_node* n = root.get();
     for (int i = 0; i < 3 * kMarkupMaxDepth; ++i)
         n = n->append_child(std::make_unique<xml_node>("zml:menu"));
-    n->append_child(std::make_unique<xml_node>("zml:item"))->attributes()["verb"] = u"deep";
+    n->append_child(std::make_unique<xml_node>("zml:item"))->set_attribute("verb", u"deep");
     MenuPolicy p;
     Box pane;
     EXPECT_TRUE(walkMarkupTree(p, &pane, root.get(), true));

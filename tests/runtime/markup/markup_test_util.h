@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "runtime/markup/file.h"
 #include "runtime/markup/xml_node.h"
@@ -22,7 +23,7 @@ inline parse_result parse(xml_document& doc, const std::string& text) {
     return r;
 }
 
-inline std::string utf8(const std::u16string& s) {
+inline std::string utf8(std::u16string_view s) {
     std::string out;
     for (char16_t c : s) {
         if (c < 0x80) {
@@ -53,9 +54,9 @@ inline std::string nested_text(unsigned depth) {
 inline std::string dump(const xml_node* n) {
     if (!n)
         return "(null)";
-    std::string s = n->name() + "{";
-    for (const auto& a : n->attributes())
-        s += a.first + "=\"" + utf8(a.second) + "\" ";
+    std::string s = std::string(n->name()) + "{";
+    for (const xml_attribute& a : n->attributes())
+        s += std::string(a.name) + "=\"" + utf8(a.value) + "\" ";
     s += "}[\"" + utf8(n->runs()[0]) + "\"";
     for (std::size_t i = 0; i < n->children().size(); ++i) {
         s += dump(n->children()[i]);

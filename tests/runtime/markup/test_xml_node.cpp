@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <map>
-#include <stdexcept>
+#include <string>
 
 #include "markup_test_util.h"
 
@@ -29,9 +28,9 @@ TEST(XmlNode, TextRunsAroundChildren) {
 
 TEST(XmlNode, InsertChildPlacesChildAndRun) {
     xml_node n("n");
-    n.last_run() = u"r0";
+    n.append_text(u"r0");
     n.append_child(std::make_unique<xml_node>("a"));
-    n.last_run() = u"r1";
+    n.append_text(u"r1");
     n.append_child(std::make_unique<xml_node>("b"));
     EXPECT_EQ(dump(&n), "n{}[\"r0\"a{}[\"\"]\"r1\"b{}[\"\"]\"\"]");
     n.insert_child(0, std::make_unique<xml_node>("first"));
@@ -60,12 +59,12 @@ TEST(XmlNode, FlagsReadPiecesAtCommas) {
         std::u16string v;
         for (const char* p = c.value; *p; ++p)
             v += char16_t(*p);
-        n.attributes()["f"] = v;
+        n.set_attribute("f", v);
         EXPECT_EQ(xml_attribute_flags(n, "f", table, 77), c.expected) << c.value;
     }
     xml_node n("n");
     EXPECT_EQ(xml_attribute_flags(n, "f", table, 77), 77u); // absent: the default
-    n.attributes()["f"] = u"default";
+    n.set_attribute("f", u"default");
     EXPECT_EQ(xml_attribute_flags(n, "f", nullptr, 77), 0u); // no table
 }
 
@@ -83,7 +82,7 @@ TEST(XmlNode, NumbersReadAsThe32BitCLibrary) {
 
 TEST(XmlNode, NarrowingTurnsWideCharactersIntoQuestionMarks) {
     xml_node n("n");
-    n.attributes()["v"] = u"a\u00e9\u012fb";
+    n.set_attribute("v", u"a\u00e9\u012fb");
     EXPECT_EQ(n.get_attribute("v", "d"), "a\xe9?b");
     EXPECT_EQ(xml_attribute_string(n, "v", "d"), "a\xe9?b");
     EXPECT_EQ(n.get_attribute("none", "d"), "d");
@@ -134,7 +133,7 @@ TEST(XmlNode, AttributesIterateByName) {
     const xml_attribute_map& map = doc.root()->attributes();
     std::string order;
     for (xml_attribute_iterator it = xml_attributes_begin(map); it != xml_attributes_end(map); ++it)
-        order += it.name() + "=" + it->to_string() + ";";
+        order += std::string(it.name()) + "=" + it->to_string() + ";";
     EXPECT_EQ(order, "help=h;name=n;verb=v;");
     xml_attribute_iterator found = xml_find_attribute(map, "name");
     ASSERT_TRUE(found != map.end());
@@ -150,13 +149,14 @@ TEST(XmlNode, AttributesIterateByName) {
 TEST(XmlNode, ReadTreesAndMadeNodesOwnEachOther) {
     xml_document doc = parsed("<a x='1'><b><c y='2'/></b>t</a>");
     xml_node* b = doc.root()->children()[0];
-    b->children()[0]->append_child(std::make_unique<xml_node>("made"))->attributes()["z"] =
-        u"long value, on the heap";
+    b->children()[0]
+        ->append_child(std::make_unique<xml_node>("made"))
+        ->set_attribute("z", u"long value, made");
     xml_document other = parsed("<d><e/></d>");
     xml_node* made = b->append_child(std::make_unique<xml_node>("holder"));
     made->append_child(other.release_root());
     EXPECT_EQ(dump(doc.root()),
-              "a{x=\"1\" }[\"\"b{}[\"\"c{y=\"2\" }[\"\"made{z=\"long value, on the heap\" }[\"\"]\"\"]\"\""
+              "a{x=\"1\" }[\"\"b{}[\"\"c{y=\"2\" }[\"\"made{z=\"long value, made\" }[\"\"]\"\"]\"\""
               "holder{}[\"\"d{}[\"\"e{}[\"\"]\"\"]\"\"]\"\"]\"t\"]");
 
     // The root leaves its document and takes its arena along.
@@ -166,29 +166,63 @@ TEST(XmlNode, ReadTreesAndMadeNodesOwnEachOther) {
     EXPECT_EQ(outer.children()[0]->children()[0]->children()[1]->children()[0]->name(), "d");
 }
 
-TEST(XmlNode, AttributeMapKeepsNameOrderAndFirstValue) {
-    xml_attribute_map map;
-    map["b"] = u"1";
-    EXPECT_TRUE(map.try_emplace("a", u"2").second);
-    EXPECT_FALSE(map.emplace("b", u"3").second); // there already: the first value stays
-    map["c"];
-    EXPECT_EQ(map.count("a"), 1u);
-    EXPECT_EQ(map.count("d"), 0u);
-    EXPECT_EQ(map.erase("c"), 1u);
-    using plain_map = std::map<std::string, std::u16string>;
-    EXPECT_EQ(plain_map(map.begin(), map.end()), (plain_map{{"a", u"2"}, {"b", u"1"}}));
-    EXPECT_EQ(map.begin()->first, "a");
-    EXPECT_THROW(map.at("c"), std::out_of_range);
+// Attributes set by hand keep name order, a second value replaces the
+// first, and more than the first room holds moves them all along.
+TEST(XmlNode, SetAttributesKeepNameOrder) {
+    xml_node n("n");
+    const char* names[] = {"m", "b", "x", "a", "q", "c", "z", "d", "k", "e"};
+    for (const char* name : names)
+        n.set_attribute(name, std::u16string(name, name + 1));
+    n.set_attribute("b", u"second");
+    n.set_attribute("e", u"");
+    std::string order;
+    for (const xml_attribute& a : n.attributes())
+        order += std::string(a.name) + "=" + markup_test::utf8(a.value) + ";";
+    EXPECT_EQ(order, "a=a;b=second;c=c;d=d;e=;k=k;m=m;q=q;x=x;z=z;");
+    EXPECT_EQ(n.attributes().count("e"), 1u);
+    EXPECT_EQ(n.attributes().count("f"), 0u);
+    EXPECT_EQ(n.get_attribute("e", "absent"), ""); // present, empty
 }
 
-// A deep tree goes without recursion in its destructor.
-TEST(XmlNode, DeepTreeIsDeletedWithoutRecursion) {
+// Runs made by hand: text joined onto the last run, children inserted at
+// every place keep one more run than children.
+TEST(XmlNode, HandMadeRunsFollowTheChildren) {
+    xml_node n("n");
+    n.append_text(u"a");
+    n.append_text(u"");
+    n.append_text(u"b");
+    for (int i = 0; i < 6; ++i) {
+        n.append_child(std::make_unique<xml_node>(std::string(1, char('0' + i))));
+        n.append_text(std::u16string(1, char16_t('A' + i)));
+    }
+    n.insert_child(3, std::make_unique<xml_node>("x"));
+    n.insert_child(0, std::make_unique<xml_node>("y"));
+    EXPECT_EQ(dump(&n), "n{}[\"\"y{}[\"\"]\"ab\"0{}[\"\"]\"A\"1{}[\"\"]\"B\"x{}[\"\"]\"\"2{}[\"\"]\"C\""
+                        "3{}[\"\"]\"D\"4{}[\"\"]\"E\"5{}[\"\"]\"F\"]");
+    xml_node copy(n);
+    EXPECT_EQ(dump(&copy), dump(&n));
+    EXPECT_EQ(copy.children()[7]->parent(), &copy);
+}
+
+// A deep tree is copied, and goes, without recursion.
+TEST(XmlNode, DeepTreeIsCopiedAndDeletedWithoutRecursion) {
     auto* root = new xml_node("r");
     xml_node* n = root;
     for (int i = 0; i < 200000; ++i) {
         n = n->append_child(std::make_unique<xml_node>("c"));
     }
+    n->append_text(u"leaf");
+    auto* copy = new xml_node(*root);
     delete root;
+    const xml_node* m = copy;
+    unsigned depth = 0;
+    while (!m->children().empty()) {
+        m = m->children()[0];
+        ++depth;
+    }
+    EXPECT_EQ(depth, 200000u);
+    EXPECT_EQ(m->runs()[0], u"leaf");
+    delete copy;
 }
 
 } // namespace
