@@ -1,11 +1,19 @@
 // The text markup lexer: a scanner with eight states over a buffer that is
 // refilled from the input in blocks (4 bytes at the very start, so that
 // after a binary magic exactly four bytes have been taken from the input).
+//
+// The bytes in the buffer are always followed by zeros. A zero is not part
+// of any run, so every scanning loop stops at the end of the buffer by
+// itself and only there asks whether more input has to be read. A step
+// starts with enough bytes in the buffer for its fixed lookahead.
 #include "runtime/markup/xml_reader.h"
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -20,21 +28,37 @@ enum scan_state {
     st_pi
 };
 
-// Bytes the buffer must hold beyond the cursor before a state scans.
-constexpr std::size_t kLookahead[] = {4, 9, 3, 2, 6, 6, 3, 2};
+// Bytes the buffer holds beyond the cursor when a step starts: at the very
+// start the binary magic, elsewhere at least the longest fixed lookahead
+// ("<![CDATA[").
+constexpr std::size_t kStartLookahead = 4;
+constexpr std::size_t kLookahead = 16;
+// What a refill reads at once.
+constexpr std::size_t kBlock = 16384;
 
-// Byte classes, one bit each, looked up in a table.
-enum : unsigned char {
+// Runs of text: in content, in a value in double or in single quotes, in
+// CDATA.
+enum {
+    run_content,
+    run_value2,
+    run_value1,
+    run_cdata
+};
+
+// Byte classes, one bit each, looked up in a table. "plain" bytes are the
+// ASCII bytes a run takes as they are; "stop" bytes end a run (bytes from
+// 0x80 up are neither: they are decoded).
+enum : uint16_t {
     c_space = 1,
     c_forbidden = 2,
     c_name_start = 4,
     c_name_char = 8,
-    c_markup = 16, // "&" and "<", which end a run of text
-    c_quote = 32,
+    c_plain = 16, // 4 bits, one per run
+    c_stop = 256, // 4 bits, one per run
 };
 
 struct byte_classes {
-    unsigned char of[256] = {};
+    uint16_t of[256] = {};
     constexpr byte_classes() {
         for (int b = 0; b < 32; ++b)
             of[b] = c_forbidden;
@@ -48,8 +72,16 @@ struct byte_classes {
         for (int b = '0'; b <= '9'; ++b)
             of[b] = c_name_char;
         of['-'] = of['.'] = c_name_char;
-        of['&'] = of['<'] = c_markup;
-        of['"'] = of['\''] = c_quote;
+        for (int b = 0; b < 256; ++b) {
+            const bool markup = (of[b] & (c_space | c_forbidden)) || b == '&' || b == '<';
+            const bool stops[] = {markup, markup || b == '"', markup || b == '\'', b < 32 || b == ']'};
+            for (int run = run_content; run <= run_cdata; ++run) {
+                if (stops[run])
+                    of[b] |= uint16_t(c_stop << run);
+                else if (b < 0x80)
+                    of[b] |= uint16_t(c_plain << run);
+            }
+        }
     }
 };
 constexpr byte_classes kClasses;
@@ -69,69 +101,88 @@ constexpr uint32_t kReferenceCap = 0x110000;
 // A token or a skipped stretch this long lets the buffer go of what it read.
 constexpr std::size_t kLongToken = 4096;
 
+// Scan results: a token kind, or again (no token; scan the next step).
+constexpr int again = -1;
+
 } // namespace
 
 xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t prefix_length) : input_(input) {
-    buffer_.reserve(1024 + 16);
-    buffer_.assign(prefix, prefix + prefix_length);
+    capacity_ = std::max(kBlock, prefix_length) + kPad;
+    storage_.reset(new unsigned char[capacity_]);
+    buf_ = storage_.get();
+    if (prefix_length)
+        std::memcpy(buf_, prefix, prefix_length);
+    end_ = prefix_length;
+    std::memset(buf_ + end_, 0, kPad);
     next_token();
 }
 
+xml_lexer::~xml_lexer() = default;
+
 void xml_lexer::refill() {
-    if (token_ > 0) {
+    if (tok_ > 0) {
         count_lines();
-        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(token_));
-        cursor_ -= token_;
-        counted_ = counted_ > token_ ? counted_ - token_ : 0;
-        token_ = 0;
+        std::memmove(buf_, buf_ + tok_, end_ - tok_);
+        end_ -= tok_;
+        cur_ = cur_ > tok_ ? cur_ - tok_ : 0;
+        counted_ = counted_ > tok_ ? counted_ - tok_ : 0;
+        tok_ = 0;
     }
     // At the start the blocks are exactly what the lookahead still needs.
-    std::size_t block = 1024;
+    std::size_t block = kBlock;
     if (state_ == st_start)
-        block = buffer_.size() - cursor_ < 4 ? 4 - (buffer_.size() - cursor_) : 1;
-    const std::size_t old = buffer_.size();
-    buffer_.resize(old + block);
+        block = end_ - tok_ < kStartLookahead ? kStartLookahead - (end_ - tok_) : 1;
+    if (capacity_ < end_ + block + kPad) {
+        const std::size_t grown = std::max(capacity_ * 2, end_ + block + kPad);
+        std::unique_ptr<unsigned char[]> larger(new unsigned char[grown]);
+        std::memcpy(larger.get(), buf_, end_);
+        storage_ = std::move(larger);
+        buf_ = storage_.get();
+        capacity_ = grown;
+    }
     uint32_t count = 0;
-    input_.read(buffer_.data() + old, static_cast<uint32_t>(block), count);
+    input_.read(buf_ + end_, static_cast<uint32_t>(block), count);
     if (count > block)
         count = 0;
-    buffer_.resize(old + count);
+    end_ += count;
     if (count == 0) {
         eof_ = true;
-        buffer_.push_back(0);
+        buf_[end_++] = 0;
     }
+    std::memset(buf_ + end_, 0, kPad);
 }
 
-bool xml_lexer::fill(std::size_t lookahead) {
-    while (buffer_.size() - cursor_ < lookahead && !eof_)
+const unsigned char* xml_lexer::fill(const unsigned char* p, std::size_t n) {
+    std::size_t at = offset(p);
+    while (end_ - at < n && !eof_) {
+        const std::size_t dropped = tok_;
         refill();
-    return buffer_.size() - cursor_ >= lookahead;
+        at -= dropped;
+    }
+    return buf_ + at;
 }
 
-unsigned char xml_lexer::at_refill(std::size_t offset) {
-    while (cursor_ + offset >= buffer_.size() && !eof_)
-        refill();
-    return cursor_ + offset < buffer_.size() ? buffer_[cursor_ + offset] : 0;
+unsigned char xml_lexer::at_refill(const unsigned char*& p, std::size_t n) {
+    p = fill(p, n + 1);
+    return p + n < buf_ + end_ ? p[n] : 0;
 }
 
 void xml_lexer::count_lines() const {
-    const std::size_t end = std::min(token_, buffer_.size());
+    const std::size_t end = std::min(tok_, end_);
     if (counted_ >= end)
         return;
-    const unsigned char* p = buffer_.data() + counted_;
-    const unsigned char* const e = buffer_.data() + end;
+    const unsigned char* p = buf_ + counted_;
+    const unsigned char* const e = buf_ + end;
     counted_ = end;
-    // Whole lines by their line feeds; columns only on the last one.
-    const unsigned char* last = nullptr;
-    for (const void* q = p;
-         (q = std::memchr(q, '\n', std::size_t(e - static_cast<const unsigned char*>(q))));) {
-        ++line_;
-        last = static_cast<const unsigned char*>(q);
-        q = last + 1;
-    }
-    if (last) {
+    // Whole lines by their line feeds (counted in a loop the compiler
+    // widens); columns only on the last one.
+    unsigned lines = 0;
+    for (const unsigned char* q = p; q < e; ++q)
+        lines += *q == '\n';
+    if (lines) {
+        line_ += lines;
         column_ = 0;
-        p = last + 1;
+        p = static_cast<const unsigned char*>(memrchr(p, '\n', std::size_t(e - p))) + 1;
     }
     for (; p < e; ++p)
         column_ = *p == '\t' ? (column_ / 8 + 1) * 8 : column_ + 1;
@@ -140,284 +191,337 @@ void xml_lexer::count_lines() const {
 void xml_lexer::next_token() {
     if (done_)
         return;
-    text_.clear();
     wide_.clear();
-    kind_ = static_cast<token_kind>(scan());
+    kind_ = static_cast<token_kind>(scan(wide_, false));
     done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
 }
 
-// A stop on a forbidden byte at cursor + offset: the NUL appended after the
-// end of the input is the end token, anything else an error.
-int xml_lexer::stop_at(std::size_t offset) {
-    const std::size_t position = cursor_ + offset;
-    if (eof_ && position + 1 == buffer_.size() && buffer_[position] == 0)
+void xml_lexer::next_token(std::u16string& out) {
+    if (done_)
+        return;
+    wide_.clear();
+    kind_ = static_cast<token_kind>(scan(out, true));
+    done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
+}
+
+// A stop on a forbidden byte at p: the NUL appended after the end of the
+// input is the end token, anything else an error.
+int xml_lexer::stop_at(const unsigned char* p) {
+    if (eof_ && offset(p) + 1 == end_ && *p == 0)
         return tk_end;
-    count_to(position);
+    tok_ = offset(p);
     return tk_error;
 }
 
-int xml_lexer::error_at(std::size_t offset) {
-    count_to(cursor_ + offset);
+int xml_lexer::error_at(const unsigned char* p) {
+    tok_ = offset(p);
     return tk_error;
 }
 
-// Every text token takes the pending whitespace as one leading space.
-int xml_lexer::text_token() {
-    if (mode_ == ws_pending)
-        wide_.insert(wide_.begin(), u' ');
-    mode_ = ws_none;
-    return tk_text;
-}
+// One step after another; a step that produces no token (whitespace, a
+// change of state) is followed by the next. With merge, text tokens are
+// appended to out and the scan goes on. Each step jumps straight to the
+// next one's state.
+int xml_lexer::scan(std::u16string& out, bool merge) {
+    const unsigned char* p = buf_ + cur_;
+    std::size_t mark = out.size(); // the size of out when the step started
+    int kind;
 
-int xml_lexer::scan() {
-    for (;;) {
-        count_to(cursor_);
-        fill(kLookahead[state_]);
-        int kind = again;
-        switch (state_) {
-        case st_start:
-            if (buffer_.size() - cursor_ >= 4 && std::memcmp(buffer_.data() + cursor_, "BXML", 4) == 0) {
-                cursor_ += 4;
-                return tk_binary;
-            }
-            if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF)
-                cursor_ += 3;
-            state_ = st_content;
-            break;
-        case st_content:
-            kind = scan_content();
-            break;
-        case st_cdata:
-            kind = scan_cdata();
-            break;
-        case st_tag:
-            kind = scan_tag();
-            break;
-        case st_value2:
-            kind = scan_value('"');
-            break;
-        case st_value1:
-            kind = scan_value('\'');
-            break;
-        case st_comment:
-            kind = skip_until("-->", 3);
-            break;
-        case st_pi:
-            kind = skip_until("?>", 2);
-            break;
+// A new step in a state: the token starts here, and the buffer holds the
+// lookahead.
+#define KV_STEP(label)                                                                                       \
+    do {                                                                                                     \
+        tok_ = offset(p);                                                                                    \
+        mark = out.size();                                                                                   \
+        if (std::size_t(buf_ + end_ - p) < kLookahead && !eof_)                                              \
+            p = fill(p, kLookahead);                                                                         \
+        goto label;                                                                                          \
+    } while (0)
+// The result of a text step (text, or an error).
+#define KV_TEXT(result, label)                                                                               \
+    do {                                                                                                     \
+        kind = (result);                                                                                     \
+        if (kind == tk_text && merge)                                                                        \
+            KV_STEP(label);                                                                                  \
+        goto done;                                                                                           \
+    } while (0)
+
+    switch (state_) {
+    case st_start:
+        tok_ = offset(p);
+        p = fill(p, kStartLookahead);
+        if (end_ - offset(p) >= 4 && std::memcmp(p, "BXML", 4) == 0) {
+            p += 4;
+            kind = tk_binary;
+            goto done;
         }
-        if (kind != again)
-            return kind;
+        if (p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+            p += 3;
+        state_ = st_content;
+        KV_STEP(content);
+    case st_content:
+        KV_STEP(content);
+    case st_cdata:
+        KV_STEP(cdata);
+    case st_tag:
+        KV_STEP(tag);
+    case st_value2:
+    case st_value1:
+        KV_STEP(value);
+    case st_comment:
+        KV_STEP(comment);
+    case st_pi:
+        KV_STEP(pi);
     }
-}
 
-namespace {
-
-// Where a run of text bytes stops, in content, in a value and in CDATA.
-enum {
-    run_content,
-    run_value,
-    run_cdata
-};
-
-template <int Kind>
-inline bool run_stops(unsigned char b, unsigned char quote) {
-    if (Kind == run_cdata)
-        return b < 32 || b == ']';
-    const unsigned char c = kClasses.of[b];
-    if (Kind == run_value && (c & c_quote))
-        return b == quote;
-    return c & (c_space | c_forbidden | c_markup);
-}
-
-} // namespace
-
-// A run of whitespace in content or in a value: it becomes one pending
-// space, unless whitespace is suppressed here.
-int xml_lexer::skip_folded_space() {
-    while (is_space(at(0)))
-        ++cursor_;
-    if (mode_ == ws_none)
-        mode_ = ws_pending;
-    return again;
-}
-
-int xml_lexer::scan_content() {
-    const unsigned char b = at(0);
-    if (is_space(b))
-        return skip_folded_space();
+content : {
+    const unsigned char b = *p;
+    if (is_space(b)) {
+        // A run of whitespace becomes one pending space, unless whitespace
+        // is suppressed here.
+        do {
+            while (is_space(*p))
+                ++p;
+        } while (more(p));
+        if (mode_ == ws_none)
+            mode_ = ws_pending;
+        KV_STEP(content);
+    }
     if (b == '<') {
-        const unsigned char b1 = at(1);
+        const unsigned char b1 = p[1];
         if (is_name_start(b1)) {
-            if (mode_ == ws_pending)
-                return text_token(); // the tag is read by the next call
-            ++cursor_;
-            scan_name();
+            if (mode_ == ws_pending) {
+                // The pending space first; the tag is read by the next step.
+                mode_ = ws_none;
+                out += u' ';
+                KV_TEXT(tk_text, content);
+            }
+            p = scan_name(p + 1);
             state_ = st_tag;
             mode_ = ws_suppressed;
-            return tk_start_tag;
+            kind = tk_start_tag;
+            goto done;
         }
-        if (b1 == '/' && is_name_start(at(2))) {
-            cursor_ += 2;
-            scan_name();
+        if (b1 == '/' && is_name_start(p[2])) {
+            p = scan_name(p + 2);
             state_ = st_tag;
             mode_ = ws_none;
-            return tk_end_tag;
+            kind = tk_end_tag;
+            goto done;
         }
         if (b1 == '?') {
-            cursor_ += 2;
+            p += 2;
             state_ = st_pi;
-            return again;
+            KV_STEP(pi);
         }
-        if (b1 == '!' && at(2) == '-' && at(3) == '-') {
-            cursor_ += 4;
+        if (b1 == '!' && p[2] == '-' && p[3] == '-') {
+            p += 4;
             state_ = st_comment;
-            return again;
+            KV_STEP(comment);
         }
-        if (b1 == '!' && at(2) == '[' && at(3) == 'C' && at(4) == 'D' && at(5) == 'A' && at(6) == 'T' &&
-            at(7) == 'A' && at(8) == '[') {
-            if (mode_ == ws_pending)
-                return text_token();
-            cursor_ += 9;
+        if (std::memcmp(p + 1, "![CDATA[", 8) == 0) {
+            if (mode_ == ws_pending) {
+                mode_ = ws_none;
+                out += u' ';
+                KV_TEXT(tk_text, content);
+            }
+            p += 9;
             state_ = st_cdata;
             mode_ = ws_none;
-            return again;
+            KV_STEP(cdata);
         }
-        return tk_error;
+        kind = tk_error;
+        goto done;
     }
-    if (b == '&')
-        return scan_reference();
-    if (is_forbidden(b))
-        return stop_at(0);
-    return scan_run<run_content>(0);
+    if (b == '&') {
+        KV_TEXT(scan_reference(p, out), content);
+    }
+    if (is_forbidden(b)) {
+        kind = stop_at(p);
+        goto done;
+    }
+    KV_TEXT(scan_run<run_content>(p, out), content);
 }
 
-int xml_lexer::scan_cdata() {
-    const unsigned char b = at(0);
+cdata : {
+    // Whitespace is not folded here (the mode is none).
+    const unsigned char b = *p;
     if (b == ']') {
-        if (at(1) == ']' && at(2) == '>') {
-            cursor_ += 3;
+        if (p[1] == ']' && p[2] == '>') {
+            p += 3;
             state_ = st_content;
-            return text_token();
+            KV_TEXT(tk_text, content);
         }
-        ++cursor_;
-        wide_ += u']';
-        return text_token();
+        ++p;
+        out += u']';
+        KV_TEXT(tk_text, cdata);
     }
     if (b == '\t' || b == '\n') {
-        ++cursor_;
-        wide_ += static_cast<char16_t>(b);
-        return text_token();
+        ++p;
+        out += static_cast<char16_t>(b);
+        KV_TEXT(tk_text, cdata);
     }
     if (b == '\r') {
-        ++cursor_;
-        return again;
+        ++p;
+        KV_STEP(cdata);
     }
-    if (b < 32)
-        return stop_at(0);
-    return scan_run<run_cdata>(0);
+    if (b < 32) {
+        kind = stop_at(p);
+        goto done;
+    }
+    KV_TEXT(scan_run<run_cdata>(p, out), cdata);
 }
 
-int xml_lexer::scan_tag() {
-    const unsigned char b = at(0);
+tag : {
+    const unsigned char b = *p;
     if (is_space(b)) {
-        while (is_space(at(0)))
-            ++cursor_;
-        return again;
-    }
-    if (b == '/' && at(1) == '>') {
-        cursor_ += 2;
-        state_ = st_content;
-        mode_ = ws_none;
-        return tk_empty_end;
-    }
-    if (b == '>') {
-        ++cursor_;
-        state_ = st_content;
-        return tk_tag_end;
+        do {
+            while (is_space(*p))
+                ++p;
+        } while (more(p));
+        KV_STEP(tag);
     }
     if (is_name_start(b)) {
-        scan_name();
-        return tk_attribute;
+        p = scan_name(p);
+        kind = tk_attribute;
+        goto done;
     }
     if (b == '=') {
         std::size_t n = 1;
-        while (is_space(at(n)))
+        while (is_space(at(p, n)))
             ++n;
-        const unsigned char q = at(n);
-        if (q != '"' && q != '\'')
-            return tk_error;
-        cursor_ += n + 1;
+        const unsigned char q = at(p, n);
+        if (q != '"' && q != '\'') {
+            kind = tk_error;
+            goto done;
+        }
+        p += n + 1;
         state_ = q == '"' ? st_value2 : st_value1;
         mode_ = ws_suppressed;
-        return tk_equals;
+        kind = tk_equals;
+        goto done;
     }
-    if (is_forbidden(b))
-        return stop_at(0);
-    return tk_error;
+    if (b == '>') {
+        ++p;
+        state_ = st_content;
+        kind = tk_tag_end;
+        goto done;
+    }
+    if (b == '/' && p[1] == '>') {
+        p += 2;
+        state_ = st_content;
+        mode_ = ws_none;
+        kind = tk_empty_end;
+        goto done;
+    }
+    kind = is_forbidden(b) ? stop_at(p) : tk_error;
+    goto done;
 }
 
-int xml_lexer::scan_value(unsigned char quote) {
-    const unsigned char b = at(0);
-    if (b == quote) {
-        ++cursor_;
+value : {
+    const unsigned char b = *p;
+    if (b == (state_ == st_value2 ? '"' : '\'')) {
+        ++p;
         state_ = st_tag;
         mode_ = ws_suppressed;
-        return again;
+        KV_STEP(tag);
     }
-    if (is_space(b))
-        return skip_folded_space();
-    if (b == '&')
-        return scan_reference();
-    if (b == '<')
-        return tk_error;
-    if (is_forbidden(b))
-        return stop_at(0);
-    return scan_run<run_value>(quote);
+    if (is_space(b)) {
+        do {
+            while (is_space(*p))
+                ++p;
+        } while (more(p));
+        if (mode_ == ws_none)
+            mode_ = ws_pending;
+        KV_STEP(value);
+    }
+    if (b == '&') {
+        KV_TEXT(scan_reference(p, out), value);
+    }
+    if (b == '<') {
+        kind = tk_error;
+        goto done;
+    }
+    if (is_forbidden(b)) {
+        kind = stop_at(p);
+        goto done;
+    }
+    KV_TEXT(state_ == st_value2 ? scan_run<run_value2>(p, out) : scan_run<run_value1>(p, out), value);
+}
+
+comment:
+    kind = skip_until(p, "-->", 3);
+    if (kind == again)
+        KV_STEP(content);
+    goto done;
+
+pi:
+    kind = skip_until(p, "?>", 2);
+    if (kind == again)
+        KV_STEP(content);
+    goto done;
+
+#undef KV_TEXT
+#undef KV_STEP
+
+done:
+    if (kind == tk_error && merge)
+        out.resize(mark); // the failing token's text is not kept
+    cur_ = offset(p);
+    return kind;
 }
 
 // Comments and processing instructions: skipped up to their terminator.
-int xml_lexer::skip_until(const char* terminator, std::size_t length) {
+int xml_lexer::skip_until(const unsigned char*& pos, const char* terminator, std::size_t length) {
+    const unsigned char first = static_cast<unsigned char>(terminator[0]);
+    const unsigned char* p = pos;
     for (;;) {
-        const unsigned char b = at(0);
-        if (b == static_cast<unsigned char>(terminator[0])) {
+        const unsigned char b = *p;
+        if (b == first) {
             std::size_t i = 1;
-            while (i < length && at(i) == static_cast<unsigned char>(terminator[i]))
+            while (i < length && at(p, i) == static_cast<unsigned char>(terminator[i]))
                 ++i;
             if (i == length) {
-                cursor_ += length;
+                pos = p + length;
                 state_ = st_content;
                 return again;
             }
         } else if (is_forbidden(b)) {
-            return stop_at(0);
+            if (more(p))
+                continue;
+            return stop_at(p);
         }
-        ++cursor_;
+        ++p;
         // Long skipped stretches are counted as they go, so that the buffer
         // does not hold them.
-        if (cursor_ - token_ >= kLongToken)
-            count_to(cursor_);
+        if (offset(p) - tok_ >= kLongToken)
+            tok_ = offset(p);
     }
 }
 
-void xml_lexer::scan_name() {
-    std::size_t n = 0;
-    while (is_name_char(at(n)))
-        ++n;
-    text_.append(reinterpret_cast<const char*>(buffer_.data() + cursor_), n);
-    cursor_ += n;
+// A name from p on; text() is the name.
+const unsigned char* xml_lexer::scan_name(const unsigned char* p) {
+    const std::size_t start = offset(p) - tok_; // a refill keeps the token
+    do {
+        while (is_name_char(*p))
+            ++p;
+    } while (more(p));
+    name_ = tok_ + start;
+    name_length_ = offset(p) - name_;
+    return p;
 }
 
-int xml_lexer::scan_reference() {
-    // The cursor is at the ampersand.
+int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
+    // pos is at the ampersand.
+    const unsigned char* p = pos;
     uint32_t value = 0;
     std::size_t n = 1;
-    if (at(1) == '#') {
-        const bool hex = at(2) == 'x';
+    if (at(p, 1) == '#') {
+        const bool hex = at(p, 2) == 'x';
         n = hex ? 3 : 2;
         const std::size_t first = n;
         for (;; ++n) {
-            const unsigned char d = at(n);
+            const unsigned char d = at(p, n);
             uint32_t digit;
             if (d >= '0' && d <= '9')
                 digit = d - '0';
@@ -431,133 +535,141 @@ int xml_lexer::scan_reference() {
             if (value > kReferenceCap)
                 value = kReferenceCap;
         }
-        if (n == first || at(n) != ';' || is_refused_char(value))
+        if (n == first || at(p, n) != ';' || is_refused_char(value))
             return tk_error;
     } else {
-        static const struct {
-            std::string_view name;
-            char16_t c;
-        } entities[] = {{"quot", 34}, {"gt", 62}, {"lt", 60}, {"amp", 38}, {"apos", 39}};
+        // Up to five name characters, then the semicolon.
         char name[5];
         std::size_t length = 0;
-        while (length < sizeof name && is_name_char(at(n)))
-            name[length++] = static_cast<char>(at(n++));
-        if (at(n) != ';')
+        while (length < sizeof name && is_name_char(at(p, n)))
+            name[length++] = static_cast<char>(at(p, n++));
+        if (at(p, n) != ';')
             return tk_error;
-        bool known = false;
-        for (const auto& e : entities)
-            if (std::string_view(name, length) == e.name) {
-                value = e.c;
-                known = true;
-            }
-        if (!known)
+        const std::string_view e(name, length);
+        if (e == "lt")
+            value = '<';
+        else if (e == "gt")
+            value = '>';
+        else if (e == "amp")
+            value = '&';
+        else if (e == "quot")
+            value = '"';
+        else if (e == "apos")
+            value = '\'';
+        else
             return tk_error;
     }
-    cursor_ += n + 1;
-    wide_ += static_cast<char16_t>(value);
-    return text_token();
+    pos = p + n + 1;
+    if (mode_ == ws_pending)
+        out += u' ';
+    mode_ = ws_none;
+    out += static_cast<char16_t>(value);
+    return tk_text;
 }
 
 // A run of text bytes decoded from UTF-8 (characters of the basic plane
-// only, without U+FFFE and U+FFFF). An invalid byte makes the token an error
-// and the reported column that of the offending byte.
+// only, without U+FFFE and U+FFFF), with the pending space in front. An
+// invalid byte makes the token an error and the reported column that of the
+// offending byte. Outside CDATA, whitespace between words folds into one
+// space inside the token, as it would at the front of the next one;
+// whitespace before anything else is left for the next token, and so is all
+// whitespace once the token is long (the buffer holds a token whole).
 template <int Kind>
-int xml_lexer::scan_run(unsigned char quote) {
-    if (mode_ == ws_pending) {
-        wide_ += u' '; // the token's leading space, put in before its text
-        mode_ = ws_none;
-    }
+int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out) {
+    constexpr uint16_t plain = c_plain << Kind;
+    constexpr uint16_t stop = c_stop << Kind;
+    // The characters go through a small block that is appended whole.
+    constexpr std::size_t kChars = 256;
+    char16_t block[kChars];
+    std::size_t used = 0;
+    const unsigned char* p = pos;
+    if (mode_ == ws_pending)
+        block[used++] = u' ';
+    mode_ = ws_none;
     for (;;) {
-        // ASCII bytes already in the buffer go straight across, through a
-        // small block that is appended whole, and so does whitespace
-        // between words whose end is in the buffer too.
-        {
-            const unsigned char* const base = buffer_.data();
-            const unsigned char* const end = base + buffer_.size();
-            const unsigned char* p = base + cursor_;
-            char16_t block[256];
-            std::size_t used = 0;
-            while (p < end) {
-                const unsigned char b = *p;
-                if (b < 0x80 && !run_stops<Kind>(b, quote)) {
-                    block[used++] = b;
-                    ++p;
-                } else if (Kind != run_cdata && is_space(b) && std::size_t(p - base) - token_ < kLongToken) {
-                    const unsigned char* q = p + 1;
-                    while (q < end && is_space(*q))
-                        ++q;
-                    if (q == end || run_stops<Kind>(*q, quote))
-                        break; // decided below
-                    block[used++] = u' ';
-                    p = q;
-                } else {
-                    break;
-                }
-                if (used == sizeof block / sizeof block[0]) {
-                    wide_.append(block, used);
-                    used = 0;
-                }
+        bool stopped = false;
+#if defined(__SSE2__)
+        // Sixteen bytes at a time (the buffer's padding makes the reads
+        // safe): the plain ones at the front are widened and taken.
+        while (used + 16 <= kChars) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Plain: from 0x21 (0x20 in CDATA) to 0x7F, but not "&", "<", the
+            // closing quote or (in CDATA) "]".
+            __m128i ok = _mm_cmpgt_epi8(v, _mm_set1_epi8(Kind == run_cdata ? 0x1F : 0x20));
+            if (Kind == run_cdata) {
+                ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(']')), ok);
+            } else {
+                const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')),
+                                                    _mm_cmpeq_epi8(v, _mm_set1_epi8('<')));
+                ok = _mm_andnot_si128(markup, ok);
+                if (Kind == run_value2)
+                    ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), ok);
+                if (Kind == run_value1)
+                    ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), ok);
             }
-            wide_.append(block, used);
-            cursor_ = std::size_t(p - base);
+            const __m128i zero = _mm_setzero_si128();
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + used), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + used + 8), _mm_unpackhi_epi8(v, zero));
+            const unsigned taken = unsigned(__builtin_ctz(~unsigned(_mm_movemask_epi8(ok)) | 0x10000u));
+            used += taken;
+            p += taken;
+            if (taken < 16) {
+                stopped = true;
+                break;
+            }
         }
-
-        const unsigned char b = at(0);
-        if (run_stops<Kind>(b, quote)) {
-            // Whitespace between words folds into one space inside the
-            // token, as it would at the front of the next one; whitespace
-            // before anything else is left for the next token, and so is all
-            // whitespace once the token is long (the buffer holds a token
-            // whole).
-            if (Kind != run_cdata && is_space(b) && cursor_ - token_ < kLongToken) {
+#endif
+        if (!stopped)
+            while (used < kChars && (kClasses.of[*p] & plain))
+                block[used++] = *p++;
+        if (used == kChars) {
+            out.append(block, used);
+            used = 0;
+            continue;
+        }
+        const unsigned char b = *p;
+        if (kClasses.of[b] & stop) {
+            if (b == 0 && more(p))
+                continue;
+            if (Kind != run_cdata && is_space(b) && offset(p) - tok_ < kLongToken) {
                 std::size_t n = 1;
-                while (is_space(at(n)))
+                while (is_space(at(p, n)))
                     ++n;
-                if (!run_stops<Kind>(at(n), quote)) {
-                    wide_ += u' ';
-                    cursor_ += n;
+                if (!(kClasses.of[at(p, n)] & stop)) {
+                    block[used++] = u' ';
+                    p += n;
                     continue;
                 }
             }
-            return text_token();
+            out.append(block, used);
+            pos = p;
+            return tk_text;
         }
+        // A byte from 0x80 up: a character of two or three bytes.
         uint32_t c;
-        std::size_t len = 1;
-        std::size_t bad = 0; // offset of the offending byte, 0 when none
-        auto cont = [&](std::size_t i, unsigned char lo, unsigned char hi) {
-            const unsigned char x = at(i);
-            if (x < lo || x > hi) {
-                bad = i;
-                return false;
-            }
-            return true;
-        };
-        if (b < 0x80) {
-            c = b;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            if (!cont(1, 0x80, 0xBF))
-                return error_at(bad);
-            c = ((b & 0x1Fu) << 6) | (at(1) & 0x3Fu);
+        std::size_t length;
+        if (b >= 0xC2 && b <= 0xDF) {
+            const unsigned char x = at(p, 1);
+            if (x < 0x80 || x > 0xBF)
+                return error_at(p + 1);
+            c = ((b & 0x1Fu) << 6) | (x & 0x3Fu);
+            length = 2;
         } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            unsigned char lo = 0x80, hi = 0xBF;
-            if (b == 0xE0)
-                lo = 0xA0;
-            else if (b == 0xED)
-                hi = 0x9F;
-            else if (b == 0xEF)
-                hi = 0xBF;
-            if (!cont(1, lo, hi))
-                return error_at(bad);
-            const unsigned char hi2 = (b == 0xEF && at(1) == 0xBF) ? 0xBD : 0xBF;
-            if (!cont(2, 0x80, hi2))
-                return error_at(bad);
-            c = ((b & 0x0Fu) << 12) | ((at(1) & 0x3Fu) << 6) | (at(2) & 0x3Fu);
+            const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+            const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
+            const unsigned char x = at(p, 1);
+            if (x < lo || x > hi)
+                return error_at(p + 1);
+            const unsigned char hi2 = (b == 0xEF && x == 0xBF) ? 0xBD : 0xBF;
+            const unsigned char y = at(p, 2);
+            if (y < 0x80 || y > hi2)
+                return error_at(p + 2);
+            c = ((b & 0x0Fu) << 12) | ((x & 0x3Fu) << 6) | (y & 0x3Fu);
+            length = 3;
         } else {
-            return error_at(0);
+            return error_at(p);
         }
-        wide_ += static_cast<char16_t>(c);
-        cursor_ += len;
+        block[used++] = static_cast<char16_t>(c);
+        p += length;
     }
 }

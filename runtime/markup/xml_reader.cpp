@@ -10,34 +10,26 @@ namespace {
 
 // Reads an element whose start-tag name has just been taken: attributes,
 // then content up to the matching end tag. depth is the element's level.
+// It stops at the element's last token ("/>" or the end tag's ">"): what
+// follows belongs to the parent, whose text is read once the element is
+// closed.
 bool parse_element(xml_lexer& lx, xml_tree_builder& tree, const xml_node* node, unsigned depth) {
     while (lx.kind() == xml_lexer::tk_attribute) {
-        std::u16string* added = tree.attribute(lx.text());
-        if (!added)
+        std::u16string* value = tree.attribute(lx.text());
+        if (!value)
             return false; // the attribute is there already
         lx.next_token();
         if (lx.kind() != xml_lexer::tk_equals)
             return false;
-        lx.next_token();
-        std::u16string& value = *added;
-        while (lx.kind() == xml_lexer::tk_text) {
-            value += lx.wide_text();
-            lx.next_token();
-        }
+        lx.next_token(*value);
     }
-    if (lx.kind() == xml_lexer::tk_empty_end) {
-        lx.next_token();
+    if (lx.kind() == xml_lexer::tk_empty_end)
         return true;
-    }
     if (lx.kind() != xml_lexer::tk_tag_end)
         return false;
-    lx.next_token();
     for (;;) {
+        lx.next_token(tree.text());
         switch (lx.kind()) {
-        case xml_lexer::tk_text:
-            tree.text() += lx.wide_text();
-            lx.next_token();
-            break;
         case xml_lexer::tk_start_tag: {
             if (depth >= kXmlMaxDepth)
                 return false;
@@ -52,10 +44,7 @@ bool parse_element(xml_lexer& lx, xml_tree_builder& tree, const xml_node* node, 
             if (lx.text() != node->name())
                 return false;
             lx.next_token();
-            if (lx.kind() != xml_lexer::tk_tag_end)
-                return false;
-            lx.next_token();
-            return true;
+            return lx.kind() == xml_lexer::tk_tag_end;
         default:
             return false;
         }
@@ -92,7 +81,11 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
             xml_tree_builder tree(doc);
             const xml_node* root = tree.start(lx.text());
             lx.next_token();
-            ok = parse_element(lx, tree, root, 1) && lx.kind() == xml_lexer::tk_end && input.good();
+            ok = parse_element(lx, tree, root, 1);
+            if (ok) {
+                lx.next_token();
+                ok = lx.kind() == xml_lexer::tk_end && input.good();
+            }
         }
     } catch (const std::bad_alloc&) {
         ok = false;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -43,10 +45,23 @@ public:
     // Reads the first token; the input's first bytes may have been read
     // already (at most four: prefix).
     explicit xml_lexer(i_file& input, const unsigned char* prefix = nullptr, std::size_t prefix_length = 0);
+    xml_lexer(const xml_lexer&) = delete;
+    xml_lexer& operator=(const xml_lexer&) = delete;
+    ~xml_lexer();
+
+    // The next token; the characters of a text token are its wide text.
     void next_token();
+    // The next token that is not text: the characters of the text tokens on
+    // the way are appended to out (not those of a text that turns out to be
+    // an error), and the wide text stays empty.
+    void next_token(std::u16string& out);
 
     token_kind kind() const { return kind_; }
-    const std::string& text() const { return text_; }
+    // The name of a start tag, an end tag or an attribute. It lies in the
+    // lexer's buffer: valid until the next token is read.
+    std::string_view text() const {
+        return std::string_view(reinterpret_cast<const char*>(buf_ + name_), name_length_);
+    }
     const std::u16string& wide_text() const { return wide_; }
     // Where the current token starts (lines from 1, columns from 0, tabs to
     // the next multiple of 8).
@@ -66,48 +81,58 @@ private:
         ws_suppressed = 2
     };
 
-    // Scan results: a token kind, or again (no token; scan the next step).
-    static constexpr int again = -1;
+    // The buffer holds end_ bytes (with the NUL appended after the end of
+    // the input), always followed by kPad zero bytes, so that scanning
+    // stops at its end without a bounds check.
+    static constexpr std::size_t kPad = 32;
 
-    bool fill(std::size_t lookahead);
     void refill();
-    // The byte at cursor + offset (refilling as needed; 0 past the end).
-    unsigned char at(std::size_t offset) {
-        return cursor_ + offset < buffer_.size() ? buffer_[cursor_ + offset] : at_refill(offset);
+    // Makes sure that n bytes from p on are in the buffer, or the input has
+    // ended; p is moved with the buffer.
+    const unsigned char* fill(const unsigned char* p, std::size_t n);
+    // The byte at p + n (refilling as needed; 0 past the end).
+    unsigned char at(const unsigned char*& p, std::size_t n) {
+        return p + n < buf_ + end_ ? p[n] : at_refill(p, n);
     }
-    unsigned char at_refill(std::size_t offset);
-    void count_to(std::size_t position) { token_ = position; }
+    unsigned char at_refill(const unsigned char*& p, std::size_t n);
+    // True when p is at the end of what the buffer holds and more input may
+    // come: the caller refills (p moves with the buffer) and goes on.
+    bool more(const unsigned char*& p) {
+        if (p < buf_ + end_ || eof_)
+            return false;
+        p = fill(p, 1);
+        return true;
+    }
+    std::size_t offset(const unsigned char* p) const { return std::size_t(p - buf_); }
     void count_lines() const;
-    int scan();
-    int skip_folded_space();
-    int scan_content();
-    int scan_cdata();
-    int scan_tag();
-    int scan_value(unsigned char quote);
-    int skip_until(const char* terminator, std::size_t length);
-    int stop_at(std::size_t offset);
-    int error_at(std::size_t offset);
-    void scan_name();
-    int scan_reference();
+    int scan(std::u16string& out, bool merge);
+    int stop_at(const unsigned char* p);
+    int error_at(const unsigned char* p);
+    const unsigned char* scan_name(const unsigned char* p);
+    int scan_reference(const unsigned char*& p, std::u16string& out);
     template <int Kind>
-    int scan_run(unsigned char quote);
-    int text_token();
+    int scan_run(const unsigned char*& p, std::u16string& out);
+    int skip_until(const unsigned char*& p, const char* terminator, std::size_t length);
 
     int state_ = 0;
     ws_mode mode_ = ws_suppressed;
     i_file& input_;
     bool eof_ = false;
     // Line and column are counted only when asked for, and for the bytes a
-    // refill drops: up to counted_, which never passes token_.
+    // refill drops: up to counted_, which never passes tok_.
     mutable unsigned line_ = 1;
     mutable unsigned column_ = 0;
     mutable std::size_t counted_ = 0;
-    std::vector<unsigned char> buffer_;
-    std::size_t token_ = 0; // token start
-    std::size_t cursor_ = 0;
+    std::unique_ptr<unsigned char[]> storage_;
+    unsigned char* buf_ = nullptr; // storage_, capacity_ bytes
+    std::size_t capacity_ = 0;
+    std::size_t end_ = 0;
+    std::size_t tok_ = 0; // token start
+    std::size_t cur_ = 0; // cursor between tokens
+    std::size_t name_ = 0;
+    std::size_t name_length_ = 0;
     token_kind kind_ = tk_error;
     bool done_ = false; // the end or an error has been produced
-    std::string text_;
     std::u16string wide_;
 };
 

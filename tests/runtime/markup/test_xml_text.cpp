@@ -216,6 +216,24 @@ TEST(XmlText, SmallReadsGiveTheSameTree) {
     }
 }
 
+TEST(XmlText, TokensLongerThanTheReadersBlock) {
+    // A name, a value and a text of 40000 bytes each (no whitespace to
+    // break them), read whole and in small pieces; then a failure after them.
+    const std::string name(40000, 'n'), word(40000, 'w');
+    std::string wide = "\"";
+    wide += word;
+    wide += '"';
+    const std::string doc = "<" + name + " " + name + "='" + word + "'>" + word + "</" + name + ">";
+    const std::string expected = name + "{" + name + "=" + wide + " }[" + wide + "]";
+    EXPECT_EQ(tree(doc), expected);
+    trickle_file in(doc, 5000);
+    xml_document d;
+    unsigned line, column;
+    ASSERT_TRUE(parse_xml(d, in, line, column));
+    EXPECT_EQ(dump(d.root()), expected);
+    EXPECT_EQ(tree("<a>\n" + word + "&bad;</a>"), "FAIL 2:40001");
+}
+
 TEST(XmlText, InputErrorFailsACompleteDocument) {
     trickle_file in("<a>ok</a>", 1024, true);
     xml_document doc;
