@@ -27,9 +27,9 @@ xml_arena::~xml_arena() {
 void* xml_arena::grow(std::size_t bytes, std::size_t align) {
     const std::size_t header =
         (sizeof(block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    std::size_t size = std::max(next_size_, header + bytes + align);
-    if (size < header + bytes) // the request wrapped around
+    if (bytes > std::size_t(-1) / 2)
         throw std::bad_alloc();
+    const std::size_t size = std::max(next_size_, header + bytes + align);
     void* raw = std::malloc(size);
     if (!raw)
         throw std::bad_alloc();
@@ -70,6 +70,12 @@ void xml_arena::take_adopted(std::vector<xml_node*>& out) {
 
 // ---- xml_tree_builder --------------------------------------------------------------
 
+// The levels the thread's last builder left, for its next one: reading many
+// small documents then allocates nothing for them.
+thread_local std::vector<xml_tree_builder::level> xml_tree_builder::spare_levels_;
+
+xml_tree_builder::xml_tree_builder(xml_document& doc) : doc_(doc) { levels_.swap(spare_levels_); }
+
 xml_tree_builder::~xml_tree_builder() {
     while (depth_ > 0) {
         level& l = levels_[--depth_];
@@ -79,6 +85,18 @@ xml_tree_builder::~xml_tree_builder() {
             // The element keeps what it had (no children, one empty run).
         }
     }
+    // Kept only while small (a builder inside another takes none).
+    if (levels_.size() > 32 || !spare_levels_.empty())
+        return;
+    for (const level& l : levels_) {
+        if (l.attributes.size() > 64 || l.children.capacity() > 1024 || l.runs.capacity() > 1024 ||
+            l.run.capacity() > 4096)
+            return;
+        for (const pending_attribute& a : l.attributes)
+            if (a.value.capacity() > 4096)
+                return;
+    }
+    spare_levels_.swap(levels_);
 }
 
 xml_node* xml_tree_builder::start(std::string_view name) {
@@ -107,9 +125,9 @@ xml_node* xml_tree_builder::start(std::string_view name) {
 std::u16string* xml_tree_builder::attribute(std::string_view name) {
     level& l = levels_[depth_ - 1];
     // The place of name among those there, in name order.
-    auto below = [&l](uint32_t i, std::string_view n) { return l.attributes[i].name < n; };
+    auto below = [&l](uint32_t i, std::string_view n) { return xml_name_below(l.attributes[i].name, n); };
     const auto at = std::lower_bound(l.by_name.begin(), l.by_name.end(), name, below);
-    if (at != l.by_name.end() && l.attributes[*at].name == name)
+    if (at != l.by_name.end() && !xml_name_below(name, l.attributes[*at].name))
         return nullptr;
     const uint32_t index = uint32_t(l.attribute_count);
     if (l.attributes.size() == l.attribute_count)

@@ -13,6 +13,15 @@
 
 #include "runtime/markup/xml_node.h"
 
+// Byte-wise name order, unrolled for short names that mostly differ early.
+inline bool xml_name_below(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+    return a.size() < b.size();
+}
+
 // Storage handed out in pieces from blocks and given back all at once.
 // Nodes owned one by one (made by hand, or the roots of other arenas) that
 // were added to a node of the arena are adopted: deleted with it.
@@ -27,9 +36,11 @@ public:
     ~xml_arena();
 
     void* allocate(std::size_t bytes, std::size_t align) {
-        char* at = next_ + ((align - reinterpret_cast<uintptr_t>(next_)) & (align - 1));
-        if (bytes > std::size_t(end_ - at))
+        const std::size_t pad = (align - reinterpret_cast<uintptr_t>(next_)) & (align - 1);
+        const std::size_t room = std::size_t(end_ - next_);
+        if (bytes > room || pad > room - bytes)
             return grow(bytes, align);
+        char* at = next_ + pad;
         next_ = at + bytes;
         return at;
     }
@@ -63,7 +74,7 @@ private:
 
 class xml_tree_builder {
 public:
-    explicit xml_tree_builder(xml_document& doc) : doc_(doc) {}
+    explicit xml_tree_builder(xml_document& doc);
     xml_tree_builder(const xml_tree_builder&) = delete;
     xml_tree_builder& operator=(const xml_tree_builder&) = delete;
     // Elements still open are closed: what was read stays in the document.
@@ -102,6 +113,9 @@ private:
 
     xml_document& doc_;
     xml_arena* arena_ = nullptr;
-    std::vector<level> levels_; // kept when elements close, for the next ones
+    // Kept when elements close, for the next ones, and when the builder
+    // goes, for the thread's next builder.
+    std::vector<level> levels_;
+    static thread_local std::vector<level> spare_levels_;
     unsigned depth_ = 0;
 };

@@ -32,17 +32,18 @@ const xml_attribute* xml_attribute_map::lower_bound(std::string_view name) const
     // Linear for the few attributes an element usually has.
     if (size_ <= 8) {
         const xml_attribute* it = items_;
-        while (it != items_ + size_ && it->name < name)
+        while (it != items_ + size_ && xml_name_below(it->name, name))
             ++it;
         return it;
     }
-    return std::lower_bound(items_, items_ + size_, name,
-                            [](const xml_attribute& item, std::string_view n) { return item.name < n; });
+    return std::lower_bound(items_, items_ + size_, name, [](const xml_attribute& item, std::string_view n) {
+        return xml_name_below(item.name, n);
+    });
 }
 
 xml_attribute_map::const_iterator xml_attribute_map::find(std::string_view name) const {
     const xml_attribute* at = lower_bound(name);
-    return at != end() && at->name == name ? at : end();
+    return at != end() && !xml_name_below(name, at->name) ? at : end();
 }
 
 // ---- xml_node ---------------------------------------------------------------

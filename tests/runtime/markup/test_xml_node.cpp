@@ -204,6 +204,29 @@ TEST(XmlNode, HandMadeRunsFollowTheChildren) {
     EXPECT_EQ(copy.children()[7]->parent(), &copy);
 }
 
+// Names, values and runs of every small length, enough for several blocks,
+// and now and then a run larger than a block: pieces land at every
+// alignment next to a block's end (ASan finds a piece placed past it).
+TEST(XmlNode, PiecesOfEveryLengthFitTheArena) {
+    auto run_size = [](int i) { return std::size_t(i % 500 == 99 ? 40000 + i % 7 : i % 7); };
+    std::string text = "<r>";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name(1 + i % 13, 'n');
+        text += "<" + name + " v='" + std::string(i % 11, 'v') + "'>" + std::string(run_size(i), 't') + "</" +
+                name + ">";
+    }
+    xml_document doc = parsed(text + "</r>");
+    ASSERT_EQ(doc.root()->children().size(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+        const xml_node* c = doc.root()->children()[i];
+        ASSERT_EQ(c->name(), std::string(1 + i % 13, 'n'));
+        ASSERT_EQ(c->get_attribute("v", "-"), std::string(i % 11, 'v'));
+        ASSERT_EQ(c->runs()[0].size(), run_size(i));
+    }
+    xml_document copy(doc);
+    EXPECT_EQ(dump(copy.root()), dump(doc.root()));
+}
+
 // A deep tree is copied, and goes, without recursion.
 TEST(XmlNode, DeepTreeIsCopiedAndDeletedWithoutRecursion) {
     auto* root = new xml_node("r");
