@@ -39,20 +39,24 @@ int ThreadCount() {
     return n;
 }
 
-// The count before the module is loaded. A thread is started and joined
-// first, so that a sanitizer's own helper thread (made with the first thread
-// of the process) is counted here already.
-int Baseline() {
-    std::thread([] {}).join();
-    return ThreadCount();
-}
-
 // Threads may take a moment to be gone from the list after they were joined.
 bool ThreadsBackTo(int count) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (ThreadCount() > count && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return ThreadCount() <= count;
+}
+
+// The count before the module is loaded. A thread is started and joined
+// first, so that a sanitizer's own helper thread (made with the first thread
+// of the process) is counted here already. That thread is counted only once
+// it has left the list: just after the join it is sometimes still there, and
+// a count one too high would let a thread of the module go unseen.
+int Baseline() {
+    int withHelper = 0;
+    std::thread([&withHelper] { withHelper = ThreadCount(); }).join();
+    ThreadsBackTo(withHelper - 1);
+    return ThreadCount();
 }
 
 class Module {
