@@ -4,6 +4,7 @@
 #include "runtime/processor/gc_tracker.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <new>
 
@@ -53,16 +54,28 @@ void ObjectTracker::RestoreObject(ObjectRecord* r) {
     ListMoveToBack(tracked_, r);
 }
 
+namespace {
+
+// What a pin and an unpin by the collector's own side leave behind: the
+// scanned bit cleared, the pin count as it was. Only the collection looks at
+// the pin count and only the collection sets the scanned bit, so the bit
+// found clear needs no atomic operation.
+void TouchRecord(ObjectRecord* r) noexcept {
+    if (r->state.load(std::memory_order_acquire) & kStateScanned)
+        r->state.fetch_and(~kStateScanned, std::memory_order_acq_rel);
+}
+
+} // namespace
+
 void ObjectTracker::HandOver() {
     LinkRecord* links = newLinks_.TakeAll();
     ObjectRecord* records = newRecords_.TakeAll();
     for (ObjectRecord* r = records; r;) {
         ObjectRecord* next = r->stackNext;
         r->stackNext = nullptr;
-        Pin(r);
         Trace("Handle object %p\n", static_cast<void*>(r));
         ListPushBack(tracked_, r);
-        Unpin(r);
+        TouchRecord(r);
         r = next;
     }
     for (LinkRecord* l = links; l;) {
@@ -72,16 +85,12 @@ void ObjectTracker::HandOver() {
             RecycleLink(l);
         } else {
             ObjectRecord* owner = l->owner;
-            ObjectRecord* target = l->Target();
-            Pin(owner);
-            if (target)
-                Pin(target);
             Trace("Handle memeber %p, owner %p\n", static_cast<void*>(l), static_cast<void*>(owner));
             l->next = owner->members;
             owner->members = l;
-            if (target)
-                Unpin(target);
-            Unpin(owner);
+            if (ObjectRecord* target = l->Target())
+                TouchRecord(target);
+            TouchRecord(owner);
         }
         l = next;
     }
@@ -160,8 +169,20 @@ void ObjectTracker::ProcessReleaseQueue() {
         RecycleItem(item);
         item = next;
     }
+    // The allocator's words around each block are fetched a few blocks ahead.
+    ReleaseItem* ahead = kinds[kReleaseMemory];
+    auto fetchAhead = [&ahead] {
+        if (ahead) {
+            __builtin_prefetch(static_cast<char*>(ahead->pointer) - sizeof(void*), 1);
+            __builtin_prefetch(ahead->pointer, 1);
+            ahead = ahead->next;
+        }
+    };
+    for (int i = 0; i < 8; ++i)
+        fetchAhead();
     for (ReleaseItem* item = kinds[kReleaseMemory]; item;) {
         ReleaseItem* next = item->next;
+        fetchAhead();
         ::operator delete(item->pointer);
         RecycleItem(item);
         item = next;
@@ -222,6 +243,7 @@ void ObjectTracker::InitRoot(ObjectRecord* r, uint32_t group) noexcept {
     r->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
     r->mark = group | kMarkFreshWhite;
     int32_t count = CountOf(r);
+    r->markCount = count;
     if (count == 0 || count != r->incoming.load(std::memory_order_acquire))
         SetBlack(r);
 }
@@ -229,6 +251,7 @@ void ObjectTracker::InitRoot(ObjectRecord* r, uint32_t group) noexcept {
 void ObjectTracker::InitCounts(ObjectRecord* r) noexcept {
     r->state.fetch_or(kStateScanned, std::memory_order_acq_rel);
     int32_t count = CountOf(r);
+    r->markCount = count;
     uint32_t outside = static_cast<uint32_t>(count - r->incoming.load(std::memory_order_acquire));
     r->mark = (outside << kMarkGroupShift) | kMarkFreshWhite;
     if (count == 0)
@@ -472,8 +495,8 @@ bool ObjectTracker::Sweep() {
 
 bool ObjectTracker::CommitDying() {
     // Final only for records that nobody touched meanwhile; the order keys
-    // are gathered on the way (nothing outside can change a committed
-    // record's count or mark).
+    // are gathered on the way. The count is the one the mark read: a white
+    // record that nobody touched has had no reference added since.
     dyingOrder_.clear();
     bool ordered = true;
     for (ListNode* n = dying_.fwd; n != &dying_; n = n->fwd) {
@@ -491,7 +514,7 @@ bool ObjectTracker::CommitDying() {
             return false;
         if (ordered) {
             try {
-                dyingOrder_.push_back({r->mark, CountOf(r), r});
+                dyingOrder_.push_back({r->mark, r->markCount, r});
             } catch (const std::bad_alloc&) {
                 // Without the keys the list stays as it is: the free phase
                 // finds every holder in any order, only more slowly.
@@ -511,13 +534,53 @@ void ObjectTracker::SortDying() {
     // addresses: the groups of the mark lie together, each record's holders
     // next to it. The keys are unique, so the order is the same whatever
     // the sort.
-    std::sort(dyingOrder_.begin(), dyingOrder_.end(), [](const DyingKey& a, const DyingKey& b) {
+    auto before = [](const DyingKey& a, const DyingKey& b) {
         if (a.mark != b.mark)
             return a.mark > b.mark;
         if (a.count != b.count)
             return a.count > b.count;
         return std::less<const ObjectRecord*>()(a.record, b.record);
-    });
+    };
+    // The mark numbers its groups one after the other, so the keys are
+    // counted out into their groups (the mark word's high bits, highest
+    // first) and each group, mostly of a few records, is sorted on its own.
+    // Spread-out numbers (the final collection's counts), or no memory for
+    // the buckets: one sort of the whole array.
+    uint32_t low = UINT32_MAX, high = 0;
+    for (const DyingKey& k : dyingOrder_) {
+        low = std::min(low, k.mark >> kMarkGroupShift);
+        high = std::max(high, k.mark >> kMarkGroupShift);
+    }
+    const std::size_t n = dyingOrder_.size(), span = std::size_t(high - low) + 1;
+    bool bucketed = false;
+    if (span <= 2 * n + 64) {
+        try {
+            dyingStarts_.assign(span + 1, 0);
+            dyingSorted_.resize(n);
+            bucketed = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (bucketed) {
+        // Bucket b holds the group high - b.
+        for (const DyingKey& k : dyingOrder_)
+            ++dyingStarts_[high - (k.mark >> kMarkGroupShift) + 1];
+        for (std::size_t b = 1; b <= span; ++b)
+            dyingStarts_[b] += dyingStarts_[b - 1];
+        for (const DyingKey& k : dyingOrder_)
+            dyingSorted_[dyingStarts_[high - (k.mark >> kMarkGroupShift)]++] = k;
+        // Each start now stands at its bucket's end.
+        std::size_t begin = 0;
+        for (std::size_t b = 0; b < span; ++b) {
+            std::size_t end = dyingStarts_[b];
+            if (end - begin > 1)
+                std::sort(dyingSorted_.begin() + begin, dyingSorted_.begin() + end, before);
+            begin = end;
+        }
+        dyingOrder_.swap(dyingSorted_);
+    } else {
+        std::sort(dyingOrder_.begin(), dyingOrder_.end(), before);
+    }
     ListInit(dying_);
     for (const DyingKey& k : dyingOrder_)
         ListPushBack(dying_, k.record);

@@ -64,56 +64,41 @@ ObjectTracker::~ObjectTracker() {
     // collector (a pool task or a timer callback still running at exit) are
     // detached first: they lose their records and their members their links,
     // so that they go on as plain counted objects, freed plainly, and never
-    // reach this tracker's memory, whatever collector comes next. The caches
-    // free their own entries.
-    auto freeLinks = [](LinkRecord* l) {
-        while (l) {
-            LinkRecord* next = l->next;
+    // reach this tracker's memory, whatever collector comes next. Every
+    // record, link and item goes with its cache's blocks.
+    auto detachLinks = [](LinkRecord* l) {
+        for (; l; l = l->next)
             DetachMember(l);
-            delete l;
-            l = next;
-        }
     };
     auto detachObject = [](ObjectRecord* r) {
         if (r->object && Alive(r->state.load(std::memory_order_acquire)) && r->object->CollectorRecord() == r)
             r->object->SetCollectorRecord(nullptr);
     };
-    auto freeRecords = [&](ListNode& head) {
-        while (!ListEmpty(head)) {
-            ObjectRecord* r = AsRecord(head.fwd);
-            ListUnlink(r);
+    auto detachRecords = [&](ListNode& head) {
+        for (ListNode* n = head.fwd; n != &head; n = n->fwd) {
+            ObjectRecord* r = AsRecord(n);
             detachObject(r);
-            freeLinks(r->members);
-            freeLinks(r->weak);
-            delete r;
+            detachLinks(r->members);
+            detachLinks(r->weak);
         }
     };
-    freeRecords(tracked_);
-    freeRecords(dying_);
-    freeRecords(survivors_);
-    for (ObjectRecord* r = newRecords_.TakeAll(); r;) {
-        ObjectRecord* next = r->stackNext;
+    detachRecords(tracked_);
+    detachRecords(dying_);
+    detachRecords(survivors_);
+    for (ObjectRecord* r = newRecords_.TakeAll(); r; r = r->stackNext) {
         detachObject(r);
-        freeLinks(r->weak);
-        delete r;
-        r = next;
+        detachLinks(r->weak);
     }
-    freeLinks(newLinks_.TakeAll());
+    detachLinks(newLinks_.TakeAll());
     {
         std::lock_guard<std::mutex> lock(ownerlessLock_);
-        for (LinkRecord* l : ownerless_) {
+        for (LinkRecord* l : ownerless_)
             DetachMember(l);
-            delete l;
-        }
         ownerless_.clear();
     }
-    for (ReleaseItem* item = releaseQueue_.TakeAll(); item;) {
-        ReleaseItem* next = item->next;
+    for (ReleaseItem* item = releaseQueue_.TakeAll(); item; item = item->next)
         if (item->kind == kReleaseMemory)
             ::operator delete(item->pointer);
-        delete item;
-        item = next;
-    }
 }
 
 bool ObjectTracker::TryPin(ObjectRecord* r) noexcept {
@@ -128,13 +113,13 @@ bool ObjectTracker::TryPin(ObjectRecord* r) noexcept {
 
 LinkRecord* ObjectTracker::NewLink() {
     LinkRecord* l = linkCache_.Take();
-    return l ? l : new LinkRecord;
+    return l ? l : linkCache_.Make();
 }
 
 void ObjectTracker::PushRelease(uint32_t kind, void* pointer) {
     ReleaseItem* item = itemCache_.Take();
     if (!item)
-        item = new ReleaseItem;
+        item = itemCache_.Make();
     item->kind = kind;
     item->pointer = pointer;
     releaseQueue_.Push(item);
@@ -151,7 +136,7 @@ ObjectRecord* ObjectTracker::CreateObject(std::atomic<int32_t>* count, RefObject
         r->incoming.store(0, std::memory_order_relaxed);
         Trace("revive Object %p\n", static_cast<void*>(r));
     } else {
-        r = new ObjectRecord;
+        r = recordCache_.Make();
         Trace("create Object %p\n", static_cast<void*>(r));
     }
     r->fwd = r->back = nullptr;

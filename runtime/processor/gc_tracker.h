@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -88,6 +89,7 @@ struct ObjectRecord : ListNode {
     std::atomic<uint32_t> state{0};
     uint32_t mark = 0;
     std::atomic<int32_t> incoming{0}; // owned links of kinds 1 to 6 that target this record
+    int32_t markCount = 0;            // the object's count as the last mark read it
     std::atomic<int32_t>* count = nullptr;
     RefObject* object = nullptr;
 };
@@ -128,73 +130,91 @@ struct ReleaseItem {
     void* pointer = nullptr;
 };
 
-// A singly linked stack under its own spin lock (innermost of all locks; held
-// for one push or pop).
+void SpinPause(unsigned spins) noexcept;
+
+// A lock word taken by a compare-exchange from 0 to 1 and let go by an
+// exchange with 0 (innermost of all locks; held for a few instructions).
+class SpinLock {
+public:
+    void lock() noexcept {
+        unsigned spins = 0;
+        for (;;) {
+            uint32_t expected = 0;
+            if (word_.compare_exchange_weak(expected, 1, std::memory_order_acquire,
+                                            std::memory_order_relaxed))
+                return;
+            SpinPause(++spins);
+        }
+    }
+    void unlock() noexcept { word_.exchange(0, std::memory_order_release); }
+
+private:
+    std::atomic<uint32_t> word_{0};
+};
+
+// A singly linked stack under its own spin lock (held for one push or pop).
 template <class T, T* T::*Next>
 class SpinStack {
 public:
     void Push(T* entry) noexcept {
-        Acquire();
+        std::lock_guard<SpinLock> guard(lock_);
         entry->*Next = head_;
         head_ = entry;
         ++count_;
-        ReleaseLock();
     }
     T* Pop() noexcept {
-        Acquire();
+        std::lock_guard<SpinLock> guard(lock_);
         T* entry = head_;
         if (entry) {
             head_ = entry->*Next;
             --count_;
         }
-        ReleaseLock();
         return entry;
     }
     // Detaches the whole chain, newest entry first.
     T* TakeAll() noexcept {
-        Acquire();
+        std::lock_guard<SpinLock> guard(lock_);
         T* chain = head_;
         head_ = nullptr;
         count_ = 0;
-        ReleaseLock();
         return chain;
     }
     bool Empty() noexcept {
-        Acquire();
-        bool empty = head_ == nullptr;
-        ReleaseLock();
-        return empty;
+        std::lock_guard<SpinLock> guard(lock_);
+        return head_ == nullptr;
     }
     std::size_t Count() noexcept {
-        Acquire();
-        std::size_t n = count_;
-        ReleaseLock();
-        return n;
+        std::lock_guard<SpinLock> guard(lock_);
+        return count_;
     }
 
 private:
-    void Acquire() noexcept;
-    void ReleaseLock() noexcept { lock_.exchange(0, std::memory_order_release); }
-
-    std::atomic<uint32_t> lock_{0};
+    SpinLock lock_;
     T* head_ = nullptr;
     std::size_t count_ = 0;
 };
 
-void SpinPause(unsigned spins) noexcept;
-
 // Spare entries kept for reuse. Every recycled entry is kept until the cache
 // goes, so that a collection of many objects does not give its records back
 // to the allocator only to take them again for the next ones: the cache grows
-// to the most entries that were in use at once, and never beyond.
+// to the most entries that were in use at once, and never beyond. New entries
+// are cut one after the other from blocks of about 16 KiB, so that entries
+// made together lie together in memory, in the order in which the
+// collection's walks meet them; the blocks go with the cache (an entry is
+// never freed on its own).
 template <class T, T* T::*Next>
 class EntryCache {
+    static_assert(std::is_trivially_destructible_v<T>, "entries go with their block");
+
 public:
+    EntryCache() = default;
+    EntryCache(const EntryCache&) = delete;
+    EntryCache& operator=(const EntryCache&) = delete;
     ~EntryCache() {
-        for (T* e = stack_.TakeAll(); e;) {
-            T* next = e->*Next;
-            delete e;
-            e = next;
+        while (blocks_) {
+            Block* next = blocks_->next;
+            delete blocks_;
+            blocks_ = next;
         }
     }
     // A spare entry, or null when there is none.
@@ -204,6 +224,17 @@ public:
             count_.fetch_sub(1, std::memory_order_relaxed);
         return e;
     }
+    // A new entry; throws std::bad_alloc.
+    T* Make() {
+        std::lock_guard<SpinLock> guard(blockLock_);
+        if (!blocks_ || blocks_->used == kPerBlock) {
+            // Made under the lock: a block serves a few hundred entries.
+            auto* block = new Block;
+            block->next = blocks_;
+            blocks_ = block;
+        }
+        return ::new (static_cast<void*>(blocks_->storage + sizeof(T) * blocks_->used++)) T();
+    }
     void Recycle(T* e) noexcept {
         count_.fetch_add(1, std::memory_order_relaxed);
         stack_.Push(e);
@@ -211,20 +242,18 @@ public:
     uint32_t Size() const noexcept { return count_.load(std::memory_order_relaxed); }
 
 private:
+    static constexpr std::size_t kPerBlock = (16384 - 2 * sizeof(void*)) / sizeof(T);
+    struct Block {
+        Block* next = nullptr;
+        std::size_t used = 0;
+        alignas(T) unsigned char storage[kPerBlock * sizeof(T)];
+    };
+
     SpinStack<T, Next> stack_;
     std::atomic<uint32_t> count_{0};
+    SpinLock blockLock_;
+    Block* blocks_ = nullptr;
 };
-
-template <class T, T* T::*Next>
-void SpinStack<T, Next>::Acquire() noexcept {
-    unsigned spins = 0;
-    for (;;) {
-        uint32_t expected = 0;
-        if (lock_.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed))
-            return;
-        SpinPause(++spins);
-    }
-}
 
 // The trace hook: every tracker operation names itself with a printf-style
 // text. By default nothing is called. The hook runs under the tracker's locks
@@ -343,6 +372,9 @@ private:
         ObjectRecord* record;
     };
     std::vector<DyingKey> dyingOrder_;
+    // The sort's buckets and its output (reused likewise).
+    std::vector<uint32_t> dyingStarts_;
+    std::vector<DyingKey> dyingSorted_;
 };
 
 } // namespace Processor::GC

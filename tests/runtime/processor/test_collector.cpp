@@ -319,6 +319,31 @@ TEST_F(CollectorTest, SelfReferenceAndLongerCyclesAreCollected) {
     EXPECT_EQ(g_destroyed, 52);
 }
 
+// Destroyed in the order of the dying set: the mark numbers a group for each
+// cycle as it meets it (the newest records first), and the free phase takes
+// the highest number first, so the cycles go in the order they were made.
+struct Numbered : RefObject {
+    Numbered(int n, std::vector<int>* log) : id(n), gone(log) {}
+    ~Numbered() override { gone->push_back(id); }
+    int id;
+    std::vector<int>* gone;
+    MemberRef<Numbered> other{this};
+};
+
+TEST_F(CollectorTest, CyclesGoInTheOrderOfTheirGroups) {
+    std::vector<int> gone;
+    const int cycles = 40;
+    for (int i = 0; i < cycles; ++i) {
+        Ref<Numbered> a = NewObject<Numbered>(2 * i, &gone), b = NewObject<Numbered>(2 * i + 1, &gone);
+        a->other = b;
+        b->other = a;
+    }
+    mode.CollectAll();
+    ASSERT_EQ(gone.size(), size_t(2 * cycles));
+    for (size_t k = 0; k < gone.size(); ++k)
+        EXPECT_EQ(gone[k] / 2, int(k / 2)) << "place " << k;
+}
+
 struct Touch {
     Node* node;
     Ref<Node> held;
