@@ -18,7 +18,10 @@ namespace Common {
 // Answers true when all input was valid.
 bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length);
 bool utf8_to_utf16(icu::UnicodeString& out, const char* bytes, std::size_t length);
+// The same decoding, appended to what `out` holds.
+bool utf8_append_to_utf16(std::u16string& out, const char* bytes, std::size_t length);
 
 } // namespace Common
 
+using Common::utf8_append_to_utf16;
 using Common::utf8_to_utf16;

@@ -6,17 +6,16 @@
 #include "runtime/markup/xml_reader.h"
 
 #include <algorithm>
-#include <memory>
+#include <cstring>
 #include <new>
 #include <string>
+#include <typeinfo>
 
 #include "runtime/common/utf8.h"
 
 namespace {
 
 constexpr uint32_t kPiece = 64 * 1024;
-// What an input that tells its size is read ahead by.
-constexpr uint32_t kAhead = 16 * 1024;
 
 // Name references repeat a remembered text without the input paying for
 // it again: all the repeated name bytes of a document together may come to
@@ -25,69 +24,124 @@ constexpr uint32_t kAhead = 16 * 1024;
 constexpr uint64_t kReferenceBytesPerInputByte = 32;
 constexpr uint64_t kReferenceBytesAllowance = 1024 * 1024;
 
+// Where the readers' events go: to the handler, or straight into the tree
+// of a binary_reader (what its event handlers would do, without a text
+// decoded to be copied).
+struct to_handler {
+    xml_reader_interface& handler;
+    std::u16string& text;
+    std::string& bytes;
+
+    void start(const std::string& name) { handler.startElement(name); }
+    void attribute(const std::string& name, const char* value, uint32_t length) {
+        Common::utf8_to_utf16(text, value, length); // invalid bytes come out as "?"
+        handler.attribute(name, text);
+    }
+    void run(const char* value, uint32_t length) {
+        Common::utf8_to_utf16(text, value, length);
+        handler.text(text);
+    }
+    void raw(const char* data, uint32_t length) {
+        if (data != bytes.data())
+            bytes.assign(data, length);
+        handler.rawData(bytes);
+    }
+    void end() { handler.endElement(); }
+};
+
+struct to_tree {
+    xml_tree_builder& tree;
+
+    void start(const std::string& name) { tree.start(name); }
+    void attribute(const std::string& name, const char* value, uint32_t length) {
+        if (std::u16string* added = tree.attribute(name))
+            Common::utf8_append_to_utf16(*added, value, length);
+    }
+    void run(const char* value, uint32_t length) {
+        if (length > 0)
+            Common::utf8_append_to_utf16(tree.text(), value, length);
+    }
+    void raw(const char*, uint32_t) {} // raw content does not reach the tree
+    void end() { tree.end(); }
+};
+
 } // namespace
 
 xml_reader_interface::~xml_reader_interface() = default;
 
 xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
-    : input_(input), handler_(handler), remaining_(input.remaining()) {
-    if (remaining_ < -1)
-        remaining_ = 0;
-    unbuffered_ = remaining_;
+    : input_(input), handler_(handler), size_(input.remaining()) {
+    if (size_ < -1)
+        size_ = 0;
+    if (!input.good())
+        fail();
+    if (typeid(handler) == typeid(binary_reader))
+        tree_ = &static_cast<binary_reader&>(handler).tree_;
 }
 
 xml_reader_core::~xml_reader_core() {
     // What was read ahead and not taken goes back where the input can seek.
-    const std::size_t left = ahead_.size() - ahead_pos_;
+    const std::size_t left = static_cast<std::size_t>(end_ - next_);
     if (left > 0)
         if (auto* seekable = dynamic_cast<raccess_file*>(&input_))
             seekable->seek_cur(-static_cast<int64_t>(left));
 }
 
-void xml_reader_core::consumed(uint64_t n) {
-    read_ += n;
-    if (remaining_ >= 0)
-        remaining_ = static_cast<uint64_t>(remaining_) > n ? remaining_ - static_cast<int64_t>(n) : 0;
-}
-
-bool xml_reader_core::refill() {
-    // Only from an input that tells its size, and never beyond it.
-    if (unbuffered_ <= 0)
+bool xml_reader_core::refill(std::size_t n) {
+    if (failed_)
         return false;
-    if (ahead_pos_ > 0) {
-        ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_pos_));
-        ahead_pos_ = 0;
+    std::size_t have = static_cast<std::size_t>(end_ - next_);
+    std::memmove(block_, next_, have);
+    next_ = block_;
+    end_ = block_ + have;
+    const int64_t unread = size_ < 0 || !ahead_ ? -1 : size_ - static_cast<int64_t>(pulled_);
+    if (unread > 0) {
+        // From an input that tells its size: as much as fits, never beyond it.
+        const uint32_t want = static_cast<uint32_t>(std::min<int64_t>(kAhead - have, unread));
+        uint32_t count = 0;
+        input_.read(block_ + have, want, count);
+        if (count > want)
+            count = 0;
+        if (count == 0)
+            ahead_ = false; // it holds less than it told: read only what is needed
+        end_ += count;
+        pulled_ += count;
+        have += count;
+        if (!input_.good()) {
+            fail();
+            return false;
+        }
+        if (have >= n)
+            return true;
     }
-    const uint32_t want = static_cast<uint32_t>(std::min<int64_t>(kAhead, unbuffered_));
-    const std::size_t old = ahead_.size();
-    ahead_.resize(old + want);
-    uint32_t count = 0;
-    input_.read(ahead_.data() + old, want, count);
-    if (count > want)
-        count = 0;
-    ahead_.resize(old + count);
-    unbuffered_ -= count;
-    if (count == 0)
-        unbuffered_ = 0;
-    return count > 0;
+    // Exactly what is missing (from a stream, or at the end of the input,
+    // where a short read stores the end-of-file error).
+    const uint32_t missing = static_cast<uint32_t>(n - have);
+    read_exact(input_, block_ + have, missing);
+    if (!input_.good()) {
+        fail();
+        return false;
+    }
+    end_ += missing;
+    pulled_ += missing;
+    return true;
 }
 
-bool xml_reader_core::take(void* out, uint32_t n) {
-    char* to = static_cast<char*>(out);
-    for (;;) {
-        const std::size_t have = std::min<std::size_t>(n, ahead_.size() - ahead_pos_);
-        std::copy_n(ahead_.data() + ahead_pos_, have, to);
-        ahead_pos_ += have;
-        to += have;
-        n -= static_cast<uint32_t>(have);
-        if (n == 0)
-            return true;
-        // Large pieces go straight across; so does everything from a stream.
-        if (n >= kAhead / 2 || !refill()) {
-            read_exact(input_, to, n);
-            return input_.good();
-        }
+bool xml_reader_core::take(char* out, uint32_t n) {
+    const std::size_t have = std::min<std::size_t>(n, static_cast<std::size_t>(end_ - next_));
+    std::memcpy(out, next_, have);
+    next_ += have;
+    n -= static_cast<uint32_t>(have);
+    if (n == 0)
+        return true;
+    // Large pieces go straight across.
+    read_exact(input_, out + have, n);
+    if (!input_.good()) {
+        fail();
+        return false;
     }
+    pulled_ += n;
+    return true;
 }
 
 bool xml_reader_core::enter() {
@@ -107,14 +161,26 @@ bool xml_reader_core::read_document() {
 }
 
 uint32_t xml_reader_core::read_varint() {
+    // Within the block the common short numbers take no call.
+    const char* p = next_;
+    uint32_t value = 0;
+    for (unsigned shift = 0; p != end_ && shift < 28 && !failed_; shift += 7) {
+        const auto b = static_cast<unsigned char>(*p++);
+        value |= static_cast<uint32_t>(b & 0x7F) << shift;
+        if (b < 0x80) {
+            next_ = p;
+            return value;
+        }
+    }
+    return read_varint_slow();
+}
+
+uint32_t xml_reader_core::read_varint_slow() {
     uint32_t value = 0;
     for (unsigned i = 0; good(); ++i) {
-        unsigned char b = 0;
-        if (ahead_pos_ < ahead_.size())
-            b = static_cast<unsigned char>(ahead_[ahead_pos_++]);
-        else if (!take(&b, 1))
+        if (!fetch(1))
             return 0;
-        consumed(1);
+        const auto b = static_cast<unsigned char>(*next_++);
         value |= static_cast<uint32_t>(b & 0x7F) << ((7 * i) % 32);
         if (b < 0x80)
             break;
@@ -123,52 +189,61 @@ uint32_t xml_reader_core::read_varint() {
 }
 
 bool xml_reader_core::read_byte(unsigned char& out) {
-    if (!good())
+    if (!fetch(1))
         return false;
-    if (!take(&out, 1))
-        return false;
-    consumed(1);
+    out = static_cast<unsigned char>(*next_++);
     return true;
+}
+
+const char* xml_reader_core::view(uint32_t length) {
+    if (!good())
+        return nullptr;
+    if (size_ >= 0 && length > left()) {
+        fail();
+        return nullptr;
+    }
+    if (length <= kAhead / 2) {
+        if (!fetch(length))
+            return nullptr;
+        const char* at = next_;
+        next_ += length;
+        return at;
+    }
+    return read_bytes(bytes_, length) ? bytes_.data() : nullptr;
 }
 
 bool xml_reader_core::read_bytes(std::string& out, uint32_t length) {
     out.clear();
     if (!good())
         return false;
-    if (remaining_ >= 0 && length > remaining_) {
+    if (size_ >= 0 && length > left()) {
         fail();
         return false;
     }
+    if (length <= kAhead / 2) {
+        if (!fetch(length))
+            return false;
+        out.assign(next_, length);
+        next_ += length;
+        return true;
+    }
+    // Grown with what arrives, so a stream's hostile length cannot drive
+    // the allocation beyond what it really holds.
     while (out.size() < length) {
         const uint32_t piece = std::min<uint32_t>(kPiece, length - static_cast<uint32_t>(out.size()));
         const std::size_t old = out.size();
         out.resize(old + piece);
         if (!take(&out[old], piece))
             return false;
-        consumed(piece);
     }
     return true;
 }
 
 bool xml_reader_core::read_text(std::u16string& out, uint32_t length) {
-    if (!good())
+    const char* bytes = view(length);
+    if (!bytes)
         return false;
-    if (remaining_ >= 0 && length > remaining_) {
-        fail();
-        return false;
-    }
-    // Decoded where it lies when it has been read ahead whole.
-    if (ahead_.size() - ahead_pos_ < length && length < kAhead / 2)
-        refill();
-    if (ahead_.size() - ahead_pos_ >= length) {
-        Common::utf8_to_utf16(out, ahead_.data() + ahead_pos_, length); // invalid bytes come out as "?"
-        ahead_pos_ += length;
-        consumed(length);
-        return true;
-    }
-    if (!read_bytes(bytes_, length))
-        return false;
-    Common::utf8_to_utf16(out, bytes_.data(), bytes_.size());
+    Common::utf8_to_utf16(out, bytes, length); // invalid bytes come out as "?"
     return true;
 }
 
@@ -176,20 +251,40 @@ const std::string* xml_reader_core::read_name(bool zero_ends) {
     const uint32_t id = read_varint();
     if (!good() || (zero_ends && id == 0))
         return nullptr;
-    auto it = strings_.find(id);
-    if (it != strings_.end()) {
-        referenced_ += it->second.size();
-        if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * read_) {
+    const std::string* known = nullptr;
+    if (id < names_.size()) {
+        if (names_[id].defined)
+            known = &names_[id].text;
+    } else if (id >= kDirectNames) {
+        const auto it = strings_.find(id);
+        if (it != strings_.end())
+            known = &it->second;
+    }
+    if (known) {
+        referenced_ += known->size();
+        if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken()) {
             fail();
             return nullptr;
         }
-        return &it->second;
+        return known;
     }
     // First use: the definition follows.
     const uint32_t length = read_varint();
-    if (!read_bytes(bytes_, length))
+    const char* bytes = view(length);
+    if (!bytes)
         return nullptr;
-    return &strings_.emplace(id, bytes_).first->second;
+    std::string* defined;
+    if (id < kDirectNames) {
+        if (id >= names_.size())
+            names_.resize(
+                std::min<std::size_t>(kDirectNames, std::max<std::size_t>({id + 1, 2 * names_.size(), 32})));
+        names_[id].defined = true;
+        defined = &names_[id].text;
+    } else {
+        defined = &strings_[id];
+    }
+    defined->assign(bytes, length);
+    return defined;
 }
 
 bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
@@ -201,6 +296,16 @@ bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
 }
 
 bool xml_reader_binary_old::read_element() {
+    if (tree_) {
+        to_tree sink{*tree_};
+        return read_element(sink);
+    }
+    to_handler sink{handler_, text_, bytes_};
+    return read_element(sink);
+}
+
+template <class Sink>
+bool xml_reader_binary_old::read_element(Sink& sink) {
     if (!enter())
         return false;
     const std::string* name = read_name(false);
@@ -208,66 +313,84 @@ bool xml_reader_binary_old::read_element() {
         leave();
         return false;
     }
-    handler_.startElement(*name);
+    sink.start(*name);
     unsigned char count = 0;
     read_byte(count);
     for (unsigned i = 0; i < count && good(); ++i) {
         const std::string* attr = read_name(false);
-        if (attr && read_text(text_, read_varint()))
-            handler_.attribute(*attr, text_);
+        if (!attr)
+            break;
+        const uint32_t length = read_varint();
+        if (const char* value = view(length))
+            sink.attribute(*attr, value, length);
     }
     const uint32_t runs = good() ? read_varint() : 0;
-    if (good() && read_text(text_, read_varint()))
-        handler_.text(text_);
-    for (uint32_t i = 1; i < runs && good(); ++i) {
-        if (!read_element())
-            break;
-        if (read_text(text_, read_varint()))
-            handler_.text(text_);
+    if (good()) {
+        const uint32_t length = read_varint();
+        if (const char* run = view(length))
+            sink.run(run, length);
     }
-    handler_.endElement();
+    for (uint32_t i = 1; i < runs && good(); ++i) {
+        if (!read_element(sink))
+            break;
+        const uint32_t length = read_varint();
+        if (const char* run = view(length))
+            sink.run(run, length);
+    }
+    sink.end();
     leave();
     return good();
 }
 
-bool xml_reader_binary_new::read_content_run() {
+bool xml_reader_binary_new::read_element() {
+    if (tree_) {
+        to_tree sink{*tree_};
+        return read_element(sink);
+    }
+    to_handler sink{handler_, text_, bytes_};
+    return read_element(sink);
+}
+
+template <class Sink>
+bool xml_reader_binary_new::read_content_run(Sink& sink) {
     const uint32_t v = read_varint();
     if (!good())
         return false;
-    if (v & 1) {
-        if (!read_bytes(bytes_, v >> 1))
-            return false;
-        handler_.rawData(bytes_);
-    } else {
-        if (!read_text(text_, v >> 1))
-            return false;
-        handler_.text(text_);
-    }
+    const char* content = view(v >> 1);
+    if (!content)
+        return false;
+    if (v & 1)
+        sink.raw(content, v >> 1);
+    else
+        sink.run(content, v >> 1);
     return true;
 }
 
-bool xml_reader_binary_new::read_element() {
+template <class Sink>
+bool xml_reader_binary_new::read_element(Sink& sink) {
     // The name comes first: identifier 0 ends the parent's list of children
     // and opens no level of its own.
     const std::string* name = read_name(true);
     if (!name || !enter())
         return false;
-    handler_.startElement(*name);
+    sink.start(*name);
     for (;;) {
         const std::string* attr = read_name(true);
         if (!attr)
             break;
-        if (!read_text(text_, read_varint() >> 1))
+        const uint32_t length = read_varint() >> 1;
+        const char* value = view(length);
+        if (!value)
             break;
-        handler_.attribute(*attr, text_);
+        sink.attribute(*attr, value, length);
     }
-    if (good() && read_content_run()) {
-        while (good() && read_element()) {
-            if (!read_content_run())
+    if (good() && read_content_run(sink)) {
+        while (good() && read_element(sink)) {
+            if (!read_content_run(sink))
                 break;
         }
     }
-    handler_.endElement();
+    sink.end();
     leave();
     return good();
 }
@@ -278,14 +401,15 @@ bool read_binary_xml(xml_reader_interface& handler, i_file& input) {
     if (!input.good())
         return false;
     try {
-        std::unique_ptr<xml_reader_core> reader;
-        if (head[0] == 1)
-            reader.reset(new xml_reader_binary_old(input, handler));
-        else if (head[0] == 2)
-            reader.reset(new xml_reader_binary_new(input, handler));
-        else
-            return false;
-        return reader->read_document();
+        if (head[0] == 1) {
+            xml_reader_binary_old reader(input, handler);
+            return reader.read_document();
+        }
+        if (head[0] == 2) {
+            xml_reader_binary_new reader(input, handler);
+            return reader.read_document();
+        }
+        return false;
     } catch (const std::bad_alloc&) {
         return false;
     }

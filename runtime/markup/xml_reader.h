@@ -4,6 +4,7 @@
 // bad input: they answer false (the text reader with a line and column).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -170,7 +171,8 @@ public:
     // A name reference; false for identifier 0 when zero_ends is set, and
     // when the names repeated by references outgrow the input (the read fails).
     bool read_string(std::string& out, bool zero_ends);
-    // The same as the remembered name itself (null where read_string is false).
+    // The same as the remembered name itself (null where read_string is
+    // false); it stays valid until the next name is read.
     const std::string* read_name(bool zero_ends);
     // length bytes, read in bounded pieces; false on a short read or when the
     // input cannot hold them.
@@ -179,36 +181,60 @@ public:
     bool read_text(std::u16string& out, uint32_t length);
 
 protected:
-    bool good() const { return !failed_ && input_.good(); }
+    bool good() const { return !failed_; }
     void fail() { failed_ = true; }
     // Nesting guard: false (and the read fails) beyond kXmlMaxDepth.
     bool enter();
     void leave() { --depth_; }
-    // Counts n bytes read from the input.
-    void consumed(uint64_t n);
-    // One byte; false (nothing counted) when the reader or the input failed.
+    // One byte; false when the reader or the input failed.
     bool read_byte(unsigned char& out);
+    // length bytes of the input, in place: in the read-ahead block or, when
+    // longer, in bytes_. Valid until the next read; null on failure.
+    const char* view(uint32_t length);
 
     i_file& input_;
     xml_reader_interface& handler_;
-    std::unordered_map<uint32_t, std::string> strings_;
+    // When the handler is a plain binary_reader, whose events only build its
+    // tree, the readers build it themselves and decode texts straight into it.
+    xml_tree_builder* tree_ = nullptr;
     std::u16string text_; // the last text read, handed to the handler
     std::string bytes_;   // the last bytes read
 
 private:
-    // Reads ahead from an input that tells its size (at most what it holds);
-    // false when nothing more came.
-    bool refill();
-    // n bytes from what was read ahead, then from the input (with its
-    // end-of-file error when short); true when all came.
-    bool take(void* out, uint32_t n);
+    static constexpr uint32_t kAhead = 16 * 1024;
+    // Names with identifiers below this are kept by identifier, the rest
+    // (rare; a writer numbers names from 0) by the map.
+    static constexpr uint32_t kDirectNames = 1024;
+    struct name_entry {
+        std::string text;
+        bool defined = false;
+    };
 
-    std::vector<char> ahead_;   // read from the input ahead of the reader
-    std::size_t ahead_pos_ = 0; // what the reader has taken of it
-    int64_t unbuffered_;        // what the input holds beyond ahead_, -1 (a stream): no reading ahead
-    int64_t remaining_;         // bytes the input can still deliver, -1 when unknown
-    uint64_t read_ = 0;         // bytes of input read so far
-    uint64_t referenced_ = 0;   // name bytes repeated by references so far
+    // Bytes the input can still deliver after what the reader has taken
+    // (-1 when the input cannot tell).
+    int64_t left() const {
+        return size_ < 0 ? -1 : std::max<int64_t>(0, size_ - static_cast<int64_t>(taken()));
+    }
+    // Bytes of input taken by the reader so far.
+    uint64_t taken() const { return pulled_ - static_cast<uint64_t>(end_ - next_); }
+    // At least n (at most kAhead) bytes in the block: read ahead from an input
+    // that tells its size (never beyond it), else exactly what is missing;
+    // false (the read fails) when the input has not got them.
+    bool fetch(std::size_t n) { return static_cast<std::size_t>(end_ - next_) >= n || refill(n); }
+    bool refill(std::size_t n);
+    // n bytes from the block, then straight from the input.
+    bool take(char* out, uint32_t n);
+    uint32_t read_varint_slow();
+
+    std::vector<name_entry> names_;                     // identifiers below kDirectNames
+    std::unordered_map<uint32_t, std::string> strings_; // the others
+    char block_[kAhead];                                // read ahead of the reader
+    const char* next_ = block_;                         // what the reader takes next
+    const char* end_ = block_;                          // end of what was read into the block
+    int64_t size_;            // what the input held at the start, -1 (a stream): no reading ahead
+    bool ahead_ = true;       // the input delivers what it told
+    uint64_t pulled_ = 0;     // bytes read from the input so far
+    uint64_t referenced_ = 0; // name bytes repeated by references so far
     unsigned depth_ = 0;
     bool failed_ = false;
 };
@@ -217,6 +243,10 @@ class xml_reader_binary_old : public xml_reader_core {
 public:
     using xml_reader_core::xml_reader_core;
     bool read_element() override;
+
+private:
+    template <class Sink>
+    bool read_element(Sink& sink);
 };
 
 class xml_reader_binary_new : public xml_reader_core {
@@ -225,7 +255,10 @@ public:
     bool read_element() override;
 
 private:
-    bool read_content_run();
+    template <class Sink>
+    bool read_element(Sink& sink);
+    template <class Sink>
+    bool read_content_run(Sink& sink);
 };
 
 // Reads the version and the reserved byte, then the document with the
@@ -245,5 +278,6 @@ public:
     void text(const std::u16string& value) override;
 
 private:
+    friend class xml_reader_core;
     xml_tree_builder tree_;
 };

@@ -43,6 +43,32 @@ TEST(Utf8ToUtf16, NulEndsTheTextAndLengthBoundsTheRead) {
     EXPECT_EQ(out, u"?");
 }
 
+// Long texts go through the blockwise ASCII path: a NUL, a non-ASCII or an
+// invalid byte at any place within or after a block is still found.
+TEST(Utf8ToUtf16, LongTextsAndAppending) {
+    const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ"; // 46 bytes
+    const std::u16string wide(ascii.begin(), ascii.end());
+    for (std::size_t at = 0; at <= 40; ++at) {
+        std::u16string out;
+        std::string s = ascii;
+        s[at] = '\0';
+        EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
+        EXPECT_EQ(out, wide.substr(0, at)) << at;
+
+        s = ascii.substr(0, at) + "\xC3\xA9" + ascii.substr(at);
+        EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
+        EXPECT_EQ(out, wide.substr(0, at) + u"\u00E9" + wide.substr(at)) << at;
+
+        s = ascii.substr(0, at) + "\xFF" + ascii.substr(at);
+        EXPECT_FALSE(Common::utf8_to_utf16(out, s.data(), s.size()));
+        EXPECT_EQ(out, wide.substr(0, at) + u"?" + wide.substr(at)) << at;
+    }
+    std::u16string out = u"kept ";
+    EXPECT_FALSE(Common::utf8_append_to_utf16(out, "x\xC3", 2));
+    EXPECT_TRUE(Common::utf8_append_to_utf16(out, ascii.data(), ascii.size()));
+    EXPECT_EQ(out, u"kept x?" + wide);
+}
+
 TEST(Utf8ToUtf16, UnicodeStringOverload) {
     icu::UnicodeString out("old");
     EXPECT_TRUE(Common::utf8_to_utf16(out, "h\xC3\xA9", 3));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <set>
+#include <utility>
 
 #include "markup_test_util.h"
 
@@ -294,6 +297,7 @@ public:
     explicit sized_stream(const std::string& d) : data_(d) {}
     void read(void* buffer, uint32_t n, uint32_t& count) override {
         largest_request = std::max(largest_request, n);
+        asked_beyond = asked_beyond || n > data_.size() - pos_;
         count = std::min<uint32_t>(n, uint32_t(data_.size() - pos_));
         std::copy_n(data_.data() + pos_, count, static_cast<char*>(buffer));
         pos_ += count;
@@ -302,6 +306,7 @@ public:
     int64_t rewind() override { return int64_t(pos_ = 0); }
     int64_t size() override { return int64_t(data_.size()); }
     uint32_t largest_request = 0;
+    bool asked_beyond = false; // a read asked for more than the stream held
 
 private:
     std::string data_;
@@ -323,6 +328,93 @@ TEST(XmlBinary, TrailingBytesStayInTheInput) {
     uint32_t count = 0;
     in.read(&rest[0], uint32_t(rest.size()), count);
     EXPECT_EQ(rest.substr(0, count), trail);
+}
+
+// Texts and names of many lengths put every kind of piece across the
+// reader's read-ahead blocks: what it reads is the same from memory, from a
+// stream and from a stream that tells its size, and the same as the text
+// reader's tree of the document; the memory input stands right after it.
+TEST(XmlBinary, PiecesAcrossReadAheadBlocksReadAlike) {
+    const std::size_t lengths[] = {0, 1, 7, 15, 16, 17, 100, 1000, 8191, 8192, 8193, 16383, 16385, 20000};
+    auto piece = [](std::size_t length, std::size_t seed) {
+        std::string s;
+        while (s.size() < length)
+            s += (s.size() + seed) % 23 == 0 && s.size() + 2 <= length
+                     ? "\xC3\xA9"
+                     : std::string(1, char('a' + (s.size() + seed) % 26));
+        return s;
+    };
+    // Names with identifiers kept by number and by the map, one long.
+    const std::pair<uint32_t, std::string> names[] = {
+        {1023, "c"}, {1024, "d"}, {70000, "v"}, {5, std::string(9000, 'n')}};
+    bxml b(1);
+    std::set<uint32_t> defined;
+    auto name = [&](const std::pair<uint32_t, std::string>& n) {
+        if (defined.insert(n.first).second)
+            b.def(n.first, n.second);
+        else
+            b.varint(n.first);
+    };
+    std::string text = "<r>";
+    b.def(1, "r").byte(0).varint(uint32_t(std::size(lengths) + 1)).text("");
+    std::size_t seed = 0;
+    for (std::size_t length : lengths) {
+        const auto& element = names[seed % 4];
+        const auto& attribute = names[(seed + 2) % 4];
+        const std::string value = piece(length, seed);
+        const std::string run = piece(lengths[(seed + 5) % std::size(lengths)], seed + 1);
+        name(element);
+        b.byte(1);
+        name(attribute);
+        b.text(value).varint(1).text("").text(run);
+        text += "<" + element.second + " " + attribute.second + "=\"" + value + "\"/>" + run;
+        ++seed;
+    }
+    text += "</r>";
+    xml_document expected;
+    const auto parsed = markup_test::parse(expected, text);
+    ASSERT_TRUE(parsed.ok) << parsed.line << ":" << parsed.column << " " << text.size();
+
+    const std::string document = b.bytes.substr(4);
+    auto tree = [](i_file& in) {
+        xml_document doc;
+        binary_reader reader(doc);
+        EXPECT_TRUE(reader.read(in));
+        return dump(doc.root());
+    };
+    const std::string bytes = document + "TAIL";
+    buf_ifile<char> memory(bytes.data(), uint32_t(bytes.size()), false);
+    EXPECT_EQ(tree(memory), dump(expected.root()));
+    EXPECT_EQ(memory.seek_cur(0), int64_t(document.size()));
+    stream_file stream(document);
+    EXPECT_EQ(tree(stream), dump(expected.root()));
+    sized_stream sized(document);
+    EXPECT_EQ(tree(sized), dump(expected.root()));
+    EXPECT_FALSE(sized.asked_beyond);
+}
+
+// A handler derived from binary_reader still sees every event.
+TEST(XmlBinary, DerivedTreeReaderGetsTheEvents) {
+    struct counting : binary_reader {
+        using binary_reader::binary_reader;
+        int texts = 0, attributes = 0;
+        void text(const std::u16string& v) override {
+            ++texts;
+            binary_reader::text(v);
+        }
+        void attribute(const std::string& n, const std::u16string& v) override {
+            ++attributes;
+            binary_reader::attribute(n, v);
+        }
+    };
+    const std::string bytes = shipped_prefix().substr(4);
+    buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
+    xml_document doc;
+    counting reader(doc);
+    EXPECT_TRUE(reader.read(in));
+    EXPECT_EQ(reader.texts, 3);
+    EXPECT_EQ(reader.attributes, 1);
+    EXPECT_EQ(dump(doc.root()), read(shipped_prefix()).tree);
 }
 
 TEST(XmlBinary, LengthsAreCheckedAgainstTheSizeAFileTells) {
