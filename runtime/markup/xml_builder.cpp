@@ -42,22 +42,6 @@ void* xml_arena::grow(std::size_t bytes, std::size_t align) {
     return allocate(bytes, align);
 }
 
-std::string_view xml_arena::copy(std::string_view s) {
-    if (s.empty())
-        return std::string_view();
-    char* p = allocate_array<char>(s.size());
-    std::memcpy(p, s.data(), s.size());
-    return std::string_view(p, s.size());
-}
-
-std::u16string_view xml_arena::copy(std::u16string_view s) {
-    if (s.empty())
-        return std::u16string_view();
-    char16_t* p = allocate_array<char16_t>(s.size());
-    std::memcpy(p, s.data(), s.size() * sizeof(char16_t));
-    return std::u16string_view(p, s.size());
-}
-
 xml_node* xml_arena::make(std::string_view name, xml_node* parent) {
     void* at = allocate(sizeof(xml_node), alignof(xml_node));
     return new (at) xml_node(this, name, parent);
@@ -69,6 +53,21 @@ void xml_arena::take_adopted(std::vector<xml_node*>& out) {
 }
 
 // ---- xml_tree_builder --------------------------------------------------------------
+
+namespace {
+
+// The first 8 bytes of name as a big-endian number, 0 past its end: keys
+// in number order are names in byte-wise order, but for names whose first
+// 8 bytes are equal (or differ only in a NUL against the end).
+uint64_t name_key(std::string_view name) {
+    uint64_t key = 0;
+    const std::size_t n = name.size() < 8 ? name.size() : 8;
+    for (std::size_t i = 0; i < n; ++i)
+        key |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+    return key;
+}
+
+} // namespace
 
 // The levels the thread's last builder left, for its next one: reading many
 // small documents then allocates nothing for them.
@@ -124,15 +123,19 @@ xml_node* xml_tree_builder::start(std::string_view name) {
 
 std::u16string* xml_tree_builder::attribute(std::string_view name) {
     level& l = levels_[depth_ - 1];
-    // The place of name among those there, in name order.
-    auto below = [&l](uint32_t i, std::string_view n) { return xml_name_below(l.attributes[i].name, n); };
-    const auto at = std::lower_bound(l.by_name.begin(), l.by_name.end(), name, below);
-    if (at != l.by_name.end() && !xml_name_below(name, l.attributes[*at].name))
+    // The place of name among those there, in name order: by the key, and
+    // by the whole names where keys are equal.
+    const uint64_t key = name_key(name);
+    auto below = [&l](const sorted_name& e, const std::pair<uint64_t, std::string_view>& n) {
+        return e.key != n.first ? e.key < n.first : xml_name_below(l.attributes[e.index].name, n.second);
+    };
+    const auto at = std::lower_bound(l.by_name.begin(), l.by_name.end(), std::make_pair(key, name), below);
+    if (at != l.by_name.end() && at->key == key && l.attributes[at->index].name == name)
         return nullptr;
     const uint32_t index = uint32_t(l.attribute_count);
     if (l.attributes.size() == l.attribute_count)
         l.attributes.emplace_back();
-    l.by_name.insert(at, index);
+    l.by_name.insert(at, sorted_name{key, index});
     pending_attribute& a = l.attributes[index];
     a.name = arena_->copy(name);
     a.value.clear();
@@ -155,7 +158,7 @@ void xml_tree_builder::store(level& l) {
     if (count > 0) {
         items = arena.allocate_array<xml_attribute>(count);
         for (std::size_t i = 0; i < count; ++i) {
-            const pending_attribute& a = l.attributes[l.by_name[i]];
+            const pending_attribute& a = l.attributes[l.by_name[i].index];
             items[i] = xml_attribute{a.name, arena.copy(a.value)};
         }
     }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,9 +49,39 @@ public:
     T* allocate_array(std::size_t n) {
         return static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
     }
-    std::string_view copy(std::string_view s);
     // Empty text takes no storage.
-    std::u16string_view copy(std::u16string_view s);
+    std::string_view copy(std::string_view s) {
+        if (s.empty())
+            return std::string_view();
+        char* p = allocate_array<char>(s.size());
+        copy_bytes(p, s.data(), s.size());
+        return std::string_view(p, s.size());
+    }
+    std::u16string_view copy(std::u16string_view s) {
+        if (s.empty())
+            return std::u16string_view();
+        char16_t* p = allocate_array<char16_t>(s.size());
+        copy_bytes(p, s.data(), s.size() * sizeof(char16_t));
+        return std::u16string_view(p, s.size());
+    }
+    // Copies n bytes; short ones (most names and values) without a call.
+    static void copy_bytes(void* to, const void* from, std::size_t n) {
+        char* d = static_cast<char*>(to);
+        const char* s = static_cast<const char*>(from);
+        if (n > 32) {
+            std::memcpy(d, s, n);
+        } else if (n >= 16) {
+            copy_two<16>(d, s, n);
+        } else if (n >= 8) {
+            copy_two<8>(d, s, n);
+        } else if (n >= 4) {
+            copy_two<4>(d, s, n);
+        } else if (n > 0) {
+            d[0] = s[0];
+            d[n / 2] = s[n / 2];
+            d[n - 1] = s[n - 1];
+        }
+    }
 
     // A new node in the arena, named by a copy of name.
     xml_node* make(std::string_view name, xml_node* parent);
@@ -63,6 +94,15 @@ private:
     struct block {
         block* next;
     };
+    // The first and the last k bytes of n (k <= n <= 2k).
+    template <std::size_t k>
+    static void copy_two(char* d, const char* s, std::size_t n) {
+        char head[k], tail[k];
+        std::memcpy(head, s, k);
+        std::memcpy(tail, s + n - k, k);
+        std::memcpy(d, head, k);
+        std::memcpy(d + n - k, tail, k);
+    }
     void* grow(std::size_t bytes, std::size_t align);
 
     char* next_ = nullptr;
@@ -98,12 +138,16 @@ private:
         std::string_view name; // in the arena
         std::u16string value;
     };
+    struct sorted_name {
+        uint64_t key;   // the name's first 8 bytes, big-endian (0 past the end)
+        uint32_t index; // into the level's attributes
+    };
     struct level {
         xml_node* node = nullptr;
         // In document order; those past attribute_count are kept for reuse.
         std::vector<pending_attribute> attributes;
         std::size_t attribute_count = 0;
-        std::vector<uint32_t> by_name; // indices into attributes, in name order
+        std::vector<sorted_name> by_name; // in name order
         std::vector<xml_node*> children;
         std::vector<std::u16string_view> runs; // finished, in the arena
         std::u16string run;                    // the text after the last child so far

@@ -130,6 +130,7 @@ TEST(XmlText, DocumentFraming) {
         "<1a/>",
         "<a b></a>",
         "<a b='1' b='2'/>",
+        "<a long_name='1' long_nam='2' long_name='3'/>",
         "<a b=1/>",
         "<a b='1/>",
         "<a b='<'/>",
@@ -144,6 +145,9 @@ TEST(XmlText, DocumentFraming) {
         EXPECT_EQ(tree(in).substr(0, 4), "FAIL") << in;
     EXPECT_EQ(tree(std::string("<a>\0</a>", 8)).substr(0, 4), "FAIL");
     EXPECT_EQ(tree("<a b = \t '1'\n c\t=\"2\" ></a >"), "a{b=\"1\" c=\"2\" }[\"\"]");
+    // Names alike in their first eight bytes still go in byte-wise order.
+    EXPECT_EQ(tree("<a long_name_b='1' long_name_a='2' long_nam='3' long_name='4' l='5'/>"),
+              "a{l=\"5\" long_nam=\"3\" long_name=\"4\" long_name_a=\"2\" long_name_b=\"1\" }[\"\"]");
 }
 
 TEST(XmlText, Utf8Runs) {
