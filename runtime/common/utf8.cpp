@@ -73,6 +73,9 @@ char16_t* DecodeInto(char16_t* d, const unsigned char* p, std::size_t length, bo
             d += 8;
             i += 8;
         }
+        // The rest of an ASCII run one byte at a time.
+        while (i < length && static_cast<unsigned char>(p[i] - 1) < 0x7F)
+            *d++ = char16_t(p[i++]);
         if (i >= length || p[i] == 0)
             return d;
         char16_t c;
@@ -92,12 +95,21 @@ bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length) {
 bool utf8_append_to_utf16(std::u16string& out, const char* bytes, std::size_t length) {
     if (!bytes || length == 0)
         return true;
-    // Every unit takes at least one byte: written in place, then cut to size.
+    bool valid = true;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    // Every unit takes at least one byte. Short texts are decoded aside and
+    // appended whole, longer ones written in place and cut to size.
+    constexpr std::size_t kAside = 256;
+    if (length <= kAside) {
+        char16_t aside[kAside];
+        const char16_t* const end = DecodeInto(aside, p, length, valid);
+        out.append(aside, std::size_t(end - aside));
+        return valid;
+    }
     const std::size_t old = out.size();
     out.resize(old + length);
-    bool valid = true;
     char16_t* const first = &out[old];
-    char16_t* const end = DecodeInto(first, reinterpret_cast<const unsigned char*>(bytes), length, valid);
+    const char16_t* const end = DecodeInto(first, p, length, valid);
     out.resize(old + std::size_t(end - first));
     return valid;
 }

@@ -17,13 +17,6 @@ namespace {
 
 constexpr uint32_t kPiece = 64 * 1024;
 
-// Name references repeat a remembered text without the input paying for
-// it again: all the repeated name bytes of a document together may come to
-// at most this many per byte of input read so far, plus a fixed allowance,
-// so that the tree stays in proportion to the input.
-constexpr uint64_t kReferenceBytesPerInputByte = 32;
-constexpr uint64_t kReferenceBytesAllowance = 1024 * 1024;
-
 // Where the readers' events go: to the handler, or straight into the tree
 // of a binary_reader (what its event handlers would do, without a text
 // decoded to be copied).
@@ -160,8 +153,8 @@ bool xml_reader_core::read_document() {
     return good();
 }
 
-uint32_t xml_reader_core::read_varint() {
-    // Within the block the common short numbers take no call.
+uint32_t xml_reader_core::read_varint_slow() {
+    // Within the block the numbers of up to four bytes are taken at once.
     const char* p = next_;
     uint32_t value = 0;
     for (unsigned shift = 0; p != end_ && shift < 28 && !failed_; shift += 7) {
@@ -172,11 +165,7 @@ uint32_t xml_reader_core::read_varint() {
             return value;
         }
     }
-    return read_varint_slow();
-}
-
-uint32_t xml_reader_core::read_varint_slow() {
-    uint32_t value = 0;
+    value = 0;
     for (unsigned i = 0; good(); ++i) {
         if (!fetch(1))
             return 0;
@@ -195,7 +184,7 @@ bool xml_reader_core::read_byte(unsigned char& out) {
     return true;
 }
 
-const char* xml_reader_core::view(uint32_t length) {
+const char* xml_reader_core::view_slow(uint32_t length) {
     if (!good())
         return nullptr;
     if (size_ >= 0 && length > left()) {
@@ -247,8 +236,16 @@ bool xml_reader_core::read_text(std::u16string& out, uint32_t length) {
     return true;
 }
 
-const std::string* xml_reader_core::read_name(bool zero_ends) {
-    const uint32_t id = read_varint();
+const std::string* xml_reader_core::referenced(const std::string& name) {
+    referenced_ += name.size();
+    if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken()) {
+        fail();
+        return nullptr;
+    }
+    return &name;
+}
+
+const std::string* xml_reader_core::read_name_slow(uint32_t id, bool zero_ends) {
     if (!good() || (zero_ends && id == 0))
         return nullptr;
     const std::string* known = nullptr;
@@ -260,14 +257,8 @@ const std::string* xml_reader_core::read_name(bool zero_ends) {
         if (it != strings_.end())
             known = &it->second;
     }
-    if (known) {
-        referenced_ += known->size();
-        if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken()) {
-            fail();
-            return nullptr;
-        }
-        return known;
-    }
+    if (known)
+        return referenced(*known);
     // First use: the definition follows.
     const uint32_t length = read_varint();
     const char* bytes = view(length);
@@ -275,9 +266,10 @@ const std::string* xml_reader_core::read_name(bool zero_ends) {
         return nullptr;
     std::string* defined;
     if (id < kDirectNames) {
+        if (names_.empty())
+            names_.reserve(64);
         if (id >= names_.size())
-            names_.resize(
-                std::min<std::size_t>(kDirectNames, std::max<std::size_t>({id + 1, 2 * names_.size(), 32})));
+            names_.resize(id + 1);
         names_[id].defined = true;
         defined = &names_[id].text;
     } else {

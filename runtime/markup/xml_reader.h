@@ -167,13 +167,22 @@ public:
     // True when an element was read.
     virtual bool read_element() = 0;
 
-    uint32_t read_varint();
+    uint32_t read_varint() {
+        if (next_ != end_ && !failed_ && static_cast<unsigned char>(*next_) < 0x80)
+            return static_cast<unsigned char>(*next_++);
+        return read_varint_slow();
+    }
     // A name reference; false for identifier 0 when zero_ends is set, and
     // when the names repeated by references outgrow the input (the read fails).
     bool read_string(std::string& out, bool zero_ends);
     // The same as the remembered name itself (null where read_string is
     // false); it stays valid until the next name is read.
-    const std::string* read_name(bool zero_ends);
+    const std::string* read_name(bool zero_ends) {
+        const uint32_t id = read_varint();
+        if (!failed_ && id < names_.size() && names_[id].defined && !(zero_ends && id == 0))
+            return referenced(names_[id].text);
+        return read_name_slow(id, zero_ends);
+    }
     // length bytes, read in bounded pieces; false on a short read or when the
     // input cannot hold them.
     bool read_bytes(std::string& out, uint32_t length);
@@ -190,7 +199,14 @@ protected:
     bool read_byte(unsigned char& out);
     // length bytes of the input, in place: in the read-ahead block or, when
     // longer, in bytes_. Valid until the next read; null on failure.
-    const char* view(uint32_t length);
+    const char* view(uint32_t length) {
+        if (!failed_ && length <= static_cast<std::size_t>(end_ - next_) && (size_ < 0 || length <= left())) {
+            const char* at = next_;
+            next_ += length;
+            return at;
+        }
+        return view_slow(length);
+    }
 
     i_file& input_;
     xml_reader_interface& handler_;
@@ -202,6 +218,12 @@ protected:
 
 private:
     static constexpr uint32_t kAhead = 16 * 1024;
+    // Name references repeat a remembered text without the input paying for
+    // it again: all the repeated name bytes of a document together may come
+    // to at most this many per byte of input read so far, plus a fixed
+    // allowance, so that the tree stays in proportion to the input.
+    static constexpr uint64_t kReferenceBytesPerInputByte = 32;
+    static constexpr uint64_t kReferenceBytesAllowance = 1024 * 1024;
     // Names with identifiers below this are kept by identifier, the rest
     // (rare; a writer numbers names from 0) by the map.
     static constexpr uint32_t kDirectNames = 1024;
@@ -225,6 +247,12 @@ private:
     // n bytes from the block, then straight from the input.
     bool take(char* out, uint32_t n);
     uint32_t read_varint_slow();
+    const char* view_slow(uint32_t length);
+    // The name read after id: a reference (counted against the allowance)
+    // or a definition.
+    const std::string* read_name_slow(uint32_t id, bool zero_ends);
+    // name, repeated by a reference: null (the read fails) past the allowance.
+    const std::string* referenced(const std::string& name);
 
     std::vector<name_entry> names_;                     // identifiers below kDirectNames
     std::unordered_map<uint32_t, std::string> strings_; // the others
