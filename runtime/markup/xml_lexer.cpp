@@ -192,7 +192,7 @@ void xml_lexer::next_token() {
     if (done_)
         return;
     wide_.clear();
-    kind_ = static_cast<token_kind>(scan(wide_, false));
+    kind_ = static_cast<token_kind>(scan(wide_, false, nullptr));
     done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
 }
 
@@ -200,8 +200,18 @@ void xml_lexer::next_token(std::u16string& out) {
     if (done_)
         return;
     wide_.clear();
-    kind_ = static_cast<token_kind>(scan(out, true));
+    kind_ = static_cast<token_kind>(scan(out, true, nullptr));
     done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
+}
+
+bool xml_lexer::next_value(std::u16string& out) {
+    if (done_)
+        return false;
+    wide_.clear();
+    bool equals = false;
+    kind_ = static_cast<token_kind>(scan(out, true, &equals));
+    done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
+    return equals;
 }
 
 // A stop on a forbidden byte at p: the NUL appended after the end of the
@@ -220,9 +230,10 @@ int xml_lexer::error_at(const unsigned char* p) {
 
 // One step after another; a step that produces no token (whitespace, a
 // change of state) is followed by the next. With merge, text tokens are
-// appended to out and the scan goes on. Each step jumps straight to the
+// appended to out and the scan goes on. With equals, the equals sign and
+// its quote are no token of their own: the value follows at once. Each step jumps straight to the
 // next one's state.
-int xml_lexer::scan(std::u16string& out, bool merge) {
+int xml_lexer::scan(std::u16string& out, bool merge, bool* equals) {
     const unsigned char* p = buf_ + cur_;
     std::size_t mark = out.size(); // the size of out when the step started
     int kind;
@@ -398,6 +409,12 @@ tag : {
         p += n + 1;
         state_ = q == '"' ? st_value2 : st_value1;
         mode_ = ws_suppressed;
+        if (equals) {
+            // Only the one right after the attribute name.
+            *equals = true;
+            equals = nullptr;
+            KV_STEP(value);
+        }
         kind = tk_equals;
         goto done;
     }
@@ -538,26 +555,29 @@ int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
         if (n == first || at(p, n) != ';' || is_refused_char(value))
             return tk_error;
     } else {
-        // Up to five name characters, then the semicolon.
-        char name[5];
-        std::size_t length = 0;
-        while (length < sizeof name && is_name_char(at(p, n)))
-            name[length++] = static_cast<char>(at(p, n++));
-        if (at(p, n) != ';')
-            return tk_error;
-        const std::string_view e(name, length);
-        if (e == "lt")
+        // One of the five names and the semicolon (the step's lookahead
+        // holds them).
+        const auto is = [p](const char* rest, std::size_t length) {
+            return std::memcmp(p + 1, rest, length) == 0;
+        };
+        if (is("lt;", 3)) {
             value = '<';
-        else if (e == "gt")
+            n = 3;
+        } else if (is("gt;", 3)) {
             value = '>';
-        else if (e == "amp")
+            n = 3;
+        } else if (is("amp;", 4)) {
             value = '&';
-        else if (e == "quot")
+            n = 4;
+        } else if (is("quot;", 5)) {
             value = '"';
-        else if (e == "apos")
+            n = 5;
+        } else if (is("apos;", 5)) {
             value = '\'';
-        else
+            n = 5;
+        } else {
             return tk_error;
+        }
     }
     pos = p + n + 1;
     if (mode_ == ws_pending)
@@ -610,7 +630,14 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out) {
             const __m128i zero = _mm_setzero_si128();
             _mm_storeu_si128(reinterpret_cast<__m128i*>(block + used), _mm_unpacklo_epi8(v, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(block + used + 8), _mm_unpackhi_epi8(v, zero));
-            const unsigned taken = unsigned(__builtin_ctz(~unsigned(_mm_movemask_epi8(ok)) | 0x10000u));
+            unsigned taken_bits = unsigned(_mm_movemask_epi8(ok));
+            if (Kind != run_cdata && offset(p) + 16 - tok_ <= kLongToken) {
+                // A single space before a plain byte is taken too: folding
+                // would give the same one space.
+                const unsigned spaces = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+                taken_bits |= spaces & (taken_bits >> 1);
+            }
+            const unsigned taken = unsigned(__builtin_ctz(~taken_bits | 0x10000u));
             used += taken;
             p += taken;
             if (taken < 16) {

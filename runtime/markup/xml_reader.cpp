@@ -18,10 +18,8 @@ bool parse_element(xml_lexer& lx, xml_tree_builder& tree, const xml_node* node, 
         std::u16string* value = tree.attribute(lx.text());
         if (!value)
             return false; // the attribute is there already
-        lx.next_token();
-        if (lx.kind() != xml_lexer::tk_equals)
-            return false;
-        lx.next_token(*value);
+        if (!lx.next_value(*value))
+            return false; // no "=" and quote
     }
     if (lx.kind() == xml_lexer::tk_empty_end)
         return true;

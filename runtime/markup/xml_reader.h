@@ -56,6 +56,10 @@ public:
     // the way are appended to out (not those of a text that turns out to be
     // an error), and the wide text stays empty.
     void next_token(std::u16string& out);
+    // After an attribute name: when the next token is "=" and a quote, the
+    // value's text is appended to out, the token after the value is read
+    // and the answer is true; otherwise that next token is read (false).
+    bool next_value(std::u16string& out);
 
     token_kind kind() const { return kind_; }
     // The name of a start tag, an end tag or an attribute. It lies in the
@@ -106,7 +110,7 @@ private:
     }
     std::size_t offset(const unsigned char* p) const { return std::size_t(p - buf_); }
     void count_lines() const;
-    int scan(std::u16string& out, bool merge);
+    int scan(std::u16string& out, bool merge, bool* equals);
     int stop_at(const unsigned char* p);
     int error_at(const unsigned char* p);
     const unsigned char* scan_name(const unsigned char* p);

@@ -132,6 +132,7 @@ TEST(XmlText, DocumentFraming) {
         "<a b='1' b='2'/>",
         "<a long_name='1' long_nam='2' long_name='3'/>",
         "<a b=1/>",
+        "<a b='1'='2'/>",
         "<a b='1/>",
         "<a b='<'/>",
         "<a></a  x>",
