@@ -135,7 +135,16 @@ std::u16string* xml_tree_builder::attribute(std::string_view name) {
     const uint32_t index = uint32_t(l.attribute_count);
     if (l.attributes.size() == l.attribute_count)
         l.attributes.emplace_back();
-    l.by_name.insert(at, sorted_name{key, index});
+    // Moved up one by one (there are few), the new entry written field by
+    // field: an entry built apart and then copied whole waits for its parts
+    // to reach memory.
+    const std::size_t place = std::size_t(at - l.by_name.begin());
+    l.by_name.emplace_back();
+    sorted_name* entries = l.by_name.data();
+    for (std::size_t i = l.by_name.size() - 1; i > place; --i)
+        entries[i] = entries[i - 1];
+    entries[place].key = key;
+    entries[place].index = index;
     pending_attribute& a = l.attributes[index];
     a.name = arena_->copy(name);
     a.value.clear();
