@@ -1,5 +1,6 @@
 #include "runtime/processor/collector.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <set>
@@ -15,16 +16,20 @@ namespace Processor {
 
 using GC::Collector;
 
+namespace GC {
+// Set once the first collector of a registration is made (or failed to be
+// made): until then an allocation waits for it, so that no object gets
+// member references without links while another thread builds the collector.
+std::atomic<bool> g_collectorSettled{false};
+void SettleCollector() { EnsureCollector(); }
+} // namespace GC
+
 namespace {
 
 // Process-wide state of the collector. The registration id is read without
 // the lock by AllocateObject; everything else below changes under the
 // collector lock.
 std::atomic<uint32_t> g_registration{0};
-// Set once the first collector of a registration is made (or failed to be
-// made): until then an allocation waits for it, so that no object gets
-// member references without links while another thread builds the collector.
-std::atomic<bool> g_settled{false};
 std::atomic<Collector*> g_strong{nullptr}; // holds one reference
 std::atomic<Collector*> g_plain{nullptr};  // no reference; cleared by the collector's destructor
 bool g_threadsAllowed = false;
@@ -79,7 +84,7 @@ GC::ObjectRecord* GetObjectRecord(RefObject* object) {
 GC::LinkRecord* AddMemberLink(void* member, RefObject* owner, RefObject* target, GC::MemberHandler handler,
                               uint32_t kind) {
     // A member made before the first object makes the collector.
-    if (!g_settled.load(std::memory_order_acquire))
+    if (!GC::g_collectorSettled.load(std::memory_order_acquire))
         EnsureCollector();
     Ref<Collector> collector = Take(g_strong);
     GC::LinkRecord* link = nullptr;
@@ -151,19 +156,13 @@ bool ReleaseObject(RefObject* object, bool final) noexcept {
     return collector->Release(record, final);
 }
 
-void* AllocateObject(std::size_t size) {
-    if (!g_settled.load(std::memory_order_acquire))
-        EnsureCollector();
-    return ::operator new(size);
-}
-
 void DeleteObject(void* memory) noexcept {
     if (!memory)
         return;
     if (Ref<Collector> collector = Take(g_plain))
         collector->QueueDelete(memory);
     else
-        ::operator delete(memory);
+        std::free(memory);
 }
 
 void ThrowNullReference() {
@@ -181,7 +180,7 @@ void EnsureCollector() {
         return;
     // Settled also when making it fails: the id then stays 1, no further
     // attempt is made, and the system runs without a collector.
-    ScopeExit settle([] { g_settled.store(true, std::memory_order_release); });
+    ScopeExit settle([] { GC::g_collectorSettled.store(true, std::memory_order_release); });
     g_registration.store(CreateCollector(), std::memory_order_release);
 }
 
@@ -259,7 +258,7 @@ void ForgetCollectorRegistration(uint32_t registration) {
     Common::StaticMutex::Guard guard(g_collectorLock);
     uint32_t expected = registration;
     if (g_registration.compare_exchange_strong(expected, 0, std::memory_order_acq_rel))
-        g_settled.store(false, std::memory_order_release);
+        GC::g_collectorSettled.store(false, std::memory_order_release);
 }
 
 namespace {

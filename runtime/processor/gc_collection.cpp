@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <new>
 
@@ -183,7 +184,7 @@ void ObjectTracker::ProcessReleaseQueue() {
     for (ReleaseItem* item = kinds[kReleaseMemory]; item;) {
         ReleaseItem* next = item->next;
         fetchAhead();
-        ::operator delete(item->pointer);
+        std::free(item->pointer);
         RecycleItem(item);
         item = next;
     }

@@ -4,6 +4,7 @@
 #include "runtime/processor/gc_tracker.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <thread>
 
@@ -98,7 +99,7 @@ ObjectTracker::~ObjectTracker() {
     }
     for (ReleaseItem* item = releaseQueue_.TakeAll(); item; item = item->next)
         if (item->kind == kReleaseMemory)
-            ::operator delete(item->pointer);
+            std::free(item->pointer);
 }
 
 bool ObjectTracker::TryPin(ObjectRecord* r) noexcept {

@@ -1,21 +1,8 @@
 #include "runtime/processor/ref_object.h"
 
+#include <cstdlib>
+
 namespace Processor {
-
-namespace {
-// Set by the last RefObject destructor that ran on this thread: whether that
-// object had a collector record.
-thread_local bool t_destroyedTracked = false;
-} // namespace
-
-RefObject::~RefObject() {
-    // Detaches the object's record from the collector; without a record
-    // nothing happens.
-    bool tracked = record_.load(std::memory_order_acquire) != nullptr;
-    if (tracked)
-        ReleaseObject(this, true);
-    t_destroyedTracked = tracked;
-}
 
 bool RefObject::TryAddRef() noexcept {
     int32_t count = count_.load(std::memory_order_seq_cst);
@@ -27,12 +14,6 @@ bool RefObject::TryAddRef() noexcept {
     }
 }
 
-bool RefObject::Release() {
-    if (count_.fetch_sub(1, std::memory_order_seq_cst) != 1)
-        return false;
-    return FinalRelease();
-}
-
 bool RefObject::FinalRelease() {
     if (record_.load(std::memory_order_acquire) && !ReleaseObject(this, false))
         return false;
@@ -41,10 +22,10 @@ bool RefObject::FinalRelease() {
     // at once instead of through the collector's queue.
     void* memory = dynamic_cast<void*>(this);
     this->~RefObject();
-    if (t_destroyedTracked)
+    if (GC::t_destroyedTracked)
         DeleteObject(memory);
     else
-        ::operator delete(memory);
+        std::free(memory);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -25,11 +26,24 @@ class MetaClass;
 
 namespace GC {
 struct ObjectRecord;
-}
+// Set once the process-wide collector is made (or failed to be made); until
+// then an allocation makes it first.
+extern std::atomic<bool> g_collectorSettled;
+void SettleCollector();
+// Set by the last RefObject destructor that ran on this thread: whether that
+// object had a collector record (then its memory goes through the queue).
+inline thread_local bool t_destroyedTracked = false;
+} // namespace GC
 
 // The reference layer's entries that objects and references rely on
-// (collector.h has the rest).
-void* AllocateObject(std::size_t size);
+// (collector.h has the rest). Object memory is plain malloc memory.
+inline void* AllocateObject(std::size_t size) {
+    if (__builtin_expect(!GC::g_collectorSettled.load(std::memory_order_acquire), 0))
+        GC::SettleCollector();
+    if (void* memory = std::malloc(size))
+        return memory;
+    throw std::bad_alloc();
+}
 void DeleteObject(void* memory) noexcept;
 bool ReleaseObject(RefObject* object, bool final) noexcept;
 [[noreturn]] void ThrowNullReference();
@@ -39,14 +53,25 @@ public:
     RefObject() noexcept : count_(1), record_(nullptr) {}
     RefObject(const RefObject&) = delete;
     RefObject& operator=(const RefObject&) = delete;
-    virtual ~RefObject();
+    // Detaches the object's record from the collector; without a record
+    // nothing happens.
+    virtual ~RefObject() {
+        bool tracked = record_.load(std::memory_order_acquire) != nullptr;
+        if (tracked)
+            ReleaseObject(this, true);
+        GC::t_destroyedTracked = tracked;
+    }
 
     // Atomic increment; answers the new count.
     int32_t AddRef() noexcept { return count_.fetch_add(1, std::memory_order_seq_cst) + 1; }
     // Adds a reference only while the count is at least 1.
     bool TryAddRef() noexcept;
     // Atomic decrement; at zero the answer is that of FinalRelease.
-    bool Release();
+    bool Release() {
+        if (count_.fetch_sub(1, std::memory_order_seq_cst) != 1)
+            return false;
+        return FinalRelease();
+    }
 
     // The current count (for diagnostics and the singleton's revival test).
     int32_t RefCount() const noexcept { return count_.load(std::memory_order_seq_cst); }

@@ -3,6 +3,7 @@
 // test calls.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -113,7 +114,7 @@ __attribute__((visibility("default"))) int lifecycle_restart_race() {
     if (CollectorRegistration() != 0)
         return -2;
     // Without a collector, memory handed back is freed at once.
-    DeleteObject(::operator new(32));
+    DeleteObject(std::malloc(32));
     if (GC::CurrentCollector())
         return -3;
     std::atomic<bool> go{false};

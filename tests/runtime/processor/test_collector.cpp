@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -492,7 +493,7 @@ TEST(ObjectTracker, WeakLinkToAnObjectBeingReleasedIsClearedAtOnce) {
     EXPECT_EQ(l->Target(), nullptr);
     tracker.DeleteMember(l);
     tracker.Release(r, true);
-    tracker.QueueDelete(::operator new(8), false);
+    tracker.QueueDelete(std::malloc(8), false);
 }
 
 TEST(ObjectTracker, WeakLinksAreClearedWhenTheirTargetGoes) {
@@ -507,7 +508,7 @@ TEST(ObjectTracker, WeakLinksAreClearedWhenTheirTargetGoes) {
     count = 0;
     EXPECT_TRUE(tracker.Release(r, false));
     tracker.Release(r, true);
-    tracker.QueueDelete(::operator new(8), false); // processes the queue now
+    tracker.QueueDelete(std::malloc(8), false); // processes the queue now
     EXPECT_EQ(weak.pointer, nullptr);
     EXPECT_EQ(l->Target(), nullptr);
     EXPECT_EQ(tracker.GetCounts().releaseQueue, 0u);
@@ -532,7 +533,7 @@ TEST(ObjectTracker, CachesKeepEverySpareEntryForReuse) {
             EXPECT_TRUE(tracker.Release(r, false));
             EXPECT_TRUE(tracker.Release(r, true));
         }
-        tracker.QueueDelete(::operator new(8), false);
+        tracker.QueueDelete(std::malloc(8), false);
     };
     std::vector<GC::ObjectRecord*> first, second;
     makeAndDrop(first);
