@@ -71,9 +71,13 @@ uint64_t name_key(std::string_view name) {
 
 // The levels the thread's last builder left, for its next one: reading many
 // small documents then allocates nothing for them.
-thread_local std::vector<xml_tree_builder::level> xml_tree_builder::spare_levels_;
+thread_local xml_tree_builder::spare xml_tree_builder::spare_;
+thread_local bool xml_tree_builder::spare_gone_ = false;
 
-xml_tree_builder::xml_tree_builder(xml_document& doc) : doc_(doc) { levels_.swap(spare_levels_); }
+xml_tree_builder::xml_tree_builder(xml_document& doc) : doc_(doc) {
+    if (!spare_gone_)
+        levels_.swap(spare_.levels);
+}
 
 xml_tree_builder::~xml_tree_builder() {
     while (depth_ > 0) {
@@ -85,7 +89,7 @@ xml_tree_builder::~xml_tree_builder() {
         }
     }
     // Kept only while small (a builder inside another takes none).
-    if (levels_.size() > 32 || !spare_levels_.empty())
+    if (spare_gone_ || levels_.size() > 32 || !spare_.levels.empty())
         return;
     for (const level& l : levels_) {
         if (l.attributes.size() > 64 || l.children.capacity() > 1024 || l.runs.capacity() > 1024 ||
@@ -95,7 +99,7 @@ xml_tree_builder::~xml_tree_builder() {
             if (a.value.capacity() > 4096)
                 return;
     }
-    spare_levels_.swap(levels_);
+    spare_.levels.swap(levels_);
 }
 
 xml_node* xml_tree_builder::start(std::string_view name) {

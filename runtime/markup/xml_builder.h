@@ -160,6 +160,13 @@ private:
     // Kept when elements close, for the next ones, and when the builder
     // goes, for the thread's next builder.
     std::vector<level> levels_;
-    static thread_local std::vector<level> spare_levels_;
+    struct spare {
+        std::vector<level> levels;
+        ~spare() { spare_gone_ = true; }
+    };
+    static thread_local spare spare_;
+    // Set once the thread's spare has gone (builders made while the
+    // thread ends keep nothing); trivially destroyed, so never itself gone.
+    static thread_local bool spare_gone_;
     unsigned depth_ = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "markup_test_util.h"
 
@@ -225,6 +226,24 @@ TEST(XmlNode, PiecesOfEveryLengthFitTheArena) {
     }
     xml_document copy(doc);
     EXPECT_EQ(dump(copy.root()), dump(doc.root()));
+}
+
+// Documents read while a thread ends, after the builders' scratch kept for
+// the thread has gone, read as any other (ASan finds the scratch used after
+// it went).
+struct ReadAtThreadEnd {
+    std::string* out;
+    ~ReadAtThreadEnd() { *out = dump(parsed("<a b='1'><c/>t</a>").root()); }
+};
+
+TEST(XmlNode, DocumentsReadWhileTheThreadEnds) {
+    std::string late;
+    std::thread([&late] {
+        static thread_local ReadAtThreadEnd reader;
+        reader.out = &late;
+        parsed("<x y='2'/>"); // leaves scratch for the thread, gone before reader
+    }).join();
+    EXPECT_EQ(late, "a{b=\"1\" }[\"\"c{}[\"\"]\"t\"]");
 }
 
 // A deep tree is copied, and goes, without recursion.
