@@ -177,8 +177,14 @@ void xml_lexer::count_lines() const {
     // Whole lines by their line feeds (counted in a loop the compiler
     // widens); columns only on the last one.
     unsigned lines = 0;
-    for (const unsigned char* q = p; q < e; ++q)
-        lines += *q == '\n';
+    for (const unsigned char* q = p; q < e;) {
+        // Counted in bytes, 255 at most, then added up.
+        const unsigned char* const stretch = q + std::min<std::size_t>(std::size_t(e - q), 255);
+        unsigned char in_stretch = 0;
+        for (; q < stretch; ++q)
+            in_stretch += *q == '\n';
+        lines += in_stretch;
+    }
     if (lines) {
         line_ += lines;
         column_ = 0;
@@ -188,29 +194,21 @@ void xml_lexer::count_lines() const {
         column_ = *p == '\t' ? (column_ / 8 + 1) * 8 : column_ + 1;
 }
 
-void xml_lexer::next_token() {
+void xml_lexer::read_token(std::u16string& out, bool merge, bool* equals) {
     if (done_)
         return;
     wide_.clear();
-    kind_ = static_cast<token_kind>(scan(wide_, false, nullptr));
+    kind_ = static_cast<token_kind>(scan(out, merge, equals));
     done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
 }
 
-void xml_lexer::next_token(std::u16string& out) {
-    if (done_)
-        return;
-    wide_.clear();
-    kind_ = static_cast<token_kind>(scan(out, true, nullptr));
-    done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
-}
+void xml_lexer::next_token() { read_token(wide_, false, nullptr); }
+
+void xml_lexer::next_token(std::u16string& out) { read_token(out, true, nullptr); }
 
 bool xml_lexer::next_value(std::u16string& out) {
-    if (done_)
-        return false;
-    wide_.clear();
     bool equals = false;
-    kind_ = static_cast<token_kind>(scan(out, true, &equals));
-    done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
+    read_token(out, true, &equals);
     return equals;
 }
 
@@ -226,6 +224,27 @@ int xml_lexer::stop_at(const unsigned char* p) {
 int xml_lexer::error_at(const unsigned char* p) {
     tok_ = offset(p);
     return tk_error;
+}
+
+// The first byte from p on that is not whitespace.
+inline const unsigned char* xml_lexer::skip_space(const unsigned char* p) {
+    do {
+        while (is_space(*p))
+            ++p;
+    } while (more(p));
+    return p;
+}
+
+// A name from p on; text() is the name.
+inline const unsigned char* xml_lexer::scan_name(const unsigned char* p) {
+    const std::size_t start = offset(p) - tok_; // a refill keeps the token
+    do {
+        while (is_name_char(*p))
+            ++p;
+    } while (more(p));
+    name_ = tok_ + start;
+    name_length_ = offset(p) - name_;
+    return p;
 }
 
 // One step after another; a step that produces no token (whitespace, a
@@ -290,10 +309,7 @@ content : {
     if (is_space(b)) {
         // A run of whitespace becomes one pending space, unless whitespace
         // is suppressed here.
-        do {
-            while (is_space(*p))
-                ++p;
-        } while (more(p));
+        p = skip_space(p);
         if (mode_ == ws_none)
             mode_ = ws_pending;
         KV_STEP(content);
@@ -386,10 +402,7 @@ cdata : {
 tag : {
     const unsigned char b = *p;
     if (is_space(b)) {
-        do {
-            while (is_space(*p))
-                ++p;
-        } while (more(p));
+        p = skip_space(p);
         KV_STEP(tag);
     }
     if (is_name_start(b)) {
@@ -444,10 +457,7 @@ value : {
         KV_STEP(tag);
     }
     if (is_space(b)) {
-        do {
-            while (is_space(*p))
-                ++p;
-        } while (more(p));
+        p = skip_space(p);
         if (mode_ == ws_none)
             mode_ = ws_pending;
         KV_STEP(value);
@@ -516,18 +526,6 @@ int xml_lexer::skip_until(const unsigned char*& pos, const char* terminator, std
     }
 }
 
-// A name from p on; text() is the name.
-const unsigned char* xml_lexer::scan_name(const unsigned char* p) {
-    const std::size_t start = offset(p) - tok_; // a refill keeps the token
-    do {
-        while (is_name_char(*p))
-            ++p;
-    } while (more(p));
-    name_ = tok_ + start;
-    name_length_ = offset(p) - name_;
-    return p;
-}
-
 int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
     // pos is at the ampersand.
     const unsigned char* p = pos;
@@ -557,27 +555,20 @@ int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
     } else {
         // One of the five names and the semicolon (the step's lookahead
         // holds them).
-        const auto is = [p](const char* rest, std::size_t length) {
-            return std::memcmp(p + 1, rest, length) == 0;
-        };
-        if (is("lt;", 3)) {
-            value = '<';
-            n = 3;
-        } else if (is("gt;", 3)) {
-            value = '>';
-            n = 3;
-        } else if (is("amp;", 4)) {
-            value = '&';
-            n = 4;
-        } else if (is("quot;", 5)) {
-            value = '"';
-            n = 5;
-        } else if (is("apos;", 5)) {
-            value = '\'';
-            n = 5;
-        } else {
+        static const struct {
+            char rest[6];
+            std::size_t length;
+            char16_t c;
+        } entities[] = {
+            {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"amp;", 4, '&'}, {"quot;", 5, '"'}, {"apos;", 5, '\''}};
+        for (const auto& e : entities)
+            if (std::memcmp(p + 1, e.rest, e.length) == 0) {
+                value = e.c;
+                n = e.length;
+                break;
+            }
+        if (value == 0)
             return tk_error;
-        }
     }
     pos = p + n + 1;
     if (mode_ == ws_pending)

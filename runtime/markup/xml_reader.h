@@ -110,9 +110,11 @@ private:
     }
     std::size_t offset(const unsigned char* p) const { return std::size_t(p - buf_); }
     void count_lines() const;
+    void read_token(std::u16string& out, bool merge, bool* equals);
     int scan(std::u16string& out, bool merge, bool* equals);
     int stop_at(const unsigned char* p);
     int error_at(const unsigned char* p);
+    const unsigned char* skip_space(const unsigned char* p);
     const unsigned char* scan_name(const unsigned char* p);
     int scan_reference(const unsigned char*& p, std::u16string& out);
     template <int Kind>
