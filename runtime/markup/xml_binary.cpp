@@ -58,6 +58,18 @@ struct to_tree {
     void end() { tree.end(); }
 };
 
+// Runs read with the sink that suits the handler.
+template <class Read>
+bool with_sink(xml_tree_builder* tree, xml_reader_interface& handler, std::u16string& text,
+               std::string& bytes, Read read) {
+    if (tree) {
+        to_tree sink{*tree};
+        return read(sink);
+    }
+    to_handler sink{handler, text, bytes};
+    return read(sink);
+}
+
 } // namespace
 
 xml_reader_interface::~xml_reader_interface() = default;
@@ -184,38 +196,38 @@ bool xml_reader_core::read_byte(unsigned char& out) {
     return true;
 }
 
-const char* xml_reader_core::view_slow(uint32_t length) {
+bool xml_reader_core::admit(uint32_t length) {
     if (!good())
-        return nullptr;
+        return false;
     if (size_ >= 0 && length > left()) {
         fail();
+        return false;
+    }
+    return true;
+}
+
+const char* xml_reader_core::view_slow(uint32_t length) {
+    if (!admit(length))
         return nullptr;
-    }
-    if (length <= kAhead / 2) {
-        if (!fetch(length))
-            return nullptr;
-        const char* at = next_;
-        next_ += length;
-        return at;
-    }
-    return read_bytes(bytes_, length) ? bytes_.data() : nullptr;
+    if (length > kAhead / 2)
+        return read_bytes(bytes_, length) ? bytes_.data() : nullptr;
+    if (!fetch(length))
+        return nullptr;
+    const char* at = next_;
+    next_ += length;
+    return at;
 }
 
 bool xml_reader_core::read_bytes(std::string& out, uint32_t length) {
     out.clear();
-    if (!good())
-        return false;
-    if (size_ >= 0 && length > left()) {
-        fail();
-        return false;
-    }
     if (length <= kAhead / 2) {
-        if (!fetch(length))
-            return false;
-        out.assign(next_, length);
-        next_ += length;
-        return true;
+        const char* at = view(length);
+        if (at)
+            out.assign(at, length);
+        return at != nullptr;
     }
+    if (!admit(length))
+        return false;
     // Grown with what arrives, so a stream's hostile length cannot drive
     // the allocation beyond what it really holds.
     while (out.size() < length) {
@@ -288,12 +300,7 @@ bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
 }
 
 bool xml_reader_binary_old::read_element() {
-    if (tree_) {
-        to_tree sink{*tree_};
-        return read_element(sink);
-    }
-    to_handler sink{handler_, text_, bytes_};
-    return read_element(sink);
+    return with_sink(tree_, handler_, text_, bytes_, [this](auto& sink) { return read_element(sink); });
 }
 
 template <class Sink>
@@ -335,12 +342,7 @@ bool xml_reader_binary_old::read_element(Sink& sink) {
 }
 
 bool xml_reader_binary_new::read_element() {
-    if (tree_) {
-        to_tree sink{*tree_};
-        return read_element(sink);
-    }
-    to_handler sink{handler_, text_, bytes_};
-    return read_element(sink);
+    return with_sink(tree_, handler_, text_, bytes_, [this](auto& sink) { return read_element(sink); });
 }
 
 template <class Sink>

@@ -254,6 +254,8 @@ private:
     bool take(char* out, uint32_t n);
     uint32_t read_varint_slow();
     const char* view_slow(uint32_t length);
+    // Whether the input can hold length more bytes (if not, the read fails).
+    bool admit(uint32_t length);
     // The name read after id: a reference (counted against the allowance)
     // or a definition.
     const std::string* read_name_slow(uint32_t id, bool zero_ends);
