@@ -48,20 +48,26 @@ TEST(Utf8ToUtf16, NulEndsTheTextAndLengthBoundsTheRead) {
 TEST(Utf8ToUtf16, LongTextsAndAppending) {
     const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ"; // 46 bytes
     const std::u16string wide(ascii.begin(), ascii.end());
-    for (std::size_t at = 0; at <= 40; ++at) {
-        std::u16string out;
-        std::string s = ascii;
-        s[at] = '\0';
-        EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
-        EXPECT_EQ(out, wide.substr(0, at)) << at;
+    for (std::size_t length = 1; length <= ascii.size(); ++length) {
+        const std::string text = ascii.substr(0, length);
+        for (std::size_t at = 0; at < length; ++at) {
+            std::u16string out;
+            std::string s = text;
+            s[at] = '\0';
+            EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
+            EXPECT_EQ(out, wide.substr(0, at)) << length << " " << at;
 
-        s = ascii.substr(0, at) + "\xC3\xA9" + ascii.substr(at);
-        EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
-        EXPECT_EQ(out, wide.substr(0, at) + u"\u00E9" + wide.substr(at)) << at;
+            s = text.substr(0, at) + "\xC3\xA9" + text.substr(at);
+            EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
+            EXPECT_EQ(out, wide.substr(0, at) + u"\u00E9" + wide.substr(at, length - at))
+                << length << " " << at;
 
-        s = ascii.substr(0, at) + "\xFF" + ascii.substr(at);
-        EXPECT_FALSE(Common::utf8_to_utf16(out, s.data(), s.size()));
-        EXPECT_EQ(out, wide.substr(0, at) + u"?" + wide.substr(at)) << at;
+            s = text;
+            s[at] = '\xFF';
+            EXPECT_FALSE(Common::utf8_to_utf16(out, s.data(), s.size()));
+            EXPECT_EQ(out, wide.substr(0, at) + u"?" + wide.substr(at + 1, length - at - 1))
+                << length << " " << at;
+        }
     }
     std::u16string out = u"kept ";
     EXPECT_FALSE(Common::utf8_append_to_utf16(out, "x\xC3", 2));
