@@ -25,8 +25,8 @@ struct to_handler {
     std::u16string& text;
     std::string& bytes;
 
-    void start(const std::string& name) { handler.startElement(name); }
-    void attribute(const std::string& name, const char* value, uint32_t length) {
+    void start(const std::string& name, std::string_view&) { handler.startElement(name); }
+    void attribute(const std::string& name, std::string_view&, const char* value, uint32_t length) {
         Common::utf8_to_utf16(text, value, length); // invalid bytes come out as "?"
         handler.attribute(name, text);
     }
@@ -45,9 +45,17 @@ struct to_handler {
 struct to_tree {
     xml_tree_builder& tree;
 
-    void start(const std::string& name) { tree.start(name); }
-    void attribute(const std::string& name, const char* value, uint32_t length) {
-        if (std::u16string* added = tree.attribute(name))
+    // Each name is copied into the tree once, at its first use.
+    void start(const std::string& name, std::string_view& placed) {
+        if (placed.data())
+            tree.start_placed(placed);
+        else
+            placed = tree.start(name)->name();
+    }
+    void attribute(const std::string& name, std::string_view& placed, const char* value, uint32_t length) {
+        if (!placed.data())
+            placed = tree.place(name);
+        if (std::u16string* added = tree.attribute_placed(placed))
             Common::utf8_append_to_utf16(*added, value, length);
     }
     void run(const char* value, uint32_t length) {
@@ -260,35 +268,38 @@ const std::string* xml_reader_core::referenced(const std::string& name) {
 const std::string* xml_reader_core::read_name_slow(uint32_t id, bool zero_ends) {
     if (!good() || (zero_ends && id == 0))
         return nullptr;
-    const std::string* known = nullptr;
+    name_entry* known = nullptr;
     if (id < names_.size()) {
         if (names_[id].defined)
-            known = &names_[id].text;
+            known = &names_[id];
     } else if (id >= kDirectNames) {
         const auto it = strings_.find(id);
         if (it != strings_.end())
             known = &it->second;
     }
-    if (known)
-        return referenced(*known);
+    if (known) {
+        named_ = known;
+        return referenced(known->text);
+    }
     // First use: the definition follows.
     const uint32_t length = read_varint();
     const char* bytes = view(length);
     if (!bytes)
         return nullptr;
-    std::string* defined;
+    name_entry* defined;
     if (id < kDirectNames) {
         if (names_.empty())
             names_.reserve(64);
         if (id >= names_.size())
             names_.resize(id + 1);
-        names_[id].defined = true;
-        defined = &names_[id].text;
+        defined = &names_[id];
     } else {
         defined = &strings_[id];
     }
-    defined->assign(bytes, length);
-    return defined;
+    defined->defined = true;
+    defined->text.assign(bytes, length);
+    named_ = defined;
+    return &defined->text;
 }
 
 bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
@@ -312,7 +323,7 @@ bool xml_reader_binary_old::read_element(Sink& sink) {
         leave();
         return false;
     }
-    sink.start(*name);
+    sink.start(*name, named_->placed);
     unsigned char count = 0;
     read_byte(count);
     for (unsigned i = 0; i < count && good(); ++i) {
@@ -321,7 +332,7 @@ bool xml_reader_binary_old::read_element(Sink& sink) {
             break;
         const uint32_t length = read_varint();
         if (const char* value = view(length))
-            sink.attribute(*attr, value, length);
+            sink.attribute(*attr, named_->placed, value, length);
     }
     const uint32_t runs = good() ? read_varint() : 0;
     if (good()) {
@@ -367,7 +378,7 @@ bool xml_reader_binary_new::read_element(Sink& sink) {
     const std::string* name = read_name(true);
     if (!name || !enter())
         return false;
-    sink.start(*name);
+    sink.start(*name, named_->placed);
     for (;;) {
         const std::string* attr = read_name(true);
         if (!attr)
@@ -376,7 +387,7 @@ bool xml_reader_binary_new::read_element(Sink& sink) {
         const char* value = view(length);
         if (!value)
             break;
-        sink.attribute(*attr, value, length);
+        sink.attribute(*attr, named_->placed, value, length);
     }
     if (good() && read_content_run(sink)) {
         while (good() && read_element(sink)) {

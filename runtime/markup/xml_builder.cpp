@@ -47,6 +47,13 @@ xml_node* xml_arena::make(std::string_view name, xml_node* parent) {
     return new (at) xml_node(this, name, parent);
 }
 
+xml_node* xml_arena::make_placed(std::string_view name, xml_node* parent) {
+    void* at = allocate(sizeof(xml_node), alignof(xml_node));
+    xml_node* n = new (at) xml_node(this, std::string_view(), parent);
+    n->name_ = name;
+    return n;
+}
+
 void xml_arena::take_adopted(std::vector<xml_node*>& out) {
     out.insert(out.end(), adopted_.begin(), adopted_.end());
     adopted_.clear();
@@ -113,19 +120,33 @@ xml_node* xml_tree_builder::start(std::string_view name) {
         root->owns_arena_ = true;
         arena_ = arena.release();
         n = doc_.reset(std::move(root));
-    } else {
-        level& parent = levels_[depth_ - 1];
-        n = arena_->make(name, parent.node);
-        parent.runs.push_back(arena_->copy(parent.run));
-        parent.run.clear();
-        parent.children.push_back(n);
+        levels_[depth_].node = n;
+        ++depth_;
+        return n;
     }
+    return open(arena_->make(name, levels_[depth_ - 1].node));
+}
+
+xml_node* xml_tree_builder::start_placed(std::string_view name) {
+    if (depth_ == 0)
+        return start(name);
+    if (levels_.size() == depth_)
+        levels_.emplace_back();
+    return open(arena_->make_placed(name, levels_[depth_ - 1].node));
+}
+
+// n, a new child of the innermost element, becomes the innermost.
+xml_node* xml_tree_builder::open(xml_node* n) {
+    level& parent = levels_[depth_ - 1];
+    parent.runs.push_back(arena_->copy(parent.run));
+    parent.run.clear();
+    parent.children.push_back(n);
     levels_[depth_].node = n;
     ++depth_;
     return n;
 }
 
-std::u16string* xml_tree_builder::attribute(std::string_view name) {
+std::u16string* xml_tree_builder::add_attribute(std::string_view name, bool placed) {
     level& l = levels_[depth_ - 1];
     // The place of name among those there, in name order: by the key, and
     // by the whole names where keys are equal.
@@ -150,7 +171,7 @@ std::u16string* xml_tree_builder::attribute(std::string_view name) {
     entries[place].key = key;
     entries[place].index = index;
     pending_attribute& a = l.attributes[index];
-    a.name = arena_->copy(name);
+    a.name = placed ? name : arena_->copy(name);
     a.value.clear();
     ++l.attribute_count;
     return &a.value;

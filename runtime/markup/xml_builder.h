@@ -85,6 +85,8 @@ public:
 
     // A new node in the arena, named by a copy of name.
     xml_node* make(std::string_view name, xml_node* parent);
+    // A new node in the arena named by name, which the arena already holds.
+    xml_node* make_placed(std::string_view name, xml_node* parent);
 
     void adopt(xml_node* node) { adopted_.push_back(node); }
     // Moves the adopted nodes to out.
@@ -125,7 +127,17 @@ public:
     xml_node* start(std::string_view name);
     // The value of a new attribute of the innermost element; null when it
     // has one of that name already. Valid until the next call.
-    std::u16string* attribute(std::string_view name);
+    std::u16string* attribute(std::string_view name) { return add_attribute(name, false); }
+
+    // For a reader that meets the same names again and again: name copied
+    // once into the tree's storage, while an element is open; what comes
+    // back stays valid as long as the tree, and may be handed to the calls
+    // below (or to start, which copies it) instead of a copy per use.
+    std::string_view place(std::string_view name) { return arena_->copy(name); }
+    // start and attribute for a name from place (or a node's name() of
+    // this tree). With no element open, start copies it (a new tree).
+    xml_node* start_placed(std::string_view name);
+    std::u16string* attribute_placed(std::string_view name) { return add_attribute(name, true); }
     // The text after the innermost element's last child.
     std::u16string& text() { return levels_[depth_ - 1].run; }
     // Closes the innermost element.
@@ -154,6 +166,8 @@ private:
     };
     // Stores what l gathered in its node and empties l.
     void store(level& l);
+    xml_node* open(xml_node* n);
+    std::u16string* add_attribute(std::string_view name, bool placed);
 
     xml_document& doc_;
     xml_arena* arena_ = nullptr;

@@ -185,8 +185,10 @@ public:
     // false); it stays valid until the next name is read.
     const std::string* read_name(bool zero_ends) {
         const uint32_t id = read_varint();
-        if (!failed_ && id < names_.size() && names_[id].defined && !(zero_ends && id == 0))
+        if (!failed_ && id < names_.size() && names_[id].defined && !(zero_ends && id == 0)) {
+            named_ = &names_[id];
             return referenced(names_[id].text);
+        }
         return read_name_slow(id, zero_ends);
     }
     // length bytes, read in bounded pieces; false on a short read or when the
@@ -214,13 +216,22 @@ protected:
         return view_slow(length);
     }
 
+    struct name_entry {
+        std::string text;
+        // The text once copied into the tree being built (tree_), for every
+        // use of the name.
+        std::string_view placed;
+        bool defined = false;
+    };
+
     i_file& input_;
     xml_reader_interface& handler_;
     // When the handler is a plain binary_reader, whose events only build its
     // tree, the readers build it themselves and decode texts straight into it.
     xml_tree_builder* tree_ = nullptr;
-    std::u16string text_; // the last text read, handed to the handler
-    std::string bytes_;   // the last bytes read
+    std::u16string text_;         // the last text read, handed to the handler
+    std::string bytes_;           // the last bytes read
+    name_entry* named_ = nullptr; // that of the last name read
 
 private:
     static constexpr uint32_t kAhead = 16 * 1024;
@@ -233,10 +244,6 @@ private:
     // Names with identifiers below this are kept by identifier, the rest
     // (rare; a writer numbers names from 0) by the map.
     static constexpr uint32_t kDirectNames = 1024;
-    struct name_entry {
-        std::string text;
-        bool defined = false;
-    };
 
     // Bytes the input can still deliver after what the reader has taken
     // (-1 when the input cannot tell).
@@ -262,11 +269,11 @@ private:
     // name, repeated by a reference: null (the read fails) past the allowance.
     const std::string* referenced(const std::string& name);
 
-    std::vector<name_entry> names_;                     // identifiers below kDirectNames
-    std::unordered_map<uint32_t, std::string> strings_; // the others
-    char block_[kAhead];                                // read ahead of the reader
-    const char* next_ = block_;                         // what the reader takes next
-    const char* end_ = block_;                          // end of what was read into the block
+    std::vector<name_entry> names_;                    // identifiers below kDirectNames
+    std::unordered_map<uint32_t, name_entry> strings_; // the others
+    char block_[kAhead];                               // read ahead of the reader
+    const char* next_ = block_;                        // what the reader takes next
+    const char* end_ = block_;                         // end of what was read into the block
     int64_t size_;            // what the input held at the start, -1 (a stream): no reading ahead
     bool ahead_ = true;       // the input delivers what it told
     uint64_t pulled_ = 0;     // bytes read from the input so far
