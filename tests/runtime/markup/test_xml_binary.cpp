@@ -103,6 +103,18 @@ TEST(XmlBinary, NamesAreInternedAndRunsLandInOrder) {
     EXPECT_EQ(o.tree, "a{k=\"first\" }[\"r0\"c{}[\"\"]\"r1\"c{}[\"only\"]\"r2\"]");
 }
 
+// One name as the root's, a child's and attributes' name, by a small and a
+// large identifier; the names come out whole wherever they are used.
+TEST(XmlBinary, OneNameServesElementsAndAttributes) {
+    bxml c(1);
+    c.def(0, "n").byte(1).varint(0).text("v").varint(3).text("");
+    c.varint(0).byte(1).def(5000, "big").text("x").varint(1).text("").text("");
+    c.varint(5000).byte(2).varint(5000).text("y").varint(0).text("z").varint(1).text("t").text("e");
+    const outcome o = read(c.bytes);
+    EXPECT_TRUE(o.ok);
+    EXPECT_EQ(o.tree, "n{n=\"v\" }[\"\"n{big=\"x\" }[\"\"]\"\"big{big=\"y\" n=\"z\" }[\"t\"]\"e\"]");
+}
+
 TEST(XmlBinary, VersionByte) {
     bool ok = true;
     EXPECT_EQ(events(std::string("\x03\x01\x00\x01"
