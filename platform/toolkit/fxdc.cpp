@@ -384,11 +384,17 @@ FXKImageDC::FXKImageDC(FXImage* image) : image_(image) {
 FXKImageDC::~FXKImageDC() {
     if (!image_)
         return;
-    if (borrowed_)
-        dirty_ = true; // the server image gets what was painted
-    flush();
-    if (borrowed_ && image_->id())
+    if (!borrowed_) {
+        flush();
+        return;
+    }
+    // The server image keeps what was painted and the client copy goes: a
+    // run of texts that ended the painting is already there.
+    if (image_->id()) {
+        if (!serverCurrent_ && dirty_)
+            image_->render();
         image_->release();
+    }
 }
 
 bool FXKImageDC::hasCapability(FXuint capability) const {
