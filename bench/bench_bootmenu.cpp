@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
         return plainWindow(argc, argv);
     g_self = argv[0];
     g_display = XOpenDisplay(nullptr);
-    std::vector<char*> args = kvbench::WithDefaultRepetitions(argc, argv);
+    // Every run starts two processes and a window: fewer repetitions.
+    std::vector<char*> args = kvbench::WithDefaultRepetitions(argc, argv, 7);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))

@@ -7,10 +7,12 @@
 // Names are the benchmark names as printed ("BM_Collect/1000"); a trailing
 // "/real_time" may be left out. A goal of 0 prints the ratio alone.
 //
-// Unless the command line says otherwise, every benchmark is repeated five
-// times with the repetitions of all benchmarks run in random order, so that
-// the load of a shared machine falls on both sides of a ratio alike; the
-// ratios are those of the medians, and only the aggregates are shown.
+// Unless the command line says otherwise, every benchmark is repeated 31
+// times in short runs (50 ms where the benchmark fixes no iteration count),
+// with the repetitions of all benchmarks run in random order: the load of a
+// shared machine then falls on both sides of a ratio alike, where a few long
+// repetitions each catch a different moment. The ratios are those of the
+// medians, and only the aggregates are shown.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -119,17 +121,24 @@ private:
 };
 
 // The command line with the default repetitions and interleaving added where
-// it names none.
-inline std::vector<char*> WithDefaultRepetitions(int argc, char** argv) {
-    static char repetitions[] = "--benchmark_repetitions=5";
+// it names none; `count` repetitions (31 unless a benchmark whose every run
+// is a whole process start asks for fewer).
+inline std::vector<char*> WithDefaultRepetitions(int argc, char** argv, int count = 31) {
+    static char repetitions[40];
+    std::snprintf(repetitions, sizeof repetitions, "--benchmark_repetitions=%d", count);
+    static char minTime[] = "--benchmark_min_time=0.05";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
-    bool named = false;
-    for (int i = 1; i < argc; ++i)
-        named = named || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!named) {
+    bool namedRepetitions = false, namedMinTime = false;
+    for (int i = 1; i < argc; ++i) {
+        namedRepetitions = namedRepetitions || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+        namedMinTime = namedMinTime || std::strncmp(argv[i], "--benchmark_min_time", 20) == 0;
+    }
+    if (!namedRepetitions) {
         args.push_back(repetitions);
         args.push_back(interleave);
+        if (!namedMinTime)
+            args.push_back(minTime);
     }
     args.push_back(nullptr);
     return args;
