@@ -194,23 +194,15 @@ void xml_lexer::count_lines() const {
         column_ = *p == '\t' ? (column_ / 8 + 1) * 8 : column_ + 1;
 }
 
-void xml_lexer::read_token(std::u16string& out, bool merge, bool* equals) {
+void xml_lexer::next_token() {
     if (done_)
         return;
     wide_.clear();
-    kind_ = static_cast<token_kind>(scan(out, merge, equals));
+    kind_ = static_cast<token_kind>(scan<false>(nullptr));
     done_ = kind_ == tk_end || kind_ == tk_error || kind_ == tk_binary;
 }
 
-void xml_lexer::next_token() { read_token(wide_, false, nullptr); }
-
-void xml_lexer::next_token(std::u16string& out) { read_token(out, true, nullptr); }
-
-bool xml_lexer::next_value(std::u16string& out) {
-    bool equals = false;
-    read_token(out, true, &equals);
-    return equals;
-}
+bool xml_lexer::parse(xml_tree_builder& tree) { return !done_ && scan<true>(&tree) == tk_end; }
 
 // A stop on a forbidden byte at p: the NUL appended after the end of the
 // input is the end token, anything else an error.
@@ -248,21 +240,42 @@ inline const unsigned char* xml_lexer::scan_name(const unsigned char* p) {
 }
 
 // One step after another; a step that produces no token (whitespace, a
-// change of state) is followed by the next. With merge, text tokens are
-// appended to out and the scan goes on. With equals, the equals sign and
-// its quote are no token of their own: the value follows at once. Each step jumps straight to the
-// next one's state.
-int xml_lexer::scan(std::u16string& out, bool merge, bool* equals) {
+// change of state) is followed by the next, and each step jumps straight to
+// the next one's state.
+//
+// With Parse, the tokens go straight to the element parser (below, after
+// done) instead of back to the caller: text is appended to the builder's
+// string (out) and the scan goes on, the equals sign and its quote after an
+// attribute's name are no token of their own (the value follows at once),
+// and the parser's step on each other token jumps to the state the token
+// left. Reading stops at the first token the parser refuses.
+template <bool Parse>
+int xml_lexer::scan(xml_tree_builder* tree) {
     const unsigned char* p = buf_ + cur_;
-    std::size_t mark = out.size(); // the size of out when the step started
+    // Where text goes; merge: text tokens are appended and the scan goes on.
+    std::u16string* out = &wide_;
+    bool merge = false;
+    std::size_t mark = out->size(); // the size of out when the step started
     int kind;
+    // What the parser takes next, and the innermost open element.
+    enum {
+        ex_root,
+        ex_tag,
+        ex_value,
+        ex_content,
+        ex_close,
+        ex_after
+    } expect = ex_root;
+    const xml_node* open = nullptr;
+    (void)tree;
+    (void)open;
 
 // A new step in a state: the token starts here, and the buffer holds the
 // lookahead.
 #define KV_STEP(label)                                                                                       \
     do {                                                                                                     \
         tok_ = offset(p);                                                                                    \
-        mark = out.size();                                                                                   \
+        mark = out->size();                                                                                  \
         if (std::size_t(buf_ + end_ - p) < kLookahead && !eof_)                                              \
             p = fill(p, kLookahead);                                                                         \
         goto label;                                                                                          \
@@ -276,6 +289,11 @@ int xml_lexer::scan(std::u16string& out, bool merge, bool* equals) {
         goto done;                                                                                           \
     } while (0)
 
+    if constexpr (Parse) {
+        // The current token is the root's start tag.
+        kind = kind_;
+        goto done;
+    }
     switch (state_) {
     case st_start:
         tok_ = offset(p);
@@ -320,7 +338,7 @@ content : {
             if (mode_ == ws_pending) {
                 // The pending space first; the tag is read by the next step.
                 mode_ = ws_none;
-                out += u' ';
+                *out += u' ';
                 KV_TEXT(tk_text, content);
             }
             p = scan_name(p + 1);
@@ -349,7 +367,7 @@ content : {
         if (std::memcmp(p + 1, "![CDATA[", 8) == 0) {
             if (mode_ == ws_pending) {
                 mode_ = ws_none;
-                out += u' ';
+                *out += u' ';
                 KV_TEXT(tk_text, content);
             }
             p += 9;
@@ -361,13 +379,13 @@ content : {
         goto done;
     }
     if (b == '&') {
-        KV_TEXT(scan_reference(p, out), content);
+        KV_TEXT(scan_reference(p, *out), content);
     }
     if (is_forbidden(b)) {
         kind = stop_at(p);
         goto done;
     }
-    KV_TEXT(scan_run<run_content>(p, out), content);
+    KV_TEXT(scan_run<run_content>(p, *out), content);
 }
 
 cdata : {
@@ -380,12 +398,12 @@ cdata : {
             KV_TEXT(tk_text, content);
         }
         ++p;
-        out += u']';
+        *out += u']';
         KV_TEXT(tk_text, cdata);
     }
     if (b == '\t' || b == '\n') {
         ++p;
-        out += static_cast<char16_t>(b);
+        *out += static_cast<char16_t>(b);
         KV_TEXT(tk_text, cdata);
     }
     if (b == '\r') {
@@ -396,7 +414,7 @@ cdata : {
         kind = stop_at(p);
         goto done;
     }
-    KV_TEXT(scan_run<run_cdata>(p, out), cdata);
+    KV_TEXT(scan_run<run_cdata>(p, *out), cdata);
 }
 
 tag : {
@@ -422,11 +440,12 @@ tag : {
         p += n + 1;
         state_ = q == '"' ? st_value2 : st_value1;
         mode_ = ws_suppressed;
-        if (equals) {
-            // Only the one right after the attribute name.
-            *equals = true;
-            equals = nullptr;
-            KV_STEP(value);
+        if constexpr (Parse) {
+            if (expect == ex_value) {
+                // Only the one right after the attribute's name.
+                expect = ex_tag;
+                KV_STEP(value);
+            }
         }
         kind = tk_equals;
         goto done;
@@ -463,7 +482,7 @@ value : {
         KV_STEP(value);
     }
     if (b == '&') {
-        KV_TEXT(scan_reference(p, out), value);
+        KV_TEXT(scan_reference(p, *out), value);
     }
     if (b == '<') {
         kind = tk_error;
@@ -473,7 +492,7 @@ value : {
         kind = stop_at(p);
         goto done;
     }
-    KV_TEXT(state_ == st_value2 ? scan_run<run_value2>(p, out) : scan_run<run_value1>(p, out), value);
+    KV_TEXT(state_ == st_value2 ? scan_run<run_value2>(p, *out) : scan_run<run_value1>(p, *out), value);
 }
 
 comment:
@@ -488,15 +507,74 @@ pi:
         KV_STEP(content);
     goto done;
 
-#undef KV_TEXT
-#undef KV_STEP
-
 done:
     if (kind == tk_error && merge)
-        out.resize(mark); // the failing token's text is not kept
+        out->resize(mark); // the failing token's text is not kept
+    if constexpr (Parse) {
+        // The element parser's step on the token.
+        switch (kind) {
+        case tk_start_tag:
+            if (expect == ex_content ? tree->depth() >= kXmlMaxDepth : expect != ex_root)
+                break;
+            open = tree->start(text());
+            expect = ex_tag;
+            out = &wide_; // nothing is appended inside a tag
+            merge = true;
+            KV_STEP(tag);
+        case tk_attribute:
+            if (expect != ex_tag)
+                break;
+            out = tree->attribute(text());
+            if (!out)
+                break; // the element has one of that name already
+            expect = ex_value;
+            KV_STEP(tag);
+        case tk_tag_end:
+            if (expect == ex_tag) {
+                expect = ex_content;
+                out = &tree->text();
+                KV_STEP(content);
+            }
+            if (expect != ex_close)
+                break;
+            [[fallthrough]];
+        case tk_empty_end:
+            if (kind == tk_empty_end && expect != ex_tag)
+                break;
+            // What follows belongs to the parent, or comes after the root
+            // (where text is refused).
+            tree->end();
+            open = open->parent();
+            if (tree->depth() == 0) {
+                expect = ex_after;
+                out = &wide_;
+                merge = false;
+            } else {
+                expect = ex_content;
+                out = &tree->text();
+            }
+            KV_STEP(content);
+        case tk_end_tag:
+            if (expect != ex_content || text() != open->name())
+                break;
+            expect = ex_close;
+            out = &wide_;
+            KV_STEP(tag);
+        default:
+            break;
+        }
+    }
     cur_ = offset(p);
+    if constexpr (Parse) {
+        kind_ = static_cast<token_kind>(kind);
+        done_ = true;
+        return expect == ex_after && kind == tk_end ? tk_end : tk_error;
+    }
     return kind;
 }
+
+#undef KV_TEXT
+#undef KV_STEP
 
 // Comments and processing instructions: skipped up to their terminator.
 int xml_lexer::skip_until(const unsigned char*& pos, const char* terminator, std::size_t length) {

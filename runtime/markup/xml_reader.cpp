@@ -6,51 +6,6 @@
 
 #include "runtime/markup/xml_builder.h"
 
-namespace {
-
-// Reads an element whose start-tag name has just been taken: attributes,
-// then content up to the matching end tag. depth is the element's level.
-// It stops at the element's last token ("/>" or the end tag's ">"): what
-// follows belongs to the parent, whose text is read once the element is
-// closed.
-bool parse_element(xml_lexer& lx, xml_tree_builder& tree, const xml_node* node, unsigned depth) {
-    while (lx.kind() == xml_lexer::tk_attribute) {
-        std::u16string* value = tree.attribute(lx.text());
-        if (!value)
-            return false; // the attribute is there already
-        if (!lx.next_value(*value))
-            return false; // no "=" and quote
-    }
-    if (lx.kind() == xml_lexer::tk_empty_end)
-        return true;
-    if (lx.kind() != xml_lexer::tk_tag_end)
-        return false;
-    for (;;) {
-        lx.next_token(tree.text());
-        switch (lx.kind()) {
-        case xml_lexer::tk_start_tag: {
-            if (depth >= kXmlMaxDepth)
-                return false;
-            const xml_node* child = tree.start(lx.text());
-            lx.next_token();
-            if (!parse_element(lx, tree, child, depth + 1))
-                return false;
-            tree.end();
-            break;
-        }
-        case xml_lexer::tk_end_tag:
-            if (lx.text() != node->name())
-                return false;
-            lx.next_token();
-            return lx.kind() == xml_lexer::tk_tag_end;
-        default:
-            return false;
-        }
-    }
-}
-
-} // namespace
-
 bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& column) {
     line = 1;
     column = 1;
@@ -77,13 +32,7 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
         xml_lexer& lx = *lexer;
         if (lx.kind() == xml_lexer::tk_start_tag) {
             xml_tree_builder tree(doc);
-            const xml_node* root = tree.start(lx.text());
-            lx.next_token();
-            ok = parse_element(lx, tree, root, 1);
-            if (ok) {
-                lx.next_token();
-                ok = lx.kind() == xml_lexer::tk_end && input.good();
-            }
+            ok = lx.parse(tree) && input.good();
         }
     } catch (const std::bad_alloc&) {
         ok = false;

@@ -52,14 +52,14 @@ public:
 
     // The next token; the characters of a text token are its wide text.
     void next_token();
-    // The next token that is not text: the characters of the text tokens on
-    // the way are appended to out (not those of a text that turns out to be
-    // an error), and the wide text stays empty.
-    void next_token(std::u16string& out);
-    // After an attribute name: when the next token is "=" and a quote, the
-    // value's text is appended to out, the token after the value is read
-    // and the answer is true; otherwise that next token is read (false).
-    bool next_value(std::u16string& out);
+    // Reads the element whose start tag is the current token, with all it
+    // holds, into tree (which has no element open): the element parser runs
+    // inside the scan, on each token as it is found. True when the element
+    // was closed and the end of the input follows (only whitespace, comments
+    // and processing instructions after it). Reading stops at the first
+    // token that does not fit; kind(), line() and column() are then that
+    // token's, and tree holds what was read up to it.
+    bool parse(xml_tree_builder& tree);
 
     token_kind kind() const { return kind_; }
     // The name of a start tag, an end tag or an attribute. It lies in the
@@ -110,8 +110,9 @@ private:
     }
     std::size_t offset(const unsigned char* p) const { return std::size_t(p - buf_); }
     void count_lines() const;
-    void read_token(std::u16string& out, bool merge, bool* equals);
-    int scan(std::u16string& out, bool merge, bool* equals);
+    // The next token (Parse: the whole element, see parse).
+    template <bool Parse>
+    int scan(xml_tree_builder* tree);
     int stop_at(const unsigned char* p);
     int error_at(const unsigned char* p);
     const unsigned char* skip_space(const unsigned char* p);
