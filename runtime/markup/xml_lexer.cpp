@@ -106,9 +106,30 @@ constexpr int again = -1;
 
 } // namespace
 
+namespace {
+
+// The buffer the thread's last lexer left, for its next one: reading many
+// small documents then allocates none for them. Kept only while it is of
+// the first size.
+struct spare_buffer {
+    std::unique_ptr<unsigned char[]> data;
+    std::size_t capacity = 0;
+    ~spare_buffer();
+};
+thread_local spare_buffer spare;
+// Set once the thread's spare has gone (lexers made while the thread ends
+// keep nothing); trivially destroyed, so never itself gone.
+thread_local bool spare_gone = false;
+spare_buffer::~spare_buffer() { spare_gone = true; }
+
+} // namespace
+
 xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t prefix_length) : input_(input) {
     capacity_ = std::max(kBlock, prefix_length) + kPad;
-    storage_.reset(new unsigned char[capacity_]);
+    if (!spare_gone && spare.data && spare.capacity == capacity_)
+        storage_ = std::move(spare.data);
+    else
+        storage_.reset(new unsigned char[capacity_]);
     buf_ = storage_.get();
     if (prefix_length)
         std::memcpy(buf_, prefix, prefix_length);
@@ -117,7 +138,12 @@ xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t pre
     next_token();
 }
 
-xml_lexer::~xml_lexer() = default;
+xml_lexer::~xml_lexer() {
+    if (!spare_gone && !spare.data && capacity_ == kBlock + kPad) {
+        spare.data = std::move(storage_);
+        spare.capacity = capacity_;
+    }
+}
 
 void xml_lexer::refill() {
     if (tok_ > 0) {
@@ -218,11 +244,57 @@ int xml_lexer::error_at(const unsigned char* p) {
     return tk_error;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Bits of the bytes of v (16 bytes) that are whitespace.
+inline unsigned space_bits(__m128i v) {
+    const __m128i blank =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')));
+    const __m128i other =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(blank, other)));
+}
+
+// Bits of the bytes of v that are name characters: letters (by their lower
+// case), digits and ":", "-" and ".", "_". Bytes from 0x80 up compare as
+// negative, so they are none.
+inline unsigned name_bits(__m128i v) {
+    const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    const __m128i digit =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8(':' + 1)));
+    const __m128i mark = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')), _mm_cmpeq_epi8(v, _mm_set1_epi8('.'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
+    return unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(letter, digit), mark)));
+}
+
+// The first byte from p on whose bit in bits (of 16 bytes) is clear, 16
+// bytes at a time (the buffer's padding makes the reads safe).
+template <unsigned (*Bits)(__m128i)>
+inline const unsigned char* skip_bytes(const unsigned char* p) {
+    for (;;) {
+        const unsigned bits = Bits(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        if (bits != 0xFFFFu)
+            return p + __builtin_ctz(~bits);
+        p += 16;
+    }
+}
+
+} // namespace
+#endif
+
 // The first byte from p on that is not whitespace.
 inline const unsigned char* xml_lexer::skip_space(const unsigned char* p) {
     do {
+#if defined(__SSE2__)
+        p = skip_bytes<space_bits>(p);
+#else
         while (is_space(*p))
             ++p;
+#endif
     } while (more(p));
     return p;
 }
@@ -231,8 +303,12 @@ inline const unsigned char* xml_lexer::skip_space(const unsigned char* p) {
 inline const unsigned char* xml_lexer::scan_name(const unsigned char* p) {
     const std::size_t start = offset(p) - tok_; // a refill keeps the token
     do {
+#if defined(__SSE2__)
+        p = skip_bytes<name_bits>(p);
+#else
         while (is_name_char(*p))
             ++p;
+#endif
     } while (more(p));
     name_ = tok_ + start;
     name_length_ = offset(p) - name_;

@@ -1,7 +1,7 @@
 #include "runtime/markup/xml_reader.h"
 
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <new>
 
 #include "runtime/markup/xml_builder.h"
@@ -10,7 +10,7 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
     line = 1;
     column = 1;
     doc.reset();
-    std::unique_ptr<xml_lexer> lexer;
+    std::optional<xml_lexer> lexer;
     bool ok = false;
     try {
         // Binary markup is known by its first four bytes, and read without
@@ -28,7 +28,7 @@ bool parse_xml(xml_document& doc, i_file& input, unsigned& line, unsigned& colum
             binary_reader reader(doc);
             return reader.read(input);
         }
-        lexer = std::make_unique<xml_lexer>(input, magic, got);
+        lexer.emplace(input, magic, got);
         xml_lexer& lx = *lexer;
         if (lx.kind() == xml_lexer::tk_start_tag) {
             xml_tree_builder tree(doc);
