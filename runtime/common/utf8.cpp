@@ -87,6 +87,30 @@ char16_t* DecodeInto(char16_t* d, const unsigned char* p, std::size_t length, bo
 
 } // namespace
 
+char16_t* utf8_decode_to_utf16(char16_t* out, const char* bytes, std::size_t length, bool& valid) {
+    if (!bytes || length == 0)
+        return out;
+    return DecodeInto(out, reinterpret_cast<const unsigned char*>(bytes), length, valid);
+}
+
+char16_t* utf8_decode_padded_to_utf16(char16_t* out, const char* bytes, std::size_t length, bool& valid) {
+#if defined(__SSE2__)
+    if (length <= 16) {
+        // All sixteen are read and widened; only the first length count.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+        const unsigned other = unsigned(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) &
+                               ((1u << length) - 1);
+        if (other == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+            return out + length;
+        }
+    }
+#endif
+    return utf8_decode_to_utf16(out, bytes, length, valid);
+}
+
 bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length) {
     out.clear();
     return utf8_append_to_utf16(out, bytes, length);

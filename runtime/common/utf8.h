@@ -20,8 +20,16 @@ bool utf8_to_utf16(std::u16string& out, const char* bytes, std::size_t length);
 bool utf8_to_utf16(icu::UnicodeString& out, const char* bytes, std::size_t length);
 // The same decoding, appended to what `out` holds.
 bool utf8_append_to_utf16(std::u16string& out, const char* bytes, std::size_t length);
+// The same decoding into `out`, which has room for `length` units (a unit
+// takes at least one byte); answers the end of what was written.
+char16_t* utf8_decode_to_utf16(char16_t* out, const char* bytes, std::size_t length, bool& valid);
+// The same, for a caller that can let it read 16 bytes at `bytes` and write
+// 16 units at `out` whatever the length (short ASCII texts go at once).
+char16_t* utf8_decode_padded_to_utf16(char16_t* out, const char* bytes, std::size_t length, bool& valid);
 
 } // namespace Common
 
 using Common::utf8_append_to_utf16;
+using Common::utf8_decode_padded_to_utf16;
+using Common::utf8_decode_to_utf16;
 using Common::utf8_to_utf16;

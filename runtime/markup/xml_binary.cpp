@@ -52,15 +52,22 @@ struct to_tree {
         else
             placed = tree.start(name)->name();
     }
+    // Texts are decoded straight into the tree's storage: a unit takes at
+    // least a byte, and short texts lie in the reader's block, which may be
+    // read past them.
+    static uint32_t room(uint32_t length) { return length < 16 ? 16 : length; }
     void attribute(const std::string& name, std::string_view& placed, const char* value, uint32_t length) {
         if (!placed.data())
             placed = tree.place(name);
-        if (std::u16string* added = tree.attribute_placed(placed))
-            Common::utf8_append_to_utf16(*added, value, length);
+        bool valid;
+        if (char16_t* at = tree.attribute_room(placed, room(length)))
+            tree.commit(Common::utf8_decode_padded_to_utf16(at, value, length, valid));
     }
     void run(const char* value, uint32_t length) {
+        bool valid;
         if (length > 0)
-            Common::utf8_append_to_utf16(tree.text(), value, length);
+            tree.commit(
+                Common::utf8_decode_padded_to_utf16(tree.text_room(room(length)), value, length, valid));
     }
     void raw(const char*, uint32_t) {} // raw content does not reach the tree
     void end() { tree.end(); }
@@ -90,6 +97,7 @@ xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
         fail();
     if (typeid(handler) == typeid(binary_reader))
         tree_ = &static_cast<binary_reader&>(handler).tree_;
+    std::memset(block_ + kAhead, 0, sizeof block_ - kAhead);
 }
 
 xml_reader_core::~xml_reader_core() {

@@ -67,10 +67,25 @@ namespace {
 // in number order are names in byte-wise order, but for names whose first
 // 8 bytes are equal (or differ only in a NUL against the end).
 uint64_t name_key(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        return __builtin_bswap64(w);
+    }
+    if (n >= 4) {
+        // The first four and the last four bytes (they overlap below eight).
+        uint32_t head, tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        return uint64_t(__builtin_bswap32(head)) << 32 | uint64_t(__builtin_bswap32(tail)) << (64 - 8 * n);
+    }
+#endif
     uint64_t key = 0;
-    const std::size_t n = name.size() < 8 ? name.size() : 8;
-    for (std::size_t i = 0; i < n; ++i)
-        key |= uint64_t(static_cast<unsigned char>(name[i])) << (56 - 8 * i);
+    for (std::size_t i = 0; i < n && i < 8; ++i)
+        key |= uint64_t(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
     return key;
 }
 
@@ -135,11 +150,20 @@ xml_node* xml_tree_builder::start_placed(std::string_view name) {
     return open(arena_->make_placed(name, levels_[depth_ - 1].node));
 }
 
+inline std::u16string_view xml_tree_builder::kept_run(level& l) {
+    return l.placed_run.empty() ? arena_->copy(l.run) : l.placed_run;
+}
+
+inline void xml_tree_builder::clear_run(level& l) {
+    l.run.clear();
+    l.placed_run = std::u16string_view();
+}
+
 // n, a new child of the innermost element, becomes the innermost.
 xml_node* xml_tree_builder::open(xml_node* n) {
     level& parent = levels_[depth_ - 1];
-    parent.runs.push_back(arena_->copy(parent.run));
-    parent.run.clear();
+    parent.runs.push_back(kept_run(parent));
+    clear_run(parent);
     parent.children.push_back(n);
     levels_[depth_].node = n;
     ++depth_;
@@ -154,9 +178,14 @@ std::u16string* xml_tree_builder::add_attribute(std::string_view name, bool plac
     auto below = [&l](const sorted_name& e, const std::pair<uint64_t, std::string_view>& n) {
         return e.key != n.first ? e.key < n.first : xml_name_below(l.attributes[e.index].name, n.second);
     };
-    const auto at = std::lower_bound(l.by_name.begin(), l.by_name.end(), std::make_pair(key, name), below);
-    if (at != l.by_name.end() && at->key == key && l.attributes[at->index].name == name)
-        return nullptr;
+    const std::pair<uint64_t, std::string_view> wanted(key, name);
+    // Written in name order (as trees are stored), each name goes last.
+    auto at = l.by_name.end();
+    if (!l.by_name.empty() && !below(l.by_name.back(), wanted)) {
+        at = std::lower_bound(l.by_name.begin(), l.by_name.end(), wanted, below);
+        if (at->key == key && l.attributes[at->index].name == name)
+            return nullptr;
+    }
     const uint32_t index = uint32_t(l.attribute_count);
     if (l.attributes.size() == l.attribute_count)
         l.attributes.emplace_back();
@@ -173,8 +202,24 @@ std::u16string* xml_tree_builder::add_attribute(std::string_view name, bool plac
     pending_attribute& a = l.attributes[index];
     a.name = placed ? name : arena_->copy(name);
     a.value.clear();
+    a.is_placed = false;
     ++l.attribute_count;
     return &a.value;
+}
+
+void xml_tree_builder::unplace_run(level& l) {
+    l.run.assign(l.placed_run.data(), l.placed_run.size());
+    l.placed_run = std::u16string_view();
+}
+
+void xml_tree_builder::commit_joined(char16_t* end) {
+    // The run holds text already: the new text joins it there.
+    char16_t* const room = room_;
+    level& l = levels_[depth_ - 1];
+    if (!l.placed_run.empty())
+        unplace_run(l);
+    l.run.append(room, std::size_t(end - room));
+    arena_->shrink_last(room, room_end_);
 }
 
 void xml_tree_builder::end() {
@@ -193,10 +238,10 @@ void xml_tree_builder::store(level& l) {
         items = arena.allocate_array<xml_attribute>(count);
         for (std::size_t i = 0; i < count; ++i) {
             const pending_attribute& a = l.attributes[l.by_name[i].index];
-            items[i] = xml_attribute{a.name, arena.copy(a.value)};
+            items[i] = xml_attribute{a.name, a.is_placed ? a.placed : arena.copy(a.value)};
         }
     }
-    const std::u16string_view last = arena.copy(l.run);
+    const std::u16string_view last = kept_run(l);
     const std::size_t children = l.children.size();
     xml_node** child_array = nullptr;
     std::u16string_view* run_array = nullptr;
@@ -221,5 +266,5 @@ void xml_tree_builder::store(level& l) {
     l.by_name.clear();
     l.children.clear();
     l.runs.clear();
-    l.run.clear();
+    clear_run(l);
 }

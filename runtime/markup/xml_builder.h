@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,12 @@ public:
     template <class T>
     T* allocate_array(std::size_t n) {
         return static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
+    }
+    // Gives back the bytes of the last piece from keep on (keep lies in it,
+    // end is its end); nothing when another piece came after it.
+    void shrink_last(void* keep, void* end) {
+        if (end == next_)
+            next_ = static_cast<char*>(keep);
     }
     // Empty text takes no storage.
     std::string_view copy(std::string_view s) {
@@ -139,7 +146,43 @@ public:
     xml_node* start_placed(std::string_view name);
     std::u16string* attribute_placed(std::string_view name) { return add_attribute(name, true); }
     // The text after the innermost element's last child.
-    std::u16string& text() { return levels_[depth_ - 1].run; }
+    std::u16string& text() {
+        level& l = levels_[depth_ - 1];
+        if (!l.placed_run.empty())
+            unplace_run(l);
+        return l.run;
+    }
+
+    // For a reader that knows how many units a text takes at most before it
+    // decodes it: room in the tree's storage for that many, which the reader
+    // writes and then hands back with commit(end of what it wrote). Nothing
+    // else may be called between the two.
+    //
+    // Room for the value of a new attribute named by a name from place; null
+    // when the element has one of that name already (then no commit).
+    char16_t* attribute_room(std::string_view name, std::size_t units) {
+        if (!add_attribute(name, true))
+            return nullptr;
+        pending_attribute& a = levels_[depth_ - 1].attributes[levels_[depth_ - 1].attribute_count - 1];
+        a.placed = std::u16string_view();
+        a.is_placed = true;
+        return take_room(&a.placed, units);
+    }
+    // Room for text to add after the innermost element's last child.
+    char16_t* text_room(std::size_t units) {
+        level& l = levels_[depth_ - 1];
+        return take_room(l.run.empty() && l.placed_run.empty() ? &l.placed_run : nullptr, units);
+    }
+    // The room's text ends at end; the rest of the room goes back.
+    void commit(char16_t* end) {
+        if (!room_for_) {
+            commit_joined(end);
+            return;
+        }
+        arena_->shrink_last(end, room_end_);
+        *room_for_ =
+            end == room_ ? std::u16string_view() : std::u16string_view(room_, std::size_t(end - room_));
+    }
     // Closes the innermost element.
     void end();
 
@@ -149,6 +192,8 @@ private:
     struct pending_attribute {
         std::string_view name; // in the arena
         std::u16string value;
+        std::u16string_view placed; // the value, when is_placed: in the arena
+        bool is_placed = false;
     };
     struct sorted_name {
         uint64_t key;   // the name's first 8 bytes, big-endian (0 past the end)
@@ -162,12 +207,30 @@ private:
         std::vector<sorted_name> by_name; // in name order
         std::vector<xml_node*> children;
         std::vector<std::u16string_view> runs; // finished, in the arena
-        std::u16string run;                    // the text after the last child so far
+        // The text after the last child so far: in run, or (one text only,
+        // from a room) in the arena.
+        std::u16string run;
+        std::u16string_view placed_run;
     };
     // Stores what l gathered in its node and empties l.
     void store(level& l);
     xml_node* open(xml_node* n);
     std::u16string* add_attribute(std::string_view name, bool placed);
+    // The text of l's placed run moved into its run.
+    void unplace_run(level& l);
+    // The current run of l, in the arena (copied there when it is in run).
+    std::u16string_view kept_run(level& l);
+    void clear_run(level& l);
+    // Room for units; commit sets *to (null: appends to the innermost run).
+    char16_t* take_room(std::u16string_view* to, std::size_t units) {
+        if (units > std::size_t(-1) / (4 * sizeof(char16_t)))
+            throw std::bad_alloc();
+        room_ = arena_->allocate_array<char16_t>(units);
+        room_end_ = room_ + units;
+        room_for_ = to;
+        return room_;
+    }
+    void commit_joined(char16_t* end);
 
     xml_document& doc_;
     xml_arena* arena_ = nullptr;
@@ -183,4 +246,8 @@ private:
     // thread ends keep nothing); trivially destroyed, so never itself gone.
     static thread_local bool spare_gone_;
     unsigned depth_ = 0;
+    // The room taken last, and where its text goes.
+    char16_t* room_ = nullptr;
+    char16_t* room_end_ = nullptr;
+    std::u16string_view* room_for_ = nullptr;
 };

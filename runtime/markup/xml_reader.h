@@ -272,7 +272,6 @@ private:
 
     std::vector<name_entry> names_;                    // identifiers below kDirectNames
     std::unordered_map<uint32_t, name_entry> strings_; // the others
-    char block_[kAhead];                               // read ahead of the reader
     const char* next_ = block_;                        // what the reader takes next
     const char* end_ = block_;                         // end of what was read into the block
     int64_t size_;            // what the input held at the start, -1 (a stream): no reading ahead
@@ -281,6 +280,9 @@ private:
     uint64_t referenced_ = 0; // name bytes repeated by references so far
     unsigned depth_ = 0;
     bool failed_ = false;
+    // Read ahead of the reader; texts in it may be read 16 bytes at a time
+    // past their end (last, so that a read past that is outside the reader).
+    char block_[kAhead + 16];
 };
 
 class xml_reader_binary_old : public xml_reader_core {

@@ -43,30 +43,47 @@ TEST(Utf8ToUtf16, NulEndsTheTextAndLengthBoundsTheRead) {
     EXPECT_EQ(out, u"?");
 }
 
-// Long texts go through the blockwise ASCII path: a NUL, a non-ASCII or an
-// invalid byte at any place within or after a block is still found.
+// The decoding into a buffer that may be read and written 16 places past
+// the text: bytes after the text that would change it (a NUL, non-ASCII)
+// are there, and must not count.
+std::u16string decoded_padded(const std::string& s, bool& valid) {
+    std::string bytes = s + std::string(16, '\xFF');
+    bytes[s.size()] = '\0';
+    std::u16string out(s.size() + 16, u'#');
+    valid = true;
+    char16_t* end = Common::utf8_decode_padded_to_utf16(&out[0], bytes.data(), s.size(), valid);
+    out.resize(std::size_t(end - out.data()));
+    return out;
+}
+
+// Long texts go through the blockwise ASCII path, short ones (padded) at
+// once: a NUL, a non-ASCII or an invalid byte at any place within or after
+// a block is still found.
 TEST(Utf8ToUtf16, LongTextsAndAppending) {
     const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ"; // 46 bytes
     const std::u16string wide(ascii.begin(), ascii.end());
+    auto check = [](const std::string& s, const std::u16string& expected, bool valid, std::size_t length,
+                    std::size_t at) {
+        std::u16string out;
+        EXPECT_EQ(Common::utf8_to_utf16(out, s.data(), s.size()), valid) << length << " " << at;
+        EXPECT_EQ(out, expected) << length << " " << at;
+        bool padded_valid;
+        EXPECT_EQ(decoded_padded(s, padded_valid), expected) << "padded " << length << " " << at;
+        EXPECT_EQ(padded_valid, valid) << "padded " << length << " " << at;
+    };
     for (std::size_t length = 1; length <= ascii.size(); ++length) {
         const std::string text = ascii.substr(0, length);
+        bool valid;
+        EXPECT_EQ(decoded_padded(text, valid), wide.substr(0, length)) << length;
         for (std::size_t at = 0; at < length; ++at) {
-            std::u16string out;
             std::string s = text;
             s[at] = '\0';
-            EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
-            EXPECT_EQ(out, wide.substr(0, at)) << length << " " << at;
-
+            check(s, wide.substr(0, at), true, length, at);
             s = text.substr(0, at) + "\xC3\xA9" + text.substr(at);
-            EXPECT_TRUE(Common::utf8_to_utf16(out, s.data(), s.size()));
-            EXPECT_EQ(out, wide.substr(0, at) + u"\u00E9" + wide.substr(at, length - at))
-                << length << " " << at;
-
+            check(s, wide.substr(0, at) + u"\u00E9" + wide.substr(at, length - at), true, length, at);
             s = text;
             s[at] = '\xFF';
-            EXPECT_FALSE(Common::utf8_to_utf16(out, s.data(), s.size()));
-            EXPECT_EQ(out, wide.substr(0, at) + u"?" + wide.substr(at + 1, length - at - 1))
-                << length << " " << at;
+            check(s, wide.substr(0, at) + u"?" + wide.substr(at + 1, length - at - 1), false, length, at);
         }
     }
     std::u16string out = u"kept ";

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <set>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "markup_test_util.h"
 
@@ -403,6 +406,40 @@ TEST(XmlBinary, PiecesAcrossReadAheadBlocksReadAlike) {
     sized_stream sized(document);
     EXPECT_EQ(tree(sized), dump(expected.root()));
     EXPECT_FALSE(sized.asked_beyond);
+}
+
+// Texts of every short length with a NUL, a non-ASCII or an invalid byte at
+// every place, as values and runs, at every offset of the read-ahead block:
+// the tree built directly is the one built from the events.
+TEST(XmlBinary, ShortTextsReadAsTheirEventsSay) {
+    struct from_events : binary_reader {
+        using binary_reader::binary_reader;
+        void text(const std::u16string& v) override { binary_reader::text(v); }
+    };
+    const std::string ascii = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::vector<std::string> texts;
+    for (std::size_t length = 0; length <= ascii.size(); ++length) {
+        texts.push_back(ascii.substr(0, length));
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char* odd : {"\0", "\xC3\xA9", "\xFF", "\xE2\x82"})
+                texts.push_back(ascii.substr(0, at) + std::string(odd, odd[0] ? std::strlen(odd) : 1) +
+                                ascii.substr(at + 1, length - at - 1));
+    }
+    bxml b(1);
+    b.def(1, "r").byte(0).varint(uint32_t(texts.size() + 1)).text("");
+    b.def(2, "e").byte(1).def(3, "v").text("").varint(1).text("").text("");
+    for (std::size_t i = 0; i + 1 < texts.size(); ++i)
+        b.varint(2).byte(1).varint(3).text(texts[i]).varint(1).text(texts[i + 1]).text(texts[i]);
+    ASSERT_GT(b.bytes.size(), 40000u);
+    const std::string bytes = b.bytes.substr(4);
+    auto tree = [&bytes](auto* kind) {
+        buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
+        xml_document doc;
+        std::remove_pointer_t<decltype(kind)> reader(doc);
+        EXPECT_TRUE(reader.read(in));
+        return dump(doc.root());
+    };
+    EXPECT_EQ(tree(static_cast<binary_reader*>(nullptr)), tree(static_cast<from_events*>(nullptr)));
 }
 
 // A handler derived from binary_reader still sees every event.

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "markup_test_util.h"
+#include "runtime/markup/xml_builder.h"
 
 using markup_test::dump;
 using markup_test::parse;
@@ -226,6 +227,47 @@ TEST(XmlNode, PiecesOfEveryLengthFitTheArena) {
     }
     xml_document copy(doc);
     EXPECT_EQ(dump(copy.root()), dump(doc.root()));
+}
+
+// Texts written into rooms of the tree's storage mix with the string calls:
+// a room's unused end goes back and is used by what follows, without
+// touching the texts kept (ASan and the comparison find an overlap).
+TEST(XmlNode, BuilderRoomsMixWithTheStringCalls) {
+    auto put = [](xml_tree_builder& b, char16_t* room, std::u16string_view text) {
+        std::copy(text.begin(), text.end(), room);
+        b.commit(room + text.size());
+    };
+    xml_document doc;
+    std::string expected = "r{}[\"\"";
+    {
+        xml_tree_builder b(doc);
+        b.start("r");
+        for (int i = 0; i < 200; ++i) {
+            const std::u16string n = u"v" + std::u16string(std::size_t(i % 37), u'x');
+            const std::string n8 = "v" + std::string(std::size_t(i % 37), 'x');
+            const std::string_view name = b.place("b");
+            b.start_placed(name);
+            put(b, b.attribute_room(name, 64), n);
+            EXPECT_EQ(b.attribute_room(name, 64), nullptr); // the first value stays
+            *b.attribute("a") = u"s";
+            put(b, b.attribute_room(b.place("e"), 16), u""); // present, empty
+            put(b, b.text_room(64), n);                      // joined by text()
+            b.text() += u"+";
+            b.start("c");
+            b.text() += u"t";
+            put(b, b.text_room(16), u"u"); // joins text()
+            b.end();
+            put(b, b.text_room(16), u"");
+            put(b, b.text_room(16), u"w");
+            put(b, b.text_room(16), u"z"); // joins the room before
+            b.end();
+            expected += "b{a=\"s\" b=\"" + n8 + "\" e=\"\" }[\"" + n8 + "+\"c{}[\"tu\"]\"wz\"]\"\"";
+        }
+        b.start("open");
+        put(b, b.text_room(16), u"kept"); // left open: the text stays
+    }
+    expected += "open{}[\"kept\"]\"\"]";
+    EXPECT_EQ(dump(doc.root()), expected);
 }
 
 // Documents read while a thread ends, after the builders' scratch kept for
