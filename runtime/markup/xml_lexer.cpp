@@ -657,6 +657,28 @@ int xml_lexer::skip_until(const unsigned char*& pos, const char* terminator, std
     const unsigned char first = static_cast<unsigned char>(terminator[0]);
     const unsigned char* p = pos;
     for (;;) {
+#if defined(__SSE2__)
+        // Up to the next byte that may end the stretch (the terminator's
+        // first, or a forbidden byte such as the zero at the buffer's end),
+        // 16 bytes at a time; then the long stretch counted as below.
+        for (;;) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(31)), _mm_set1_epi8(31));
+            const __m128i allowed = _mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            const __m128i stop = _mm_or_si128(_mm_andnot_si128(allowed, control),
+                                              _mm_cmpeq_epi8(v, _mm_set1_epi8(char(first))));
+            const unsigned bits = unsigned(_mm_movemask_epi8(stop));
+            if (bits) {
+                p += __builtin_ctz(bits);
+                break;
+            }
+            p += 16;
+        }
+        while (offset(p) - tok_ >= kLongToken)
+            tok_ += kLongToken;
+#endif
         const unsigned char b = *p;
         if (b == first) {
             std::size_t i = 1;
