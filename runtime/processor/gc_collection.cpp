@@ -72,8 +72,7 @@ void ObjectTracker::HandOver() {
     LinkRecord* links = newLinks_.TakeAll();
     ObjectRecord* records = newRecords_.TakeAll();
     for (ObjectRecord* r = records; r;) {
-        ObjectRecord* next = r->stackNext;
-        r->stackNext = nullptr;
+        ObjectRecord* next = AsRecord(r->fwd);
         Trace("Handle object %p\n", static_cast<void*>(r));
         ListPushBack(tracked_, r);
         TouchRecord(r);
@@ -442,6 +441,9 @@ bool ObjectTracker::Sweep() {
     // from the dying list).
     ListNode nowhere;
     ListInit(nowhere);
+    dyingCount_ = 0;
+    dyingLow_ = UINT32_MAX;
+    dyingHigh_ = 0;
     for (ListNode* n = tracked_.fwd; n != &tracked_;) {
         ObjectRecord* r = AsRecord(n);
         r->mark &= ~kMarkSeen;
@@ -465,6 +467,9 @@ bool ObjectTracker::Sweep() {
             if (hasTarget) {
                 r->state.fetch_or(kStateDying, std::memory_order_acq_rel);
                 ListMoveToBack(dying_, r);
+                ++dyingCount_;
+                dyingLow_ = std::min(dyingLow_, r->mark >> kMarkGroupShift);
+                dyingHigh_ = std::max(dyingHigh_, r->mark >> kMarkGroupShift);
             } else {
                 ListMoveToBack(nowhere, r);
             }
@@ -494,12 +499,104 @@ bool ObjectTracker::Sweep() {
     return true;
 }
 
+namespace {
+
+// The free phase's order: higher mark words first, then higher counts, then
+// lower record addresses, so that the groups of the mark lie together and
+// each record's holders next to it. The keys are unique.
+bool DiesBefore(const ListNode* a, const ListNode* b) noexcept {
+    const ObjectRecord* x = static_cast<const ObjectRecord*>(a);
+    const ObjectRecord* y = static_cast<const ObjectRecord*>(b);
+    if (x->mark != y->mark)
+        return x->mark > y->mark;
+    if (x->markCount != y->markCount)
+        return x->markCount > y->markCount;
+    return std::less<const ObjectRecord*>()(x, y);
+}
+
+using ChainLink = ListNode* ListNode::*;
+
+ListNode* MergeChains(ListNode* a, ListNode* b, ChainLink link) noexcept {
+    ListNode* head = nullptr;
+    ListNode** tail = &head;
+    while (a && b) {
+        ListNode*& first = DiesBefore(b, a) ? b : a;
+        *tail = first;
+        tail = &(first->*link);
+        first = first->*link;
+    }
+    *tail = a ? a : b;
+    return head;
+}
+
+// Sorts a null-ended chain through the given link, in place: short chains
+// (a group of the mark is mostly a few records) by insertion, longer ones by
+// a merge sort of runs of one, two, four... entries, without recursion.
+ListNode* SortChain(ListNode* chain, ChainLink link) noexcept {
+    if (!chain || !(chain->*link))
+        return chain;
+    ListNode* sorted = nullptr;
+    for (int n = 0; chain && n < 8; ++n) {
+        ListNode* entry = chain;
+        chain = chain->*link;
+        ListNode** place = &sorted;
+        while (*place && DiesBefore(*place, entry))
+            place = &((*place)->*link);
+        entry->*link = *place;
+        *place = entry;
+    }
+    if (!chain)
+        return sorted;
+    ListNode* runs[64] = {};
+    runs[3] = sorted; // the eight entries sorted above
+    std::size_t used = 4;
+    while (chain) {
+        ListNode* run = chain;
+        chain = chain->*link;
+        run->*link = nullptr;
+        std::size_t i = 0;
+        for (; i < used && runs[i]; ++i) {
+            run = MergeChains(runs[i], run, link);
+            runs[i] = nullptr;
+        }
+        if (i == used)
+            ++used;
+        runs[i] = run;
+    }
+    sorted = nullptr;
+    for (std::size_t i = 0; i < used; ++i)
+        if (runs[i])
+            sorted = MergeChains(runs[i], sorted, link);
+    return sorted;
+}
+
+// Appends a null-ended chain through the given link to the list.
+void AppendChain(ListNode& head, ListNode* chain, ChainLink link) noexcept {
+    while (chain) {
+        ListNode* next = chain->*link;
+        ListPushBack(head, chain);
+        chain = next;
+    }
+}
+
+} // namespace
+
 bool ObjectTracker::CommitDying() {
-    // Final only for records that nobody touched meanwhile; the order keys
-    // are gathered on the way. The count is the one the mark read: a white
-    // record that nobody touched has had no reference added since.
-    dyingOrder_.clear();
-    bool ordered = true;
+    // Final only for records that nobody touched meanwhile. The mark numbers
+    // its groups one after the other, so that on the way each record is
+    // chained into its group's bucket (through its back link; the forward
+    // links keep the list for the walk). Spread-out numbers (the final
+    // collection's counts), or no memory for the buckets: the list is sorted
+    // whole afterwards.
+    const std::size_t span = std::size_t(dyingHigh_ - dyingLow_) + 1;
+    dyingBucketed_ = false;
+    if (dyingCount_ != 0 && span <= 2 * dyingCount_ + 64) {
+        try {
+            dyingBuckets_.assign(span, nullptr);
+            dyingBucketed_ = true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
     for (ListNode* n = dying_.fwd; n != &dying_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
         uint32_t state = r->state.load(std::memory_order_acquire);
@@ -511,81 +608,42 @@ bool ObjectTracker::CommitDying() {
                 break;
             }
         }
-        if (!committed)
-            return false;
-        if (ordered) {
-            try {
-                dyingOrder_.push_back({r->mark, r->markCount, r});
-            } catch (const std::bad_alloc&) {
-                // Without the keys the list stays as it is: the free phase
-                // finds every holder in any order, only more slowly.
-                ordered = false;
+        if (!committed) {
+            if (dyingBucketed_) {
+                // The back links of the records chained so far are the list's again.
+                ListNode* previous = &dying_;
+                for (ListNode* m = dying_.fwd; m != &dying_; m = m->fwd) {
+                    m->back = previous;
+                    previous = m;
+                }
+                dying_.back = previous;
             }
+            return false;
+        }
+        if (dyingBucketed_) {
+            // Bucket b holds the group high - b.
+            ListNode*& bucket = dyingBuckets_[dyingHigh_ - (r->mark >> kMarkGroupShift)];
+            r->back = bucket;
+            bucket = r;
         }
     }
-    if (!ordered)
-        dyingOrder_.clear();
     return true;
 }
 
 void ObjectTracker::SortDying() {
-    if (dyingOrder_.empty())
+    if (ListEmpty(dying_))
         return;
-    // Higher mark words first, then higher counts, then lower record
-    // addresses: the groups of the mark lie together, each record's holders
-    // next to it. The keys are unique, so the order is the same whatever
-    // the sort.
-    auto before = [](const DyingKey& a, const DyingKey& b) {
-        if (a.mark != b.mark)
-            return a.mark > b.mark;
-        if (a.count != b.count)
-            return a.count > b.count;
-        return std::less<const ObjectRecord*>()(a.record, b.record);
-    };
-    // The mark numbers its groups one after the other, so the keys are
-    // counted out into their groups (the mark word's high bits, highest
-    // first) and each group, mostly of a few records, is sorted on its own.
-    // Spread-out numbers (the final collection's counts), or no memory for
-    // the buckets: one sort of the whole array.
-    uint32_t low = UINT32_MAX, high = 0;
-    for (const DyingKey& k : dyingOrder_) {
-        low = std::min(low, k.mark >> kMarkGroupShift);
-        high = std::max(high, k.mark >> kMarkGroupShift);
+    if (dyingBucketed_) {
+        // Each group, mostly of a few records, is sorted on its own.
+        ListInit(dying_);
+        for (ListNode* bucket : dyingBuckets_)
+            AppendChain(dying_, SortChain(bucket, &ListNode::back), &ListNode::back);
+        return;
     }
-    const std::size_t n = dyingOrder_.size(), span = std::size_t(high - low) + 1;
-    bool bucketed = false;
-    if (span <= 2 * n + 64) {
-        try {
-            dyingStarts_.assign(span + 1, 0);
-            dyingSorted_.resize(n);
-            bucketed = true;
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    if (bucketed) {
-        // Bucket b holds the group high - b.
-        for (const DyingKey& k : dyingOrder_)
-            ++dyingStarts_[high - (k.mark >> kMarkGroupShift) + 1];
-        for (std::size_t b = 1; b <= span; ++b)
-            dyingStarts_[b] += dyingStarts_[b - 1];
-        for (const DyingKey& k : dyingOrder_)
-            dyingSorted_[dyingStarts_[high - (k.mark >> kMarkGroupShift)]++] = k;
-        // Each start now stands at its bucket's end.
-        std::size_t begin = 0;
-        for (std::size_t b = 0; b < span; ++b) {
-            std::size_t end = dyingStarts_[b];
-            if (end - begin > 1)
-                std::sort(dyingSorted_.begin() + begin, dyingSorted_.begin() + end, before);
-            begin = end;
-        }
-        dyingOrder_.swap(dyingSorted_);
-    } else {
-        std::sort(dyingOrder_.begin(), dyingOrder_.end(), before);
-    }
+    ListNode* chain = dying_.fwd;
+    dying_.back->fwd = nullptr;
     ListInit(dying_);
-    for (const DyingKey& k : dyingOrder_)
-        ListPushBack(dying_, k.record);
-    dyingOrder_.clear();
+    AppendChain(dying_, SortChain(chain, &ListNode::fwd), &ListNode::fwd);
 }
 
 void ObjectTracker::FreeDying() {

@@ -86,7 +86,7 @@ ObjectTracker::~ObjectTracker() {
     detachRecords(tracked_);
     detachRecords(dying_);
     detachRecords(survivors_);
-    for (ObjectRecord* r = newRecords_.TakeAll(); r; r = r->stackNext) {
+    for (ObjectRecord* r = newRecords_.TakeAll(); r; r = AsRecord(r->fwd)) {
         detachObject(r);
         detachLinks(r->weak);
     }

@@ -82,10 +82,12 @@ constexpr uint32_t kLinkSequenceMask = 0x07ffffffu;
 
 struct LinkRecord;
 
-struct ObjectRecord : ListNode {
-    ObjectRecord* stackNext = nullptr; // new-records stack or record cache
-    LinkRecord* members = nullptr;     // links this object owns
-    LinkRecord* weak = nullptr;        // weak links that point to this object
+// One cache line. While a record is in no list (on the new-records stack or in
+// the record cache) the list's forward link chains it in the stack; its back
+// link stays null.
+struct alignas(64) ObjectRecord : ListNode {
+    LinkRecord* members = nullptr; // links this object owns
+    LinkRecord* weak = nullptr;    // weak links that point to this object
     std::atomic<uint32_t> state{0};
     uint32_t mark = 0;
     std::atomic<int32_t> incoming{0}; // owned links of kinds 1 to 6 that target this record
@@ -93,6 +95,7 @@ struct ObjectRecord : ListNode {
     std::atomic<int32_t>* count = nullptr;
     RefObject* object = nullptr;
 };
+static_assert(sizeof(ObjectRecord) == 64, "an object record fills one cache line");
 
 // The first word of every member reference: its link record.
 struct MemberHeader {
@@ -153,9 +156,12 @@ private:
 };
 
 // A singly linked stack under its own spin lock (held for one push or pop).
-template <class T, T* T::*Next>
+// Next is the entry's link: a pointer member to T or to a base of T.
+template <class T, auto Next>
 class SpinStack {
 public:
+    static T* NextOf(T* entry) noexcept { return static_cast<T*>(entry->*Next); }
+
     void Push(T* entry) noexcept {
         std::lock_guard<SpinLock> guard(lock_);
         entry->*Next = head_;
@@ -166,7 +172,7 @@ public:
         std::lock_guard<SpinLock> guard(lock_);
         T* entry = head_;
         if (entry) {
-            head_ = entry->*Next;
+            head_ = NextOf(entry);
             --count_;
         }
         return entry;
@@ -202,7 +208,7 @@ private:
 // made together lie together in memory, in the order in which the
 // collection's walks meet them; the blocks go with the cache (an entry is
 // never freed on its own).
-template <class T, T* T::*Next>
+template <class T, auto Next>
 class EntryCache {
     static_assert(std::is_trivially_destructible_v<T>, "entries go with their block");
 
@@ -242,11 +248,13 @@ public:
     uint32_t Size() const noexcept { return count_.load(std::memory_order_relaxed); }
 
 private:
+    // The entries first, so that an entry aligned to a cache line needs no
+    // padding before it.
     static constexpr std::size_t kPerBlock = (16384 - 2 * sizeof(void*)) / sizeof(T);
     struct Block {
+        alignas(T) unsigned char storage[kPerBlock * sizeof(T)];
         Block* next = nullptr;
         std::size_t used = 0;
-        alignas(T) unsigned char storage[kPerBlock * sizeof(T)];
     };
 
     SpinStack<T, Next> stack_;
@@ -354,8 +362,8 @@ private:
     std::mutex ownerlessLock_;
     std::unordered_set<LinkRecord*> ownerless_; // strong links without an owner (global holders)
     EntryCache<ReleaseItem, &ReleaseItem::next> itemCache_;
-    EntryCache<ObjectRecord, &ObjectRecord::stackNext> recordCache_;
-    SpinStack<ObjectRecord, &ObjectRecord::stackNext> newRecords_;
+    EntryCache<ObjectRecord, &ListNode::fwd> recordCache_;
+    SpinStack<ObjectRecord, &ListNode::fwd> newRecords_;
     EntryCache<LinkRecord, &LinkRecord::next> linkCache_;
     SpinStack<LinkRecord, &LinkRecord::next> newLinks_;
     SpinStack<ReleaseItem, &ReleaseItem::next> releaseQueue_;
@@ -364,17 +372,14 @@ private:
     CommitHook commitHook_ = nullptr;
     void* commitContext_ = nullptr;
 
-    // The dying list's order keys, gathered at the commit (reused from one
-    // collection to the next).
-    struct DyingKey {
-        uint32_t mark;
-        int32_t count;
-        ObjectRecord* record;
-    };
-    std::vector<DyingKey> dyingOrder_;
-    // The sort's buckets and its output (reused likewise).
-    std::vector<uint32_t> dyingStarts_;
-    std::vector<DyingKey> dyingSorted_;
+    // The dying set: its size and the range of its groups, found by the
+    // sweep; the commit chains each group's records through their back links
+    // into one bucket (reused from one collection to the next), highest
+    // group first.
+    std::size_t dyingCount_ = 0;
+    uint32_t dyingLow_ = 0, dyingHigh_ = 0;
+    bool dyingBucketed_ = false;
+    std::vector<ListNode*> dyingBuckets_;
 };
 
 } // namespace Processor::GC

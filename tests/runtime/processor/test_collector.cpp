@@ -332,17 +332,34 @@ struct Numbered : RefObject {
 };
 
 TEST_F(CollectorTest, CyclesGoInTheOrderOfTheirGroups) {
-    std::vector<int> gone;
-    const int cycles = 40;
-    for (int i = 0; i < cycles; ++i) {
-        Ref<Numbered> a = NewObject<Numbered>(2 * i, &gone), b = NewObject<Numbered>(2 * i + 1, &gone);
-        a->other = b;
-        b->other = a;
+    // Cycles alone (their groups numbered one after the other), and a few
+    // cycles far apart among live pairs (whose groups spread the numbers).
+    struct Case {
+        int cycles, livePairsBetween;
+    };
+    for (Case c : {Case{40, 0}, Case{3, 100}}) {
+        std::vector<int> gone, liveGone;
+        std::vector<Ref<Numbered>> live;
+        for (int i = 0; i < c.cycles; ++i) {
+            Ref<Numbered> a = NewObject<Numbered>(2 * i, &gone), b = NewObject<Numbered>(2 * i + 1, &gone);
+            a->other = b;
+            b->other = a;
+            for (int k = 0; k < c.livePairsBetween; ++k) {
+                Ref<Numbered> x = NewObject<Numbered>(k, &liveGone), y = NewObject<Numbered>(k, &liveGone);
+                x->other = y;
+                y->other = x;
+                live.push_back(x);
+            }
+        }
+        mode.CollectAll();
+        ASSERT_EQ(gone.size(), size_t(2 * c.cycles)) << c.cycles;
+        for (size_t k = 0; k < gone.size(); ++k)
+            EXPECT_EQ(gone[k] / 2, int(k / 2)) << c.cycles << " place " << k;
+        EXPECT_TRUE(liveGone.empty());
+        live.clear();
+        mode.CollectAll();
+        EXPECT_EQ(liveGone.size(), size_t(2 * c.cycles * c.livePairsBetween));
     }
-    mode.CollectAll();
-    ASSERT_EQ(gone.size(), size_t(2 * cycles));
-    for (size_t k = 0; k < gone.size(); ++k)
-        EXPECT_EQ(gone[k] / 2, int(k / 2)) << "place " << k;
 }
 
 struct Touch {
@@ -379,6 +396,42 @@ TEST_F(CollectorTest, TouchBeforeTheCommitGivesTheWholeSetBack) {
     touch.held = nullptr;
     mode.CollectAll();
     EXPECT_EQ(g_destroyed, 2);
+}
+
+TEST_F(CollectorTest, TouchLateInTheCommitGivesTheWholeSetBack) {
+    // The commit meets the oldest cycle last, so it fails there, after the
+    // records of every other cycle were committed.
+    const int cycles = 30;
+    Touch touch;
+    for (int i = 0; i < cycles; ++i) {
+        Ref<Node> x = Make(), y = Make();
+        x->a = y;
+        y->a = x;
+        if (i == 0)
+            touch.node = x.Get();
+    }
+    const std::size_t tracked = mode.Tracker().GetCounts().tracked;
+    mode.Tracker().SetCommitHook(
+        [](void* context) {
+            auto* t = static_cast<Touch*>(context);
+            if (t->calls++ == 0)
+                t->node->a.Lock(t->held);
+        },
+        &touch);
+    EXPECT_TRUE(mode.Step());
+    EXPECT_EQ(g_destroyed, 0);
+    GC::ObjectTracker::Counts counts = mode.Tracker().GetCounts();
+    EXPECT_EQ(counts.dying, 0u);
+    EXPECT_EQ(counts.tracked, tracked + 2 * cycles);
+    // The list is whole again: the next collection takes every cycle but the
+    // held one, the one after that the rest.
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 2 * cycles - 2);
+    mode.Tracker().SetCommitHook(nullptr, nullptr);
+    touch.held = nullptr;
+    mode.CollectAll();
+    EXPECT_EQ(g_destroyed, 2 * cycles);
+    EXPECT_EQ(mode.Tracker().GetCounts().tracked, tracked);
 }
 
 TEST_F(CollectorTest, ObjectRevivedByADestructorSurvivesAndIsRestored) {
