@@ -85,7 +85,15 @@ bool with_sink(xml_tree_builder* tree, xml_reader_interface& handler, std::u16st
     return read(sink);
 }
 
+// Name bytes a kept table may hold.
+constexpr std::size_t kSpareNameBytes = 16 * 1024;
+
 } // namespace
+
+// The name table the thread's last reader left, for its next one: reading
+// many small documents then allocates nothing for their names.
+thread_local xml_reader_core::spare_names xml_reader_core::spare_;
+thread_local bool xml_reader_core::spare_gone_ = false;
 
 xml_reader_interface::~xml_reader_interface() = default;
 
@@ -97,6 +105,8 @@ xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
         fail();
     if (typeid(handler) == typeid(binary_reader))
         tree_ = &static_cast<binary_reader&>(handler).tree_;
+    if (!spare_gone_)
+        names_.swap(spare_.names);
     std::memset(block_ + kAhead, 0, sizeof block_ - kAhead);
 }
 
@@ -106,6 +116,17 @@ xml_reader_core::~xml_reader_core() {
     if (left > 0)
         if (auto* seekable = dynamic_cast<raccess_file*>(&input_))
             seekable->seek_cur(-static_cast<int64_t>(left));
+    // The table is kept while small (a reader inside another keeps none).
+    if (spare_gone_ || !spare_.names.empty())
+        return;
+    std::size_t bytes = 0;
+    for (name_entry& n : names_) {
+        bytes += n.text.capacity();
+        n.defined = false;
+        n.placed = std::string_view();
+    }
+    if (bytes <= kSpareNameBytes)
+        spare_.names.swap(names_);
 }
 
 bool xml_reader_core::refill(std::size_t n) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <set>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -192,6 +193,37 @@ TEST(XmlBinary, UndefinedIdentifierIsReadAsADefinition) {
     bxml b(1);
     b.def(9, "e").byte(0).varint(2).text("").def(3, "f").byte(0).varint(1).text("").text("");
     EXPECT_EQ(read(b.bytes).tree, "e{}[\"\"f{}[\"\"]\"\"]");
+}
+
+// A thread's readers share their name tables one after another: each
+// document's names are its own (and a reader made while the thread ends,
+// after the shared table has gone, reads as any other).
+TEST(XmlBinary, NamesOfOneDocumentAreNotAnothers) {
+    auto doc = [](const std::string& root, const std::string& attribute, const std::string& child) {
+        bxml b(1);
+        b.def(1, root).byte(1).def(2, attribute).text("v").varint(2).text("");
+        b.def(3, child).byte(1).varint(2).text("w").varint(1).text("").text("");
+        return b.bytes;
+    };
+    const std::string first = doc("a", "k", "c"), second = doc("bee", "kay", std::string(40, 's'));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(read(first).tree, "a{k=\"v\" }[\"\"c{k=\"w\" }[\"\"]\"\"]");
+        EXPECT_EQ(read(second).tree,
+                  "bee{kay=\"v\" }[\"\"" + std::string(40, 's') + "{kay=\"w\" }[\"\"]\"\"]");
+    }
+    struct read_at_thread_end {
+        const std::string* bytes;
+        std::string* out;
+        ~read_at_thread_end() { *out = read(*bytes).tree; }
+    };
+    std::string late;
+    std::thread([&] {
+        static thread_local read_at_thread_end reader;
+        reader.bytes = &second;
+        reader.out = &late;
+        read(first); // leaves a table for the thread, gone before reader
+    }).join();
+    EXPECT_EQ(late, read(second).tree);
 }
 
 TEST(XmlBinary, EveryTruncationFailsCleanly) {
