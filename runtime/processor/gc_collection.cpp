@@ -69,17 +69,26 @@ void TouchRecord(ObjectRecord* r) noexcept {
 } // namespace
 
 void ObjectTracker::HandOver() {
-    LinkRecord* links = newLinks_.TakeAll();
-    ObjectRecord* records = newRecords_.TakeAll();
-    for (ObjectRecord* r = records; r;) {
-        ObjectRecord* next = AsRecord(r->fwd);
-        Trace("Handle object %p\n", static_cast<void*>(r));
-        ListPushBack(tracked_, r);
-        TouchRecord(r);
-        r = next;
-    }
-    for (LinkRecord* l = links; l;) {
-        LinkRecord* next = l->next;
+    std::size_t linkCount = 0, recordCount = 0;
+    LinkRecord* links = newLinks_.TakeAll(&linkCount);
+    ObjectRecord* records = newRecords_.TakeAll(&recordCount);
+    // Both chains are newest first, and records and links made together
+    // mostly belong together: taken in step, in proportion to their numbers,
+    // the owner a link attaches to was mostly handed over a moment before.
+    std::size_t recordsDone = 0, linksDone = 0;
+    while (records || links) {
+        if (records && (!links || recordsDone * linkCount <= linksDone * recordCount)) {
+            ObjectRecord* r = records;
+            records = AsRecord(r->fwd);
+            Trace("Handle object %p\n", static_cast<void*>(r));
+            ListPushBack(tracked_, r);
+            TouchRecord(r);
+            ++recordsDone;
+            continue;
+        }
+        LinkRecord* l = links;
+        links = l->next;
+        ++linksDone;
         if (l->kindWord.load(std::memory_order_acquire) & kLinkDeleted) {
             Trace("Free unh memeber %p\n", static_cast<void*>(l));
             RecycleLink(l);
@@ -92,7 +101,6 @@ void ObjectTracker::HandOver() {
                 TouchRecord(target);
             TouchRecord(owner);
         }
-        l = next;
     }
 }
 

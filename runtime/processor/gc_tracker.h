@@ -177,10 +177,12 @@ public:
         }
         return entry;
     }
-    // Detaches the whole chain, newest entry first.
-    T* TakeAll() noexcept {
+    // Detaches the whole chain, newest entry first (and its length).
+    T* TakeAll(std::size_t* length = nullptr) noexcept {
         std::lock_guard<SpinLock> guard(lock_);
         T* chain = head_;
+        if (length)
+            *length = count_;
         head_ = nullptr;
         count_ = 0;
         return chain;
