@@ -285,15 +285,6 @@ bool xml_reader_core::read_text(std::u16string& out, uint32_t length) {
     return true;
 }
 
-const std::string* xml_reader_core::referenced(const std::string& name) {
-    referenced_ += name.size();
-    if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken()) {
-        fail();
-        return nullptr;
-    }
-    return &name;
-}
-
 const std::string* xml_reader_core::read_name_slow(uint32_t id, bool zero_ends) {
     if (!good() || (zero_ends && id == 0))
         return nullptr;

@@ -47,13 +47,6 @@ xml_node* xml_arena::make(std::string_view name, xml_node* parent) {
     return new (at) xml_node(this, name, parent);
 }
 
-xml_node* xml_arena::make_placed(std::string_view name, xml_node* parent) {
-    void* at = allocate(sizeof(xml_node), alignof(xml_node));
-    xml_node* n = new (at) xml_node(this, std::string_view(), parent);
-    n->name_ = name;
-    return n;
-}
-
 void xml_arena::take_adopted(std::vector<xml_node*>& out) {
     out.insert(out.end(), adopted_.begin(), adopted_.end());
     adopted_.clear();
@@ -170,7 +163,7 @@ xml_node* xml_tree_builder::open(xml_node* n) {
     return n;
 }
 
-std::u16string* xml_tree_builder::add_attribute(std::string_view name, bool placed) {
+xml_tree_builder::pending_attribute* xml_tree_builder::add_attribute(std::string_view name, bool placed) {
     level& l = levels_[depth_ - 1];
     // The place of name among those there, in name order: by the key, and
     // by the whole names where keys are equal.
@@ -195,16 +188,16 @@ std::u16string* xml_tree_builder::add_attribute(std::string_view name, bool plac
     const std::size_t place = std::size_t(at - l.by_name.begin());
     l.by_name.emplace_back();
     sorted_name* entries = l.by_name.data();
-    for (std::size_t i = l.by_name.size() - 1; i > place; --i)
-        entries[i] = entries[i - 1];
+    for (std::size_t i = l.by_name.size() - 1; i > place; --i) {
+        entries[i].key = entries[i - 1].key;
+        entries[i].index = entries[i - 1].index;
+    }
     entries[place].key = key;
     entries[place].index = index;
     pending_attribute& a = l.attributes[index];
     a.name = placed ? name : arena_->copy(name);
-    a.value.clear();
-    a.is_placed = false;
     ++l.attribute_count;
-    return &a.value;
+    return &a;
 }
 
 void xml_tree_builder::unplace_run(level& l) {
@@ -248,8 +241,8 @@ void xml_tree_builder::store(level& l) {
     if (children > 0) {
         child_array = arena.allocate_array<xml_node*>(children);
         run_array = arena.allocate_array<std::u16string_view>(children + 1);
-        std::copy(l.children.begin(), l.children.end(), child_array);
-        std::copy(l.runs.begin(), l.runs.end(), run_array);
+        xml_arena::copy_bytes(child_array, l.children.data(), children * sizeof(xml_node*));
+        xml_arena::copy_bytes(run_array, l.runs.data(), children * sizeof(std::u16string_view));
         run_array[children] = last;
     }
     n->attributes_.items_ = items;

@@ -93,7 +93,10 @@ public:
     // A new node in the arena, named by a copy of name.
     xml_node* make(std::string_view name, xml_node* parent);
     // A new node in the arena named by name, which the arena already holds.
-    xml_node* make_placed(std::string_view name, xml_node* parent);
+    xml_node* make_placed(std::string_view name, xml_node* parent) {
+        void* at = allocate(sizeof(xml_node), alignof(xml_node));
+        return new (at) xml_node(this, name, parent, xml_node::placed_name());
+    }
 
     void adopt(xml_node* node) { adopted_.push_back(node); }
     // Moves the adopted nodes to out.
@@ -134,7 +137,7 @@ public:
     xml_node* start(std::string_view name);
     // The value of a new attribute of the innermost element; null when it
     // has one of that name already. Valid until the next call.
-    std::u16string* attribute(std::string_view name) { return add_attribute(name, false); }
+    std::u16string* attribute(std::string_view name) { return string_value(add_attribute(name, false)); }
 
     // For a reader that meets the same names again and again: name copied
     // once into the tree's storage, while an element is open; what comes
@@ -144,7 +147,9 @@ public:
     // start and attribute for a name from place (or a node's name() of
     // this tree). With no element open, start copies it (a new tree).
     xml_node* start_placed(std::string_view name);
-    std::u16string* attribute_placed(std::string_view name) { return add_attribute(name, true); }
+    std::u16string* attribute_placed(std::string_view name) {
+        return string_value(add_attribute(name, true));
+    }
     // The text after the innermost element's last child.
     std::u16string& text() {
         level& l = levels_[depth_ - 1];
@@ -161,12 +166,12 @@ public:
     // Room for the value of a new attribute named by a name from place; null
     // when the element has one of that name already (then no commit).
     char16_t* attribute_room(std::string_view name, std::size_t units) {
-        if (!add_attribute(name, true))
+        pending_attribute* a = add_attribute(name, true);
+        if (!a)
             return nullptr;
-        pending_attribute& a = levels_[depth_ - 1].attributes[levels_[depth_ - 1].attribute_count - 1];
-        a.placed = std::u16string_view();
-        a.is_placed = true;
-        return take_room(&a.placed, units);
+        a->placed = std::u16string_view();
+        a->is_placed = true;
+        return take_room(&a->placed, units);
     }
     // Room for text to add after the innermost element's last child.
     char16_t* text_room(std::size_t units) {
@@ -215,7 +220,16 @@ private:
     // Stores what l gathered in its node and empties l.
     void store(level& l);
     xml_node* open(xml_node* n);
-    std::u16string* add_attribute(std::string_view name, bool placed);
+    // The new attribute's entry (its value still to be set), or null when
+    // the innermost element has one of that name already.
+    pending_attribute* add_attribute(std::string_view name, bool placed);
+    static std::u16string* string_value(pending_attribute* a) {
+        if (!a)
+            return nullptr;
+        a->value.clear();
+        a->is_placed = false;
+        return &a->value;
+    }
     // The text of l's placed run moved into its run.
     void unplace_run(level& l);
     // The current run of l, in the arena (copied there when it is in run).

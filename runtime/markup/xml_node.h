@@ -141,6 +141,10 @@ private:
 
     // A node in arena (not its owner), named by a copy of name.
     xml_node(xml_arena* arena, std::string_view name, xml_node* parent);
+    // The same, named by name, which the arena holds already.
+    struct placed_name {};
+    xml_node(xml_arena* arena, std::string_view name, xml_node* parent, placed_name)
+        : name_(name), parent_(parent), arena_(arena) {}
     std::u16string_view& last_run() { return runs_ ? runs_[child_count_] : only_run_; }
 
     std::string_view name_;

@@ -268,7 +268,14 @@ private:
     // or a definition.
     const std::string* read_name_slow(uint32_t id, bool zero_ends);
     // name, repeated by a reference: null (the read fails) past the allowance.
-    const std::string* referenced(const std::string& name);
+    const std::string* referenced(const std::string& name) {
+        referenced_ += name.size();
+        if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken()) {
+            fail();
+            return nullptr;
+        }
+        return &name;
+    }
 
     // Identifiers below kDirectNames; left to the thread's next reader
     // (undefined again) while small.
