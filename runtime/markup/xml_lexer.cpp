@@ -454,14 +454,11 @@ content : {
         kind = tk_error;
         goto done;
     }
-    if (b == '&') {
-        KV_TEXT(scan_reference(p, *out), content);
-    }
     if (is_forbidden(b)) {
         kind = stop_at(p);
         goto done;
     }
-    KV_TEXT(scan_run<run_content>(p, *out), content);
+    KV_TEXT(scan_run<run_content>(p, *out, mark, merge), content);
 }
 
 cdata : {
@@ -490,7 +487,7 @@ cdata : {
         kind = stop_at(p);
         goto done;
     }
-    KV_TEXT(scan_run<run_cdata>(p, *out), cdata);
+    KV_TEXT(scan_run<run_cdata>(p, *out, mark, merge), cdata);
 }
 
 tag : {
@@ -557,9 +554,6 @@ value : {
             mode_ = ws_pending;
         KV_STEP(value);
     }
-    if (b == '&') {
-        KV_TEXT(scan_reference(p, *out), value);
-    }
     if (b == '<') {
         kind = tk_error;
         goto done;
@@ -568,7 +562,9 @@ value : {
         kind = stop_at(p);
         goto done;
     }
-    KV_TEXT(state_ == st_value2 ? scan_run<run_value2>(p, *out) : scan_run<run_value1>(p, *out), value);
+    KV_TEXT(state_ == st_value2 ? scan_run<run_value2>(p, *out, mark, merge)
+                                : scan_run<run_value1>(p, *out, mark, merge),
+            value);
 }
 
 comment:
@@ -702,9 +698,11 @@ int xml_lexer::skip_until(const unsigned char*& pos, const char* terminator, std
     }
 }
 
-int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
-    // pos is at the ampersand.
-    const unsigned char* p = pos;
+// The character of the reference at p (at its ampersand), p moved past it;
+// -1 for a reference that is refused.
+int xml_lexer::read_reference(const unsigned char*& p) {
+    if (std::size_t(buf_ + end_ - p) < kLookahead && !eof_)
+        p = fill(p, kLookahead);
     uint32_t value = 0;
     std::size_t n = 1;
     if (at(p, 1) == '#') {
@@ -727,10 +725,10 @@ int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
                 value = kReferenceCap;
         }
         if (n == first || at(p, n) != ';' || is_refused_char(value))
-            return tk_error;
+            return -1;
     } else {
-        // One of the five names and the semicolon (the step's lookahead
-        // holds them).
+        // One of the five names and the semicolon (the lookahead holds
+        // them).
         static const struct {
             char rest[6];
             std::size_t length;
@@ -744,14 +742,10 @@ int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
                 break;
             }
         if (value == 0)
-            return tk_error;
+            return -1;
     }
-    pos = p + n + 1;
-    if (mode_ == ws_pending)
-        out += u' ';
-    mode_ = ws_none;
-    out += static_cast<char16_t>(value);
-    return tk_text;
+    p += n + 1;
+    return int(value);
 }
 
 // A run of text bytes decoded from UTF-8 (characters of the basic plane
@@ -761,8 +755,14 @@ int xml_lexer::scan_reference(const unsigned char*& pos, std::u16string& out) {
 // space inside the token, as it would at the front of the next one;
 // whitespace before anything else is left for the next token, and so is all
 // whitespace once the token is long (the buffer holds a token whole).
+//
+// A reference is a token of its own too. With merge, references and the
+// text or references right after them are read on in the same call, each
+// still a token of its own: it starts where the token would (tok_), and on
+// a failure only the failing token's text is taken back (mark is set to
+// where it starts in out).
 template <int Kind>
-int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out) {
+int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out, std::size_t& mark, bool merge) {
     constexpr uint16_t plain = c_plain << Kind;
     constexpr uint16_t stop = c_stop << Kind;
     // The characters go through a small block that is appended whole.
@@ -770,6 +770,13 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out) {
     char16_t block[kChars];
     std::size_t used = 0;
     const unsigned char* p = pos;
+    std::size_t token = out.size(); // where the current token starts in out
+    auto failed = [&](int kind) {
+        out.append(block, used);
+        mark = token;
+        pos = p;
+        return kind;
+    };
     if (mode_ == ws_pending)
         block[used++] = u' ';
     mode_ = ws_none;
@@ -825,6 +832,24 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out) {
         if (kClasses.of[b] & stop) {
             if (b == 0 && more(p))
                 continue;
+            if (Kind != run_cdata && b == '&' && (merge || offset(p) == tok_)) {
+                if (offset(p) != tok_) {
+                    tok_ = offset(p);
+                    token = out.size() + used;
+                }
+                const int c = read_reference(p);
+                if (c < 0)
+                    return failed(tk_error);
+                block[used++] = static_cast<char16_t>(c);
+                if (!merge || (*p != '&' && (kClasses.of[*p] & stop))) {
+                    out.append(block, used);
+                    pos = p;
+                    return tk_text;
+                }
+                tok_ = offset(p);
+                token = out.size() + used;
+                continue;
+            }
             if (Kind != run_cdata && is_space(b) && offset(p) - tok_ < kLongToken) {
                 std::size_t n = 1;
                 while (is_space(at(p, n)))
@@ -845,7 +870,7 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out) {
         if (b >= 0xC2 && b <= 0xDF) {
             const unsigned char x = at(p, 1);
             if (x < 0x80 || x > 0xBF)
-                return error_at(p + 1);
+                return failed(error_at(p + 1));
             c = ((b & 0x1Fu) << 6) | (x & 0x3Fu);
             length = 2;
         } else if (b >= 0xE0 && b <= 0xEF) {
@@ -853,15 +878,15 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out) {
             const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
             const unsigned char x = at(p, 1);
             if (x < lo || x > hi)
-                return error_at(p + 1);
+                return failed(error_at(p + 1));
             const unsigned char hi2 = (b == 0xEF && x == 0xBF) ? 0xBD : 0xBF;
             const unsigned char y = at(p, 2);
             if (y < 0x80 || y > hi2)
-                return error_at(p + 2);
+                return failed(error_at(p + 2));
             c = ((b & 0x0Fu) << 12) | ((x & 0x3Fu) << 6) | (y & 0x3Fu);
             length = 3;
         } else {
-            return error_at(p);
+            return failed(error_at(p));
         }
         block[used++] = static_cast<char16_t>(c);
         p += length;

@@ -117,9 +117,9 @@ private:
     int error_at(const unsigned char* p);
     const unsigned char* skip_space(const unsigned char* p);
     const unsigned char* scan_name(const unsigned char* p);
-    int scan_reference(const unsigned char*& p, std::u16string& out);
+    int read_reference(const unsigned char*& p);
     template <int Kind>
-    int scan_run(const unsigned char*& p, std::u16string& out);
+    int scan_run(const unsigned char*& p, std::u16string& out, std::size_t& mark, bool merge);
     int skip_until(const unsigned char*& p, const char* terminator, std::size_t length);
 
     int state_ = 0;
