@@ -283,6 +283,43 @@ inline const unsigned char* skip_bytes(const unsigned char* p) {
     }
 }
 
+// The length of the value from p up to its closing quote when it is plain,
+// 0 otherwise: plain is from 1 to 63 bytes from 0x21 to 0x7F but "&", "<"
+// and the quote, with single spaces between them (folding keeps such a
+// value as it stands). Reads 64 bytes from p at most.
+inline std::size_t plain_value(const unsigned char* p, unsigned char quote) {
+    uint64_t plain = 0, space = 0, close = 0;
+    for (unsigned i = 0; i < 64 && close == 0; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i q = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(quote)));
+        const __m128i markup = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), q);
+        const __m128i ok = _mm_andnot_si128(markup, _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)));
+        plain |= uint64_t(unsigned(_mm_movemask_epi8(ok))) << i;
+        space |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))))) << i;
+        close |= uint64_t(unsigned(_mm_movemask_epi8(q))) << i;
+    }
+    if (close == 0)
+        return 0;
+    const unsigned n = unsigned(__builtin_ctzll(close));
+    const uint64_t before = (uint64_t(1) << n) - 1;
+    const uint64_t spaces = space & before;
+    if (((plain | spaces) & before) != before || (spaces & ~((plain << 1) & (plain >> 1))) != 0)
+        return 0;
+    return n;
+}
+
+// n bytes from p widened into to, 16 at a time (to has room for n rounded
+// up to a multiple of 16).
+inline void widen(const unsigned char* p, std::size_t n, char16_t* to) {
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+}
+
 } // namespace
 #endif
 
@@ -596,6 +633,23 @@ done:
         case tk_attribute:
             if (expect != ex_tag)
                 break;
+#if defined(__SSE2__)
+            // A plain value right after the name goes straight into the
+            // tree's storage (what the value's steps would give).
+            if (p[0] == '=' && (p[1] == '"' || p[1] == '\'') && std::size_t(buf_ + end_ + kPad - p) >= 66) {
+                if (const std::size_t n = plain_value(p + 2, p[1])) {
+                    char16_t* room = tree->attribute_room(tree->place(text()), (n + 15) & ~std::size_t(15));
+                    if (!room)
+                        break; // the element has one of that name already
+                    widen(p + 2, n, room);
+                    tree->commit(room + n);
+                    p += n + 3;
+                    mode_ = ws_suppressed;
+                    out = &wide_; // the last value's string may have moved
+                    KV_STEP(tag);
+                }
+            }
+#endif
             out = tree->attribute(text());
             if (!out)
                 break; // the element has one of that name already

@@ -239,6 +239,26 @@ TEST(XmlText, TokensLongerThanTheReadersBlock) {
     EXPECT_EQ(tree("<a>\n" + word + "&bad;</a>"), "FAIL 2:40001");
 }
 
+// Values of both kinds (folded ones built in a string, plain ones stored
+// straight away) in one element, so many that the element's attributes
+// are moved while being read (ASan finds a string used after the move).
+TEST(XmlText, FoldedAndPlainValuesInOneLargeElement) {
+    std::string doc = "<a f=' x  y '";
+    std::string expected = "a{";
+    std::vector<std::string> names;
+    for (int i = 0; i < 100; ++i)
+        names.push_back("v" + std::to_string(1000 + i));
+    for (const std::string& n : names)
+        doc += " " + n + "=\"" + n + " 1\"";
+    doc += " z='&lt;'/>";
+    expected += "f=\"x y\" ";
+    for (const std::string& n : names)
+        expected += n + "=\"" + n + " 1\" ";
+    expected += "z=\"<\" }[\"\"]";
+    EXPECT_EQ(tree(doc), expected);
+    EXPECT_EQ(tree(doc.substr(0, doc.size() - 2) + " v1050='2'/>"), "FAIL 1:" + std::to_string(doc.size()));
+}
+
 TEST(XmlText, InputErrorFailsACompleteDocument) {
     trickle_file in("<a>ok</a>", 1024, true);
     xml_document doc;
