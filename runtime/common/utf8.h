@@ -23,8 +23,9 @@ bool utf8_append_to_utf16(std::u16string& out, const char* bytes, std::size_t le
 // The same decoding into `out`, which has room for `length` units (a unit
 // takes at least one byte); answers the end of what was written.
 char16_t* utf8_decode_to_utf16(char16_t* out, const char* bytes, std::size_t length, bool& valid);
-// The same, for a caller that can let it read 16 bytes at `bytes` and write
-// 16 units at `out` whatever the length (short ASCII texts go at once).
+// The same, for a caller that lets it read and write in pieces of 16: it
+// may read `length` rounded up to a multiple of 16 bytes at `bytes` and
+// write as many units at `out` (ASCII goes 16 bytes at a time).
 char16_t* utf8_decode_padded_to_utf16(char16_t* out, const char* bytes, std::size_t length, bool& valid);
 
 } // namespace Common

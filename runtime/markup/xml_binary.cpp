@@ -53,21 +53,24 @@ struct to_tree {
             placed = tree.start(name)->name();
     }
     // Texts are decoded straight into the tree's storage: a unit takes at
-    // least a byte, and short texts lie in the reader's block, which may be
-    // read past them.
-    static uint32_t room(uint32_t length) { return length < 16 ? 16 : length; }
+    // least a byte, and texts that lie in the reader's block may be read in
+    // pieces of 16 bytes past their end (and written so).
+    static uint32_t room(uint32_t length) { return (length + 15) & ~15u; }
+    static char16_t* decode(char16_t* at, const char* value, uint32_t length) {
+        bool valid;
+        return length <= xml_reader_core::kInBlock
+                   ? Common::utf8_decode_padded_to_utf16(at, value, length, valid)
+                   : Common::utf8_decode_to_utf16(at, value, length, valid);
+    }
     void attribute(const std::string& name, std::string_view& placed, const char* value, uint32_t length) {
         if (!placed.data())
             placed = tree.place(name);
-        bool valid;
         if (char16_t* at = tree.attribute_room(placed, room(length)))
-            tree.commit(Common::utf8_decode_padded_to_utf16(at, value, length, valid));
+            tree.commit(decode(at, value, length));
     }
     void run(const char* value, uint32_t length) {
-        bool valid;
         if (length > 0)
-            tree.commit(
-                Common::utf8_decode_padded_to_utf16(tree.text_room(room(length)), value, length, valid));
+            tree.commit(decode(tree.text_room(room(length)), value, length));
     }
     void raw(const char*, uint32_t) {} // raw content does not reach the tree
     void end() { tree.end(); }
@@ -246,7 +249,7 @@ bool xml_reader_core::admit(uint32_t length) {
 const char* xml_reader_core::view_slow(uint32_t length) {
     if (!admit(length))
         return nullptr;
-    if (length > kAhead / 2)
+    if (length > kInBlock)
         return read_bytes(bytes_, length) ? bytes_.data() : nullptr;
     if (!fetch(length))
         return nullptr;
@@ -257,7 +260,7 @@ const char* xml_reader_core::view_slow(uint32_t length) {
 
 bool xml_reader_core::read_bytes(std::string& out, uint32_t length) {
     out.clear();
-    if (length <= kAhead / 2) {
+    if (length <= kInBlock) {
         const char* at = view(length);
         if (at)
             out.assign(at, length);

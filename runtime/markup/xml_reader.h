@@ -174,6 +174,10 @@ public:
     // True when an element was read.
     virtual bool read_element() = 0;
 
+    // Texts of at most this many bytes lie in the read-ahead block, which
+    // may be read up to 16 bytes past them.
+    static constexpr uint32_t kInBlock = 8 * 1024;
+
     uint32_t read_varint() {
         if (next_ != end_ && !failed_ && static_cast<unsigned char>(*next_) < 0x80)
             return static_cast<unsigned char>(*next_++);
@@ -235,7 +239,7 @@ protected:
     name_entry* named_ = nullptr; // that of the last name read
 
 private:
-    static constexpr uint32_t kAhead = 16 * 1024;
+    static constexpr uint32_t kAhead = 2 * kInBlock;
     // Name references repeat a remembered text without the input paying for
     // it again: all the repeated name bytes of a document together may come
     // to at most this many per byte of input read so far, plus a fixed
