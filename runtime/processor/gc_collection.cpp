@@ -125,24 +125,15 @@ void ObjectTracker::FreeDeletedLinks(ObjectRecord* r) {
 void ObjectTracker::ProcessReleaseQueue() {
     ReleaseItem* items = releaseQueue_.TakeAll();
     HandOver();
-    // Back into the order in which the items were queued, sorted by kind.
-    ReleaseItem* ordered = nullptr;
+    // Sorted by kind, each kind in the order in which its items were queued:
+    // the chain is newest first, so each item goes to the front of its kind.
+    ReleaseItem* kinds[kReleaseKindCount] = {nullptr, nullptr, nullptr};
     while (items) {
         ReleaseItem* next = items->next;
-        items->next = ordered;
-        ordered = items;
+        uint32_t k = items->kind < kReleaseKindCount ? items->kind : kReleaseMemory;
+        items->next = kinds[k];
+        kinds[k] = items;
         items = next;
-    }
-    ReleaseItem* kinds[kReleaseKindCount] = {nullptr, nullptr, nullptr};
-    ReleaseItem** tails[kReleaseKindCount] = {&kinds[kReleaseObject], &kinds[kReleaseFinal],
-                                              &kinds[kReleaseMemory]};
-    for (ReleaseItem* item = ordered; item;) {
-        ReleaseItem* next = item->next;
-        item->next = nullptr;
-        uint32_t k = item->kind < kReleaseKindCount ? item->kind : kReleaseMemory;
-        *tails[k] = item;
-        tails[k] = &item->next;
-        item = next;
     }
     for (ReleaseItem* item = kinds[kReleaseObject]; item;) {
         ReleaseItem* next = item->next;
@@ -654,6 +645,24 @@ void ObjectTracker::SortDying() {
     AppendChain(dying_, SortChain(chain, &ListNode::fwd), &ListNode::fwd);
 }
 
+void ObjectTracker::FetchAhead(ObjectRecord* r) noexcept {
+    // The records a few places further on, and the objects and first links
+    // of those halfway there (whose records were asked for before), are
+    // fetched ahead of the walk: destroying an object takes long enough for
+    // them to arrive. Only hints: the list is read as it stands.
+    ListNode* n = r;
+    for (int i = 1; i <= 8; ++i) {
+        n = n->fwd;
+        if (n == &dying_)
+            return;
+        if (i == 4) {
+            __builtin_prefetch(AsRecord(n)->object);
+            __builtin_prefetch(AsRecord(n)->members);
+        }
+    }
+    __builtin_prefetch(n);
+}
+
 void ObjectTracker::FreeDying() {
     // Called with the collection lock held; it is let go around each handler
     // call, so that destructors run without it. Nothing found in the lists is
@@ -661,6 +670,7 @@ void ObjectTracker::FreeDying() {
     // dying list each time.
     while (!ListEmpty(dying_)) {
         ObjectRecord* r = AsRecord(dying_.fwd);
+        FetchAhead(r);
         bool cleared = false;
         for (ListNode* n = dying_.fwd; n != &dying_ && !cleared; n = n->fwd) {
             ObjectRecord* o = AsRecord(n);

@@ -358,6 +358,7 @@ private:
     bool CommitDying();
     void SortDying();
     void FreeDying();
+    void FetchAhead(ObjectRecord* r) noexcept;
 
     ListNode tracked_, dying_, survivors_;
     std::mutex weakLock_, weakProcessingLock_, collectionLock_;
