@@ -93,11 +93,6 @@ constexpr std::size_t kSpareNameBytes = 16 * 1024;
 
 } // namespace
 
-// The name table the thread's last reader left, for its next one: reading
-// many small documents then allocates nothing for their names.
-thread_local xml_reader_core::spare_names xml_reader_core::spare_;
-thread_local bool xml_reader_core::spare_gone_ = false;
-
 xml_reader_interface::~xml_reader_interface() = default;
 
 xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
@@ -108,8 +103,7 @@ xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
         fail();
     if (typeid(handler) == typeid(binary_reader))
         tree_ = &static_cast<binary_reader&>(handler).tree_;
-    if (!spare_gone_)
-        names_.swap(spare_.names);
+    spare_names::take(names_);
     std::memset(block_ + kAhead, 0, sizeof block_ - kAhead);
 }
 
@@ -120,7 +114,7 @@ xml_reader_core::~xml_reader_core() {
         if (auto* seekable = dynamic_cast<raccess_file*>(&input_))
             seekable->seek_cur(-static_cast<int64_t>(left));
     // The table is kept while small (a reader inside another keeps none).
-    if (spare_gone_ || !spare_.names.empty())
+    if (!spare_names::can_keep())
         return;
     std::size_t bytes = 0;
     for (name_entry& n : names_) {
@@ -129,7 +123,7 @@ xml_reader_core::~xml_reader_core() {
         n.placed = std::string_view();
     }
     if (bytes <= kSpareNameBytes)
-        spare_.names.swap(names_);
+        spare_names::keep(names_);
 }
 
 bool xml_reader_core::refill(std::size_t n) {

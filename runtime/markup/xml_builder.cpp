@@ -84,15 +84,7 @@ uint64_t name_key(std::string_view name) {
 
 } // namespace
 
-// The levels the thread's last builder left, for its next one: reading many
-// small documents then allocates nothing for them.
-thread_local xml_tree_builder::spare xml_tree_builder::spare_;
-thread_local bool xml_tree_builder::spare_gone_ = false;
-
-xml_tree_builder::xml_tree_builder(xml_document& doc) : doc_(doc) {
-    if (!spare_gone_)
-        levels_.swap(spare_.levels);
-}
+xml_tree_builder::xml_tree_builder(xml_document& doc) : doc_(doc) { spare::take(levels_); }
 
 xml_tree_builder::~xml_tree_builder() {
     while (depth_ > 0) {
@@ -104,7 +96,7 @@ xml_tree_builder::~xml_tree_builder() {
         }
     }
     // Kept only while small (a builder inside another takes none).
-    if (spare_gone_ || levels_.size() > 32 || !spare_.levels.empty())
+    if (!spare::can_keep() || levels_.size() > 32)
         return;
     for (const level& l : levels_) {
         if (l.attributes.size() > 64 || l.children.capacity() > 1024 || l.runs.capacity() > 1024 ||
@@ -114,7 +106,7 @@ xml_tree_builder::~xml_tree_builder() {
             if (a.value.capacity() > 4096)
                 return;
     }
-    spare_.levels.swap(levels_);
+    spare::keep(levels_);
 }
 
 xml_node* xml_tree_builder::start(std::string_view name) {

@@ -24,6 +24,35 @@ inline bool xml_name_below(std::string_view a, std::string_view b) {
     return a.size() < b.size();
 }
 
+// Storage (a container) that a thread's last user leaves for its next one,
+// so that many small documents in a row allocate nothing for it. Once the
+// thread's copy has gone (a user made while the thread ends), nothing is
+// taken or kept.
+template <class T>
+class thread_spare {
+public:
+    // Takes what the last user left (into is empty).
+    static void take(T& into) {
+        if (!gone_)
+            into.swap(slot_.held_);
+    }
+    // Whether keep may be called: the copy is there and holds nothing (a
+    // user inside another keeps nothing).
+    static bool can_keep() { return !gone_ && slot_.held_.empty(); }
+    static void keep(T& from) { slot_.held_.swap(from); }
+
+private:
+    ~thread_spare() { gone_ = true; }
+    T held_;
+    static thread_local thread_spare slot_;
+    // Trivially destroyed, so never itself gone.
+    static thread_local bool gone_;
+};
+template <class T>
+thread_local thread_spare<T> thread_spare<T>::slot_;
+template <class T>
+thread_local bool thread_spare<T>::gone_ = false;
+
 // Storage handed out in pieces from blocks and given back all at once.
 // Nodes owned one by one (made by hand, or the roots of other arenas) that
 // were added to a node of the arena are adopted: deleted with it.
@@ -251,14 +280,7 @@ private:
     // Kept when elements close, for the next ones, and when the builder
     // goes, for the thread's next builder.
     std::vector<level> levels_;
-    struct spare {
-        std::vector<level> levels;
-        ~spare() { spare_gone_ = true; }
-    };
-    static thread_local spare spare_;
-    // Set once the thread's spare has gone (builders made while the
-    // thread ends keep nothing); trivially destroyed, so never itself gone.
-    static thread_local bool spare_gone_;
+    using spare = thread_spare<std::vector<level>>;
     unsigned depth_ = 0;
     // The room taken last, and where its text goes.
     char16_t* room_ = nullptr;

@@ -284,14 +284,7 @@ private:
     // Identifiers below kDirectNames; left to the thread's next reader
     // (undefined again) while small.
     std::vector<name_entry> names_;
-    struct spare_names {
-        std::vector<name_entry> names;
-        ~spare_names() { spare_gone_ = true; }
-    };
-    static thread_local spare_names spare_;
-    // Set once the thread's spare has gone (readers made while the thread
-    // ends keep nothing); trivially destroyed, so never itself gone.
-    static thread_local bool spare_gone_;
+    using spare_names = thread_spare<std::vector<name_entry>>;
     std::unordered_map<uint32_t, name_entry> strings_; // the others
     const char* next_ = block_;                        // what the reader takes next
     const char* end_ = block_;                         // end of what was read into the block
