@@ -368,6 +368,18 @@ struct Touch {
     int calls = 0;
 };
 
+// Between the sweep and the first commit, the touched node's member is locked
+// into the holder, as another thread could do.
+void LockOnceBeforeTheCommit(CollectorTestMode& mode, Touch& touch) {
+    mode.Tracker().SetCommitHook(
+        [](void* context) {
+            auto* t = static_cast<Touch*>(context);
+            if (t->calls++ == 0)
+                t->node->a.Lock(t->held);
+        },
+        &touch);
+}
+
 TEST_F(CollectorTest, TouchBeforeTheCommitGivesTheWholeSetBack) {
     Touch touch;
     {
@@ -379,13 +391,7 @@ TEST_F(CollectorTest, TouchBeforeTheCommitGivesTheWholeSetBack) {
     // Between the sweep and the commit another thread locks a member of the
     // dying set: the commit fails, everything is restored, the step asks to
     // be repeated.
-    mode.Tracker().SetCommitHook(
-        [](void* context) {
-            auto* t = static_cast<Touch*>(context);
-            if (t->calls++ == 0)
-                t->node->a.Lock(t->held);
-        },
-        &touch);
+    LockOnceBeforeTheCommit(mode, touch);
     EXPECT_TRUE(mode.Step());
     EXPECT_EQ(touch.calls, 1);
     EXPECT_EQ(g_destroyed, 0);
@@ -411,13 +417,7 @@ TEST_F(CollectorTest, TouchLateInTheCommitGivesTheWholeSetBack) {
             touch.node = x.Get();
     }
     const std::size_t tracked = mode.Tracker().GetCounts().tracked;
-    mode.Tracker().SetCommitHook(
-        [](void* context) {
-            auto* t = static_cast<Touch*>(context);
-            if (t->calls++ == 0)
-                t->node->a.Lock(t->held);
-        },
-        &touch);
+    LockOnceBeforeTheCommit(mode, touch);
     EXPECT_TRUE(mode.Step());
     EXPECT_EQ(g_destroyed, 0);
     GC::ObjectTracker::Counts counts = mode.Tracker().GetCounts();
