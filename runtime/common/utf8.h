@@ -7,6 +7,10 @@
 
 #include <unicode/unistr.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Common {
 
 // Decodes `bytes` (at most `length` of them; a NUL byte ends the text early)
@@ -26,7 +30,31 @@ char16_t* utf8_decode_to_utf16(char16_t* out, const char* bytes, std::size_t len
 // The same, for a caller that lets it read and write in pieces of 16: it
 // may read `length` rounded up to a multiple of 16 bytes at `bytes` and
 // write as many units at `out` (ASCII goes 16 bytes at a time).
-char16_t* utf8_decode_padded_to_utf16(char16_t* out, const char* bytes, std::size_t length, bool& valid);
+inline char16_t* utf8_decode_padded_to_utf16(char16_t* out, const char* bytes, std::size_t length,
+                                             bool& valid) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time while they are ASCII and not NUL, the last
+    // piece too (only its first bytes count); from the first other byte on,
+    // as any text.
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        unsigned other = unsigned(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        const std::size_t left = length - i;
+        if (left < 16)
+            other &= (1u << left) - 1;
+        if (other != 0) {
+            const std::size_t ascii = i + std::size_t(__builtin_ctz(other));
+            return utf8_decode_to_utf16(out + ascii, bytes + ascii, length - ascii, valid);
+        }
+    }
+    return out + length;
+#else
+    return utf8_decode_to_utf16(out, bytes, length, valid);
+#endif
+}
 
 } // namespace Common
 
