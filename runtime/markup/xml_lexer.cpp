@@ -449,10 +449,16 @@ content : {
         const unsigned char b1 = p[1];
         if (is_name_start(b1)) {
             if (mode_ == ws_pending) {
-                // The pending space first; the tag is read by the next step.
+                // The pending space first; the tag is read by the next step,
+                // which starts at the same place (so, with merge, it is read
+                // right here).
                 mode_ = ws_none;
                 *out += u' ';
-                KV_TEXT(tk_text, content);
+                if (!merge) {
+                    kind = tk_text;
+                    goto done;
+                }
+                mark = out->size();
             }
             p = scan_name(p + 1);
             state_ = st_tag;
@@ -911,6 +917,15 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out, std::siz
                 if (!(kClasses.of[at(p, n)] & stop)) {
                     block[used++] = u' ';
                     p += n;
+                    continue;
+                }
+                if (merge && at(p, n) == '&') {
+                    // A reference next, with the space in front: its token
+                    // starts at the ampersand, and the space is its own.
+                    token = out.size() + used;
+                    block[used++] = u' ';
+                    p += n;
+                    tok_ = offset(p);
                     continue;
                 }
             }
