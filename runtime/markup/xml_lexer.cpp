@@ -635,7 +635,7 @@ done:
             expect = ex_tag;
             out = &wide_; // nothing is appended inside a tag
             merge = true;
-            KV_STEP(tag);
+            goto in_tag;
         case tk_attribute:
             if (expect != ex_tag)
                 break;
@@ -652,7 +652,7 @@ done:
                     p += n + 3;
                     mode_ = ws_suppressed;
                     out = &wide_; // the last value's string may have moved
-                    KV_STEP(tag);
+                    goto in_tag;
                 }
             }
 #endif
@@ -694,6 +694,16 @@ done:
             KV_STEP(tag);
         default:
             break;
+        in_tag:
+            // On in a tag: one space and a name are the next attribute's
+            // (the steps over them would come to the same).
+            if (p[0] == ' ' && is_name_start(p[1])) {
+                tok_ = offset(++p);
+                p = scan_name(p);
+                kind = tk_attribute;
+                goto done;
+            }
+            KV_STEP(tag);
         }
     }
     cur_ = offset(p);
