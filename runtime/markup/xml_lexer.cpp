@@ -108,26 +108,24 @@ constexpr int again = -1;
 
 namespace {
 
-// The buffer the thread's last lexer left, for its next one: reading many
-// small documents then allocates none for them. Kept only while it is of
-// the first size.
+// A buffer of the first size, as the thread's last lexer left it for its
+// next one: reading many small documents then allocates none for them.
 struct spare_buffer {
     std::unique_ptr<unsigned char[]> data;
-    std::size_t capacity = 0;
-    ~spare_buffer();
+    void swap(spare_buffer& other) noexcept { data.swap(other.data); }
+    bool empty() const { return !data; }
 };
-thread_local spare_buffer spare;
-// Set once the thread's spare has gone (lexers made while the thread ends
-// keep nothing); trivially destroyed, so never itself gone.
-thread_local bool spare_gone = false;
-spare_buffer::~spare_buffer() { spare_gone = true; }
+using spare = thread_spare<spare_buffer>;
 
 } // namespace
 
 xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t prefix_length) : input_(input) {
     capacity_ = std::max(kBlock, prefix_length) + kPad;
-    if (!spare_gone && spare.data && spare.capacity == capacity_)
-        storage_ = std::move(spare.data);
+    spare_buffer kept;
+    if (capacity_ == kBlock + kPad)
+        spare::take(kept);
+    if (kept.data)
+        storage_ = std::move(kept.data);
     else
         storage_.reset(new unsigned char[capacity_]);
     buf_ = storage_.get();
@@ -139,9 +137,9 @@ xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t pre
 }
 
 xml_lexer::~xml_lexer() {
-    if (!spare_gone && !spare.data && capacity_ == kBlock + kPad) {
-        spare.data = std::move(storage_);
-        spare.capacity = capacity_;
+    if (capacity_ == kBlock + kPad && storage_ && spare::can_keep()) {
+        spare_buffer kept{std::move(storage_)};
+        spare::keep(kept);
     }
 }
 
