@@ -167,7 +167,14 @@ xml_tree_builder::pending_attribute* xml_tree_builder::add_attribute(std::string
     // Written in name order (as trees are stored), each name goes last.
     auto at = l.by_name.end();
     if (!l.by_name.empty() && !below(l.by_name.back(), wanted)) {
-        at = std::lower_bound(l.by_name.begin(), l.by_name.end(), wanted, below);
+        if (l.by_name.size() <= 8) {
+            // Linear for the few attributes an element usually has.
+            at = l.by_name.begin();
+            while (below(*at, wanted))
+                ++at;
+        } else {
+            at = std::lower_bound(l.by_name.begin(), l.by_name.end(), wanted, below);
+        }
         if (at->key == key && l.attributes[at->index].name == name)
             return nullptr;
     }
