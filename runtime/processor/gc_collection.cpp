@@ -343,6 +343,16 @@ void ObjectTracker::Mark() {
     // to the back are met again.
     for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
+        // The count and the first link of the record two places on are
+        // fetched ahead (the records themselves come in as a stream).
+        ListNode* a1 = n->fwd;
+        if (a1 != &tracked_) {
+            ListNode* a2 = a1->fwd;
+            if (a2 != &tracked_) {
+                __builtin_prefetch(AsRecord(a2)->count);
+                __builtin_prefetch(AsRecord(a2)->members);
+            }
+        }
         bool fresh = false;
         if (!Seen(r)) {
             InitRoot(r, group);
