@@ -89,7 +89,6 @@ constexpr byte_classes kClasses;
 inline bool is_space(unsigned char b) { return kClasses.of[b] & c_space; }
 inline bool is_forbidden(unsigned char b) { return kClasses.of[b] & c_forbidden; }
 inline bool is_name_start(unsigned char b) { return kClasses.of[b] & c_name_start; }
-inline bool is_name_char(unsigned char b) { return kClasses.of[b] & c_name_char; }
 
 // Character references may not name these (the raw bytes are refused too).
 inline bool is_refused_char(uint32_t c) {
@@ -321,30 +320,39 @@ inline void widen(const unsigned char* p, std::size_t n, char16_t* to) {
 } // namespace
 #endif
 
+namespace {
+
+// The first byte from p on outside Class (c_space or c_name_char) in what
+// the buffer holds: 16 bytes at a time where SSE2 is there.
+template <unsigned Class>
+inline const unsigned char* skip_class(const unsigned char* p) {
+    static_assert(Class == c_space || Class == c_name_char, "no 16-byte form for this class");
+#if defined(__SSE2__)
+    constexpr auto bits = Class == c_space ? space_bits : name_bits;
+    return skip_bytes<bits>(p);
+#else
+    while (kClasses.of[*p] & Class)
+        ++p;
+    return p;
+#endif
+}
+
+} // namespace
+
 // The first byte from p on that is not whitespace.
 inline const unsigned char* xml_lexer::skip_space(const unsigned char* p) {
-    do {
-#if defined(__SSE2__)
-        p = skip_bytes<space_bits>(p);
-#else
-        while (is_space(*p))
-            ++p;
-#endif
-    } while (more(p));
+    do
+        p = skip_class<c_space>(p);
+    while (more(p));
     return p;
 }
 
 // A name from p on; text() is the name.
 inline const unsigned char* xml_lexer::scan_name(const unsigned char* p) {
     const std::size_t start = offset(p) - tok_; // a refill keeps the token
-    do {
-#if defined(__SSE2__)
-        p = skip_bytes<name_bits>(p);
-#else
-        while (is_name_char(*p))
-            ++p;
-#endif
-    } while (more(p));
+    do
+        p = skip_class<c_name_char>(p);
+    while (more(p));
     name_ = tok_ + start;
     name_length_ = offset(p) - name_;
     return p;
