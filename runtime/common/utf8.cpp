@@ -48,9 +48,7 @@ char16_t* DecodeInto(char16_t* d, const unsigned char* p, std::size_t length, bo
         // other byte are kept.
         const __m128i zero = _mm_setzero_si128();
         while (i + 16 <= length) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+            const __m128i v = widen_16(d, p + i);
             const int other = _mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero));
             if (other != 0) {
                 const int ascii = __builtin_ctz(static_cast<unsigned>(other));

@@ -1,5 +1,6 @@
 // UTF-8 to UTF-16 decoding used by the binary markup readers and by the
-// rebuilding of serialized errors.
+// rebuilding of serialized errors, and the widening of ASCII 16 bytes at a
+// time that the text reader shares.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,18 @@
 #endif
 
 namespace Common {
+
+#if defined(__SSE2__)
+// Widens the sixteen bytes at `bytes` to sixteen units at `out` and answers
+// the bytes, for the caller to see which of them it keeps.
+inline __m128i widen_16(char16_t* out, const void* bytes) {
+    const __m128i v = _mm_loadu_si128(static_cast<const __m128i*>(bytes));
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+    return v;
+}
+#endif
 
 // Decodes `bytes` (at most `length` of them; a NUL byte ends the text early)
 // into `out`, which is cleared first. Accepted are the one-, two- and
@@ -38,9 +51,7 @@ inline char16_t* utf8_decode_padded_to_utf16(char16_t* out, const char* bytes, s
     // as any text.
     const __m128i zero = _mm_setzero_si128();
     for (std::size_t i = 0; i < length; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(v, zero));
+        const __m128i v = widen_16(out + i, bytes + i);
         unsigned other = unsigned(_mm_movemask_epi8(v) | _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
         const std::size_t left = length - i;
         if (left < 16)
@@ -62,3 +73,6 @@ using Common::utf8_append_to_utf16;
 using Common::utf8_decode_padded_to_utf16;
 using Common::utf8_decode_to_utf16;
 using Common::utf8_to_utf16;
+#if defined(__SSE2__)
+using Common::widen_16;
+#endif

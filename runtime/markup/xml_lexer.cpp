@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/common/utf8.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -309,12 +311,8 @@ inline std::size_t plain_value(const unsigned char* p, unsigned char quote) {
 // n bytes from p widened into to, 16 at a time (to has room for n rounded
 // up to a multiple of 16).
 inline void widen(const unsigned char* p, std::size_t n, char16_t* to) {
-    const __m128i zero = _mm_setzero_si128();
-    for (std::size_t i = 0; i < n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(v, zero));
-    }
+    for (std::size_t i = 0; i < n; i += 16)
+        widen_16(to + i, p + i);
 }
 
 } // namespace
@@ -862,7 +860,7 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out, std::siz
         // Sixteen bytes at a time (the buffer's padding makes the reads
         // safe): the plain ones at the front are widened and taken.
         while (used + 16 <= kChars) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i v = widen_16(block + used, p);
             // Plain: from 0x21 (0x20 in CDATA) to 0x7F, but not "&", "<", the
             // closing quote or (in CDATA) "]".
             __m128i ok = _mm_cmpgt_epi8(v, _mm_set1_epi8(Kind == run_cdata ? 0x1F : 0x20));
@@ -877,9 +875,6 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out, std::siz
                 if (Kind == run_value1)
                     ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\'')), ok);
             }
-            const __m128i zero = _mm_setzero_si128();
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + used), _mm_unpacklo_epi8(v, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + used + 8), _mm_unpackhi_epi8(v, zero));
             unsigned taken_bits = unsigned(_mm_movemask_epi8(ok));
             if (Kind != run_cdata && offset(p) + 16 - tok_ <= kLongToken) {
                 // A single space before a plain byte is taken too: folding
