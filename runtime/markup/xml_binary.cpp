@@ -25,10 +25,12 @@ struct to_handler {
     std::u16string& text;
     std::string& bytes;
 
-    void start(const std::string& name, std::string_view&) { handler.startElement(name); }
-    void attribute(const std::string& name, std::string_view&, const char* value, uint32_t length) {
+    // Names are kept as text (never placed).
+    void start(xml_reader_core::name_entry& name) { handler.startElement(name.text); }
+    void attributes(unsigned) {}
+    void attribute(xml_reader_core::name_entry& name, const char* value, uint32_t length) {
         Common::utf8_to_utf16(text, value, length); // invalid bytes come out as "?"
-        handler.attribute(name, text);
+        handler.attribute(name.text, text);
     }
     void run(const char* value, uint32_t length) {
         Common::utf8_to_utf16(text, value, length);
@@ -45,13 +47,15 @@ struct to_handler {
 struct to_tree {
     xml_tree_builder& tree;
 
-    // Each name is copied into the tree once, at its first use.
-    void start(const std::string& name, std::string_view& placed) {
-        if (placed.data())
-            tree.start_placed(placed);
+    // Each name is copied into the tree once, where it is defined (the
+    // root's with the root).
+    void start(xml_reader_core::name_entry& name) {
+        if (name.placed.data())
+            tree.start_placed(name.placed);
         else
-            placed = tree.start(name)->name();
+            name.placed = tree.start(name.text)->name();
     }
+    void attributes(unsigned count) { tree.expect_attributes(count); }
     // Texts are decoded straight into the tree's storage: a unit takes at
     // least a byte, and texts that lie in the reader's block may be read in
     // pieces of 16 bytes past their end (and written so).
@@ -62,10 +66,10 @@ struct to_tree {
                    ? Common::utf8_decode_padded_to_utf16(at, value, length, valid)
                    : Common::utf8_decode_to_utf16(at, value, length, valid);
     }
-    void attribute(const std::string& name, std::string_view& placed, const char* value, uint32_t length) {
-        if (!placed.data())
-            placed = tree.place(name);
-        if (char16_t* at = tree.attribute_room(placed, room(length)))
+    void attribute(xml_reader_core::name_entry& name, const char* value, uint32_t length) {
+        if (!name.placed.data())
+            name.placed = tree.place(name.text);
+        if (char16_t* at = tree.attribute_room(name.placed, room(length)))
             tree.commit(decode(at, value, length));
     }
     void run(const char* value, uint32_t length) {
@@ -282,7 +286,7 @@ bool xml_reader_core::read_text(std::u16string& out, uint32_t length) {
     return true;
 }
 
-const std::string* xml_reader_core::read_name_slow(uint32_t id, bool zero_ends) {
+xml_reader_core::name_entry* xml_reader_core::read_name_slow(uint32_t id, bool zero_ends) {
     if (!good() || (zero_ends && id == 0))
         return nullptr;
     name_entry* known = nullptr;
@@ -294,10 +298,8 @@ const std::string* xml_reader_core::read_name_slow(uint32_t id, bool zero_ends) 
         if (it != strings_.end())
             known = &it->second;
     }
-    if (known) {
-        named_ = known;
-        return referenced(known->text);
-    }
+    if (known)
+        return referenced(*known);
     // First use: the definition follows.
     const uint32_t length = read_varint();
     const char* bytes = view(length);
@@ -314,16 +316,20 @@ const std::string* xml_reader_core::read_name_slow(uint32_t id, bool zero_ends) 
         defined = &strings_[id];
     }
     defined->defined = true;
-    defined->text.assign(bytes, length);
-    named_ = defined;
-    return &defined->text;
+    // Into the tree being built while an element is open; kept as text
+    // otherwise (the root's name, and for the handler).
+    if (tree_ && tree_->depth() > 0 && length > 0)
+        defined->placed = tree_->place(std::string_view(bytes, length));
+    else
+        defined->text.assign(bytes, length);
+    return defined;
 }
 
 bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
-    const std::string* name = read_name(zero_ends);
+    const name_entry* name = read_name(zero_ends);
     if (!name)
         return false;
-    out = *name;
+    out = name->name();
     return true;
 }
 
@@ -335,21 +341,22 @@ template <class Sink>
 bool xml_reader_binary_old::read_element(Sink& sink) {
     if (!enter())
         return false;
-    const std::string* name = read_name(false);
+    name_entry* name = read_name(false);
     if (!name || !good()) {
         leave();
         return false;
     }
-    sink.start(*name, named_->placed);
+    sink.start(*name);
     unsigned char count = 0;
     read_byte(count);
+    sink.attributes(count);
     for (unsigned i = 0; i < count && good(); ++i) {
-        const std::string* attr = read_name(false);
+        name_entry* attr = read_name(false);
         if (!attr)
             break;
         const uint32_t length = read_varint();
         if (const char* value = view(length))
-            sink.attribute(*attr, named_->placed, value, length);
+            sink.attribute(*attr, value, length);
     }
     const uint32_t runs = good() ? read_varint() : 0;
     if (good()) {
@@ -392,19 +399,19 @@ template <class Sink>
 bool xml_reader_binary_new::read_element(Sink& sink) {
     // The name comes first: identifier 0 ends the parent's list of children
     // and opens no level of its own.
-    const std::string* name = read_name(true);
+    name_entry* name = read_name(true);
     if (!name || !enter())
         return false;
-    sink.start(*name, named_->placed);
+    sink.start(*name);
     for (;;) {
-        const std::string* attr = read_name(true);
+        name_entry* attr = read_name(true);
         if (!attr)
             break;
         const uint32_t length = read_varint() >> 1;
         const char* value = view(length);
         if (!value)
             break;
-        sink.attribute(*attr, named_->placed, value, length);
+        sink.attribute(*attr, value, length);
     }
     if (good() && read_content_run(sink)) {
         while (good() && read_element(sink)) {

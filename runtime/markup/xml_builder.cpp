@@ -99,8 +99,8 @@ xml_tree_builder::~xml_tree_builder() {
     if (!spare::can_keep() || levels_.size() > 32)
         return;
     for (const level& l : levels_) {
-        if (l.attributes.size() > 64 || l.children.capacity() > 1024 || l.runs.capacity() > 1024 ||
-            l.run.capacity() > 4096)
+        if (l.attributes.size() > 64 || l.keys.size() > 1024 || l.children.capacity() > 1024 ||
+            l.runs.capacity() > 1024 || l.run.capacity() > 4096)
             return;
         for (const pending_attribute& a : l.attributes)
             if (a.value.capacity() > 4096)
@@ -155,8 +155,80 @@ xml_node* xml_tree_builder::open(xml_node* n) {
     return n;
 }
 
+void xml_tree_builder::expect_attributes(std::size_t n) {
+    level& l = levels_[depth_ - 1];
+    xml_attribute_map& map = l.node->attributes_;
+    if (n > 0) {
+        map.items_ = arena_->allocate_array<xml_attribute>(n);
+        map.capacity_ = uint32_t(n);
+        if (l.keys.size() < n)
+            l.keys.resize(n);
+    }
+    l.in_node = true;
+}
+
+xml_attribute* xml_tree_builder::add_in_node(level& l, std::string_view name, bool placed) {
+    xml_attribute_map& map = l.node->attributes_;
+    const std::size_t size = map.size_;
+    const uint64_t key = name_key(name);
+    // The place of name among those there, in name order: by the key, and
+    // by the whole names where keys are equal.
+    const auto below = [&map, &l, key, name](std::size_t i) {
+        return l.keys[i] != key ? l.keys[i] < key : xml_name_below(map.items_[i].name, name);
+    };
+    std::size_t at = size;
+    // Written in name order (as trees are stored), each name goes last.
+    if (size > 0 && !below(size - 1)) {
+        if (size <= 8) {
+            // Linear for the few attributes an element usually has.
+            at = 0;
+            while (below(at))
+                ++at;
+        } else {
+            std::size_t low = 0, high = size - 1;
+            while (low < high) {
+                const std::size_t mid = low + (high - low) / 2;
+                if (below(mid))
+                    low = mid + 1;
+                else
+                    high = mid;
+            }
+            at = low;
+        }
+        if (l.keys[at] == key && map.items_[at].name == name)
+            return nullptr;
+    }
+    const std::string_view stored = placed ? name : arena_->copy(name);
+    if (size == map.capacity_) {
+        map.grow(*arena_);
+        l.keys.resize(map.capacity_);
+    }
+    // Moved up one by one (there are few).
+    xml_attribute* items = map.items_;
+    uint64_t* keys = l.keys.data();
+    for (std::size_t i = size; i > at; --i) {
+        items[i] = items[i - 1];
+        keys[i] = keys[i - 1];
+    }
+    items[at] = xml_attribute{stored, std::u16string_view()};
+    keys[at] = key;
+    map.size_ = uint32_t(size + 1);
+    return items + at;
+}
+
 xml_tree_builder::pending_attribute* xml_tree_builder::add_attribute(std::string_view name, bool placed) {
     level& l = levels_[depth_ - 1];
+    if (l.in_node) {
+        // The value is set at the end.
+        const xml_attribute* in_node = add_in_node(l, name, placed);
+        if (!in_node)
+            return nullptr;
+        if (l.attributes.size() == l.attribute_count)
+            l.attributes.emplace_back();
+        pending_attribute& a = l.attributes[l.attribute_count++];
+        a.name = in_node->name;
+        return &a;
+    }
     // The place of name among those there, in name order: by the key, and
     // by the whole names where keys are equal.
     const uint64_t key = name_key(name);
@@ -226,7 +298,13 @@ void xml_tree_builder::store(level& l) {
     // as it was.
     xml_attribute* items = nullptr;
     const std::size_t count = l.attribute_count;
-    if (count > 0) {
+    if (l.in_node) {
+        // The values that came as strings.
+        for (std::size_t i = 0; i < count; ++i) {
+            const pending_attribute& a = l.attributes[i];
+            const_cast<xml_attribute*>(n->attributes_.find(a.name))->value = arena.copy(a.value);
+        }
+    } else if (count > 0) {
         items = arena.allocate_array<xml_attribute>(count);
         for (std::size_t i = 0; i < count; ++i) {
             const pending_attribute& a = l.attributes[l.by_name[i].index];
@@ -244,9 +322,11 @@ void xml_tree_builder::store(level& l) {
         xml_arena::copy_bytes(run_array, l.runs.data(), children * sizeof(std::u16string_view));
         run_array[children] = last;
     }
-    n->attributes_.items_ = items;
-    n->attributes_.size_ = uint32_t(count);
-    n->attributes_.capacity_ = uint32_t(count);
+    if (!l.in_node) {
+        n->attributes_.items_ = items;
+        n->attributes_.size_ = uint32_t(count);
+        n->attributes_.capacity_ = uint32_t(count);
+    }
     n->children_ = child_array;
     n->runs_ = run_array;
     n->only_run_ = children > 0 ? std::u16string_view() : last;
@@ -255,6 +335,7 @@ void xml_tree_builder::store(level& l) {
 
     l.node = nullptr;
     l.attribute_count = 0;
+    l.in_node = false;
     l.by_name.clear();
     l.children.clear();
     l.runs.clear();

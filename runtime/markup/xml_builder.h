@@ -179,6 +179,12 @@ public:
     std::u16string* attribute_placed(std::string_view name) {
         return string_value(add_attribute(name, true));
     }
+    // For a reader that knows how many attributes an element has at most
+    // before it reads them: the innermost element, just opened, keeps its
+    // attributes in its node from the first on, in name order, in an array
+    // of that many (grown when more come), instead of gathering them for
+    // its end. Called before its first attribute.
+    void expect_attributes(std::size_t n);
     // The text after the innermost element's last child.
     std::u16string& text() {
         level& l = levels_[depth_ - 1];
@@ -195,6 +201,11 @@ public:
     // Room for the value of a new attribute named by a name from place; null
     // when the element has one of that name already (then no commit).
     char16_t* attribute_room(std::string_view name, std::size_t units) {
+        level& l = levels_[depth_ - 1];
+        if (l.in_node) {
+            xml_attribute* a = add_in_node(l, name, true);
+            return a ? take_room(&a->value, units) : nullptr;
+        }
         pending_attribute* a = add_attribute(name, true);
         if (!a)
             return nullptr;
@@ -236,9 +247,15 @@ private:
     struct level {
         xml_node* node = nullptr;
         // In document order; those past attribute_count are kept for reuse.
+        // When the attributes are kept in the node (in_node), these are the
+        // values of its attributes that came as strings, set at the end.
         std::vector<pending_attribute> attributes;
         std::size_t attribute_count = 0;
+        bool in_node = false;
         std::vector<sorted_name> by_name; // in name order
+        // Attributes kept in the node: their keys (as in sorted_name), in
+        // the same order; at least as many as the node has room for.
+        std::vector<uint64_t> keys;
         std::vector<xml_node*> children;
         std::vector<std::u16string_view> runs; // finished, in the arena
         // The text after the last child so far: in run, or (one text only,
@@ -252,6 +269,9 @@ private:
     // The new attribute's entry (its value still to be set), or null when
     // the innermost element has one of that name already.
     pending_attribute* add_attribute(std::string_view name, bool placed);
+    // The same for attributes kept in the node: its entry with an empty
+    // value, or null.
+    xml_attribute* add_in_node(level& l, std::string_view name, bool placed);
     static std::u16string* string_value(pending_attribute* a) {
         if (!a)
             return nullptr;

@@ -41,6 +41,25 @@ const xml_attribute* xml_attribute_map::lower_bound(std::string_view name) const
     });
 }
 
+void xml_attribute_map::grow(xml_arena& arena) {
+    const uint32_t capacity = capacity_ < 2 ? 4 : capacity_ * 2;
+    xml_attribute* items = arena.allocate_array<xml_attribute>(capacity);
+    std::copy(items_, items_ + size_, items);
+    items_ = items;
+    capacity_ = capacity;
+}
+
+xml_attribute* xml_attribute_map::insert(xml_arena& arena, std::size_t index, const xml_attribute& a) {
+    if (size_ == capacity_)
+        grow(arena);
+    // Moved up one by one (there are few).
+    for (std::size_t i = size_; i > index; --i)
+        items_[i] = items_[i - 1];
+    items_[index] = a;
+    ++size_;
+    return items_ + index;
+}
+
 xml_attribute_map::const_iterator xml_attribute_map::find(std::string_view name) const {
     const xml_attribute* at = lower_bound(name);
     return at != end() && !xml_name_below(name, at->name) ? at : end();
@@ -165,18 +184,7 @@ void xml_node::set_attribute(std::string_view name, std::u16string_view value) {
         at->value = stored;
         return;
     }
-    const std::string_view stored_name = arena.copy(name);
-    std::size_t index = std::size_t(at - map.items_);
-    if (map.size_ == map.capacity_) {
-        const uint32_t capacity = map.capacity_ < 2 ? 4 : map.capacity_ * 2;
-        xml_attribute* items = arena.allocate_array<xml_attribute>(capacity);
-        std::copy(map.items_, map.items_ + map.size_, items);
-        map.items_ = items;
-        map.capacity_ = capacity;
-    }
-    std::copy_backward(map.items_ + index, map.items_ + map.size_, map.items_ + map.size_ + 1);
-    map.items_[index] = xml_attribute{stored_name, stored};
-    ++map.size_;
+    map.insert(arena, std::size_t(at - map.items_), xml_attribute{arena.copy(name), stored});
 }
 
 void xml_node::append_text(std::u16string_view text) {

@@ -78,6 +78,11 @@ private:
 
     // The first attribute whose name is not below name.
     const xml_attribute* lower_bound(std::string_view name) const;
+    // a put at index (its place in name order), the array grown in arena
+    // when full; answers the entry.
+    xml_attribute* insert(xml_arena& arena, std::size_t index, const xml_attribute& a);
+    // The array, full, grown in arena.
+    void grow(xml_arena& arena);
 
     xml_attribute* items_ = nullptr;
     uint32_t size_ = 0;

@@ -183,19 +183,19 @@ public:
             return static_cast<unsigned char>(*next_++);
         return read_varint_slow();
     }
+    // A remembered name.
+    struct name_entry {
+        std::string text;
+        // The name once copied into the tree being built (tree_), for every
+        // use of the name; text is then not kept (but for the root's name).
+        std::string_view placed;
+        bool defined = false;
+        std::string_view name() const { return placed.data() ? placed : std::string_view(text); }
+    };
+
     // A name reference; false for identifier 0 when zero_ends is set, and
     // when the names repeated by references outgrow the input (the read fails).
     bool read_string(std::string& out, bool zero_ends);
-    // The same as the remembered name itself (null where read_string is
-    // false); it stays valid until the next name is read.
-    const std::string* read_name(bool zero_ends) {
-        const uint32_t id = read_varint();
-        if (!failed_ && id < names_.size() && names_[id].defined && !(zero_ends && id == 0)) {
-            named_ = &names_[id];
-            return referenced(names_[id].text);
-        }
-        return read_name_slow(id, zero_ends);
-    }
     // length bytes, read in bounded pieces; false on a short read or when the
     // input cannot hold them.
     bool read_bytes(std::string& out, uint32_t length);
@@ -221,22 +221,22 @@ protected:
         return view_slow(length);
     }
 
-    struct name_entry {
-        std::string text;
-        // The text once copied into the tree being built (tree_), for every
-        // use of the name.
-        std::string_view placed;
-        bool defined = false;
-    };
+    // The remembered name of a name reference (null where read_string is
+    // false).
+    name_entry* read_name(bool zero_ends) {
+        const uint32_t id = read_varint();
+        if (!failed_ && id < names_.size() && names_[id].defined && !(zero_ends && id == 0))
+            return referenced(names_[id]);
+        return read_name_slow(id, zero_ends);
+    }
 
     i_file& input_;
     xml_reader_interface& handler_;
     // When the handler is a plain binary_reader, whose events only build its
     // tree, the readers build it themselves and decode texts straight into it.
     xml_tree_builder* tree_ = nullptr;
-    std::u16string text_;         // the last text read, handed to the handler
-    std::string bytes_;           // the last bytes read
-    name_entry* named_ = nullptr; // that of the last name read
+    std::u16string text_; // the last text read, handed to the handler
+    std::string bytes_;   // the last bytes read
 
 private:
     static constexpr uint32_t kAhead = 2 * kInBlock;
@@ -270,10 +270,10 @@ private:
     bool admit(uint32_t length);
     // The name read after id: a reference (counted against the allowance)
     // or a definition.
-    const std::string* read_name_slow(uint32_t id, bool zero_ends);
+    name_entry* read_name_slow(uint32_t id, bool zero_ends);
     // name, repeated by a reference: null (the read fails) past the allowance.
-    const std::string* referenced(const std::string& name) {
-        referenced_ += name.size();
+    name_entry* referenced(name_entry& name) {
+        referenced_ += name.name().size();
         if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken()) {
             fail();
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "markup_test_util.h"
 #include "runtime/markup/xml_builder.h"
@@ -268,6 +269,53 @@ TEST(XmlNode, BuilderRoomsMixWithTheStringCalls) {
     }
     expected += "open{}[\"kept\"]\"\"]";
     EXPECT_EQ(dump(doc.root()), expected);
+}
+
+// Attributes kept in the node from the element's start, however many were
+// expected, come out as those gathered for the element's end: in name order
+// (names alike in their first eight bytes, more than eight names), the
+// first of a name kept, values from rooms and strings alike.
+TEST(XmlNode, AttributesKeptInTheNodeAsGathered) {
+    const std::vector<std::vector<std::string>> lists = {
+        {"verb", "name", "help", "title"},
+        {"timeout_help", "timeout", "timeout_x", "timeouts", "timeout", "timeout_help"},
+        {"l", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "a", "f", "m", "a0"},
+        {"b", "", "a", ""},
+    };
+    auto build = [](const std::vector<std::string>& names, int expected) {
+        xml_document doc;
+        xml_tree_builder b(doc);
+        b.start("r");
+        for (int pass = 0; pass < 2; ++pass) {
+            b.start("e");
+            if (expected >= 0)
+                b.expect_attributes(std::size_t(expected));
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::u16string value = u"v" + std::u16string(i, u'x');
+                const std::string_view name = b.place(names[i]);
+                if (i % 3 == 0) {
+                    if (char16_t* room = b.attribute_room(name, 16 + value.size())) {
+                        std::copy(value.begin(), value.end(), room);
+                        b.commit(room + value.size());
+                    }
+                } else if (std::u16string* v =
+                               i % 3 == 1 ? b.attribute(names[i]) : b.attribute_placed(name)) {
+                    *v = value;
+                }
+            }
+            b.start("c");
+            b.end();
+            b.text() += u"t";
+            b.end();
+        }
+        b.end();
+        return dump(doc.root());
+    };
+    for (const auto& names : lists) {
+        const std::string gathered = build(names, -1);
+        for (int expected : {0, 1, int(names.size()) / 2, int(names.size()), int(names.size()) + 3})
+            EXPECT_EQ(build(names, expected), gathered) << names[0] << " " << expected;
+    }
 }
 
 // Documents read while a thread ends, after the builders' scratch kept for
