@@ -37,6 +37,10 @@ constexpr std::size_t kStartLookahead = 4;
 constexpr std::size_t kLookahead = 16;
 // What a refill reads at once.
 constexpr std::size_t kBlock = 16384;
+// The buffer's first size (the one kept for the thread's next lexer): room
+// for a block after up to a block of what a refill keeps (the current token
+// and the lookahead), so that it grows only for a token longer than that.
+constexpr std::size_t kFirstCapacity = 2 * kBlock;
 
 // Runs of text: in content, in a value in double or in single quotes, in
 // CDATA.
@@ -121,9 +125,9 @@ using spare = thread_spare<spare_buffer>;
 } // namespace
 
 xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t prefix_length) : input_(input) {
-    capacity_ = std::max(kBlock, prefix_length) + kPad;
+    capacity_ = std::max(kFirstCapacity, prefix_length) + kPad;
     spare_buffer kept;
-    if (capacity_ == kBlock + kPad)
+    if (capacity_ == kFirstCapacity + kPad)
         spare::take(kept);
     if (kept.data)
         storage_ = std::move(kept.data);
@@ -138,7 +142,7 @@ xml_lexer::xml_lexer(i_file& input, const unsigned char* prefix, std::size_t pre
 }
 
 xml_lexer::~xml_lexer() {
-    if (capacity_ == kBlock + kPad && storage_ && spare::can_keep()) {
+    if (capacity_ == kFirstCapacity + kPad && storage_ && spare::can_keep()) {
         spare_buffer kept{std::move(storage_)};
         spare::keep(kept);
     }
@@ -199,10 +203,24 @@ void xml_lexer::count_lines() const {
     const unsigned char* p = buf_ + counted_;
     const unsigned char* const e = buf_ + end;
     counted_ = end;
-    // Whole lines by their line feeds (counted in a loop the compiler
-    // widens); columns only on the last one.
+    // Whole lines by their line feeds; columns only on the last one.
     unsigned lines = 0;
-    for (const unsigned char* q = p; q < e;) {
+    const unsigned char* q = p;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: each byte lane counts the line feeds of up to
+    // 255 pieces, then the lanes are added up.
+    const __m128i feed = _mm_set1_epi8('\n');
+    while (e - q >= 16) {
+        const std::size_t pieces = std::min<std::size_t>(std::size_t(e - q) / 16, 255);
+        __m128i in_lanes = _mm_setzero_si128();
+        for (std::size_t i = 0; i < pieces; ++i, q += 16)
+            in_lanes = _mm_sub_epi8(
+                in_lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), feed));
+        const __m128i sums = _mm_sad_epu8(in_lanes, _mm_setzero_si128());
+        lines += unsigned(_mm_cvtsi128_si32(sums)) + unsigned(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    while (q < e) {
         // Counted in bytes, 255 at most, then added up.
         const unsigned char* const stretch = q + std::min<std::size_t>(std::size_t(e - q), 255);
         unsigned char in_stretch = 0;

@@ -182,6 +182,11 @@ TEST(XmlText, PositionsOfFailures) {
         far += "x\ty\n";
     EXPECT_EQ(tree(far + "zz\t</b></a>"), "FAIL 702:9");
     EXPECT_EQ(tree(far + std::string(3000, 'z') + "</b>"), "FAIL 702:3001");
+    // Long stretches of nothing but line feeds (counted 16 bytes at a time,
+    // each byte lane up to 255 before the lanes are added up).
+    for (std::size_t n : {15, 16, 17, 4079, 4080, 4081, 4097, 9000})
+        EXPECT_EQ(tree("<a>" + std::string(n, '\n') + "</b></a>"), "FAIL " + std::to_string(n + 1) + ":1")
+            << n;
 }
 
 TEST(XmlText, NestingIsLimited) {
