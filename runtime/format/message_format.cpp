@@ -10,6 +10,8 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,39 @@ int32_t MessageFormat::FormatToBuffer(char16_t* buffer, int32_t capacity, const 
     return text.length();
 }
 
+// ---- The buffer ----------------------------------------------------------
+
+void MessageBuffer::Grow(size_t count) {
+    constexpr size_t kMost = static_cast<size_t>(std::numeric_limits<int32_t>::max());
+    if (count > kMost - length_)
+        throw std::bad_alloc(); // longer than any string can be
+    const size_t capacity = std::min(std::max(capacity_ * 2, length_ + count), kMost);
+    std::unique_ptr<char16_t[]> heap(new char16_t[capacity]);
+    std::memcpy(heap.get(), data_, sizeof(char16_t) * length_);
+    heap_ = std::move(heap);
+    data_ = heap_.get();
+    capacity_ = capacity;
+}
+
+void MessageBuffer::Flush() {
+    if (target_ != nullptr && length_ != 0) {
+        target_->append(data_, static_cast<int32_t>(length_));
+        length_ = 0;
+    }
+}
+
+void MessageBuffer::Run(SubformatBase& format, const Variant& value, const MessageField& field) {
+    if (target_ != nullptr) {
+        Flush();
+        format.Format(value, *target_, field);
+        return;
+    }
+    String text;
+    format.Format(value, text, field);
+    Append(text);
+}
+
 struct MessageFormatImpl::Scan {
-    const String& pattern;
     const Variant* args;
     int32_t count;
 };
@@ -37,12 +70,30 @@ MessageFormatImpl::MessageFormatImpl() { RegisterStandardSubformats(*this); }
 MessageFormatImpl::~MessageFormatImpl() = default;
 
 void MessageFormatImpl::Register(const String& keyword, std::unique_ptr<SubformatBase> subformat) {
-    for (auto& entry : keywords_)
-        if (entry.first == keyword) {
-            entry.second = std::move(subformat);
+    DirectSubformat* direct = dynamic_cast<DirectSubformat*>(subformat.get());
+    for (Keyword& entry : keywords_)
+        if (entry.name == keyword) {
+            entry.format = std::move(subformat);
+            entry.direct = direct;
             return;
         }
-    keywords_.emplace_back(keyword, std::move(subformat));
+    keywords_.push_back(Keyword{keyword, std::move(subformat), direct});
+    compiled_.clear();
+    last_.reset();
+}
+
+int MessageFormatImpl::FindKeyword(const String& keyword) const {
+    int32_t start = 0, end = keyword.length();
+    while (start < end && u_isWhitespace(keyword.charAt(start)))
+        ++start;
+    while (end > start && u_isWhitespace(keyword.charAt(end - 1)))
+        --end;
+    for (size_t k = 0; k < keywords_.size(); ++k) {
+        const String& name = keywords_[k].name;
+        if (name.length() == end - start && keyword.compare(start, end - start, name) == 0)
+            return static_cast<int>(k);
+    }
+    return -1;
 }
 
 // A pattern is compiled once into its texts and fields, then formatted from
@@ -61,6 +112,12 @@ struct MessageFormatImpl::Field {
     std::vector<Piece> parts[5]; // 1 index, 2 keyword, 3 style, 4 extra
     int n = 1;
     bool closed = false;
+    // A closed field whose parts are each one text (or none) is read once:
+    // its parts as they stand, its argument and its keyword's place.
+    bool plain = false;
+    const String* texts[5] = {};
+    int32_t index = -1;
+    int keyword = -1;
 };
 
 struct MessageFormatImpl::Compiled {
@@ -79,7 +136,7 @@ void MessageFormatImpl::AddText(std::vector<Piece>& pieces, const char16_t* text
 // Compiles from the "{" at pos up to its closing "}" (left at pos), or to
 // the end of the pattern.
 std::unique_ptr<MessageFormatImpl::Field> MessageFormatImpl::CompileField(const String& pattern, int32_t& pos,
-                                                                          int depth) {
+                                                                          int depth) const {
     auto field = std::make_unique<Field>();
     const int32_t length = pattern.length();
     const char16_t* text = pattern.getBuffer();
@@ -125,10 +182,26 @@ std::unique_ptr<MessageFormatImpl::Field> MessageFormatImpl::CompileField(const 
         }
     }
     field->n = n;
+    if (field->closed) {
+        static const String empty;
+        field->plain = true;
+        for (int k = 0; k < 5; ++k) {
+            const std::vector<Piece>& part = field->parts[k];
+            field->texts[k] = &empty;
+            if (part.size() == 1 && !part[0].field)
+                field->texts[k] = &part[0].text;
+            else if (!part.empty())
+                field->plain = false;
+        }
+        if (field->plain) {
+            field->index = PartNumber(*field->texts[1]);
+            field->keyword = n > 1 ? FindKeyword(*field->texts[2]) : -1;
+        }
+    }
     return field;
 }
 
-std::unique_ptr<MessageFormatImpl::Compiled> MessageFormatImpl::Compile(const String& pattern) {
+std::unique_ptr<MessageFormatImpl::Compiled> MessageFormatImpl::Compile(const String& pattern) const {
     auto compiled = std::make_unique<Compiled>();
     const int32_t length = pattern.length();
     const char16_t* text = pattern.getBuffer();
@@ -173,10 +246,10 @@ std::unique_ptr<MessageFormatImpl::Compiled> MessageFormatImpl::Compile(const St
     return compiled;
 }
 
-void MessageFormatImpl::Evaluate(Scan& scan, const std::vector<Piece>& pieces, String& out) {
+void MessageFormatImpl::Evaluate(Scan& scan, const std::vector<Piece>& pieces, MessageBuffer& out) {
     for (const Piece& piece : pieces) {
         if (!piece.field) {
-            out.append(piece.text);
+            out.Append(piece.text);
             continue;
         }
         const Field& field = *piece.field;
@@ -184,105 +257,98 @@ void MessageFormatImpl::Evaluate(Scan& scan, const std::vector<Piece>& pieces, S
             Evaluate(scan, field.parts[field.n], out);
             continue;
         }
-        // A part that is one text is used as it stands; the others are
-        // formatted into texts made only for them.
-        static const String empty;
-        const String* parts[5] = {&empty, &empty, &empty, &empty, &empty};
-        bool plain = true;
-        for (int k = 1; k <= field.n; ++k) {
-            const std::vector<Piece>& part = field.parts[k];
-            if (part.size() == 1 && !part[0].field)
-                parts[k] = &part[0].text;
-            else if (!part.empty())
-                plain = false;
-        }
-        if (plain) {
-            FormatField(scan, parts, field.n, out);
+        if (field.plain) {
+            FormatField(scan, field.texts, field.n, field.index, field.keyword, out);
             continue;
         }
+        // A part that is one text is used as it stands; the others are
+        // formatted into texts made only for them.
         String texts[5];
-        for (int k = 1; k <= field.n; ++k) {
+        const String* parts[5];
+        for (int k = 0; k < 5; ++k) {
             const std::vector<Piece>& part = field.parts[k];
-            if (!part.empty() && (part.size() != 1 || part[0].field)) {
-                Evaluate(scan, part, texts[k]);
+            parts[k] = field.texts[k];
+            if (k >= 1 && k <= field.n && !part.empty() && (part.size() != 1 || part[0].field)) {
+                MessageBuffer text(&texts[k]);
+                Evaluate(scan, part, text);
+                text.Flush();
                 parts[k] = &texts[k];
             }
         }
-        FormatField(scan, parts, field.n, out);
+        FormatField(scan, parts, field.n, PartNumber(*parts[1]), field.n > 1 ? FindKeyword(*parts[2]) : -1,
+                    out);
     }
 }
 
-namespace {
-
-// Both bogus, or neither bogus with the same code units (String's equality,
-// compared here without a call into the library).
-bool SameUnits(const String& a, const String& b) {
-    const int32_t n = a.length();
-    if (n != b.length() || a.isBogus() != b.isBogus())
-        return false;
-    const char16_t* x = a.getBuffer();
-    const char16_t* y = b.getBuffer();
-    return n == 0 || (x && y && std::equal(x, x + n, y));
-}
-
-} // namespace
-
-int32_t MessageFormatImpl::Format(String& result, const String& pattern, const Variant* args, int32_t count) {
-    Scan scan{pattern, args, count};
+void MessageFormatImpl::FormatInto(MessageBuffer& out, const char16_t* pattern, int32_t length,
+                                   const Variant* args, int32_t count) {
+    Scan scan{args, count};
+    String text; // the pattern in place, read only
+    text.setTo(false, pattern, length);
     // Patterns from outside can be long: only short ones are kept.
     constexpr int32_t kKeptLength = 4096;
     constexpr size_t kKeptPatterns = 64;
-    if (pattern.length() > kKeptLength) {
-        std::unique_ptr<Compiled> compiled = Compile(pattern);
-        Evaluate(scan, compiled->pieces, result);
-        return result.length();
+    if (length > kKeptLength) {
+        std::unique_ptr<Compiled> compiled = Compile(text);
+        Evaluate(scan, compiled->pieces, out);
+        return;
     }
     // Held while formatting: a nested call on this formatter may not drop it.
     std::shared_ptr<Compiled> held;
-    if (last_ && SameUnits(pattern, lastPattern_)) {
+    if (last_ && lastPattern_.length() == length &&
+        (length == 0 || std::equal(pattern, pattern + length, lastPattern_.getBuffer()))) {
         held = last_;
     } else {
-        auto it = compiled_.find(pattern);
+        auto it = compiled_.find(text);
         if (it == compiled_.end()) {
             if (compiled_.size() >= kKeptPatterns)
                 compiled_.clear();
-            it = compiled_.emplace(pattern, Compile(pattern)).first;
+            it = compiled_.emplace(String(pattern, length), Compile(text)).first;
         }
         held = it->second;
         last_ = held;
-        lastPattern_ = pattern;
+        lastPattern_.setTo(pattern, length);
     }
-    Evaluate(scan, held->pieces, result);
+    Evaluate(scan, held->pieces, out);
+}
+
+int32_t MessageFormatImpl::Format(String& result, const String& pattern, const Variant* args, int32_t count) {
+    MessageBuffer out(&result);
+    try {
+        FormatInto(out, pattern.getBuffer(), pattern.length(), args, count);
+    } catch (...) {
+        out.Flush(); // what was formatted before the failure stays, as it always did
+        throw;
+    }
+    out.Flush();
     return result.length();
 }
 
-void MessageFormatImpl::FormatField(Scan& scan, const String* const* parts, int n, String& result) {
-    result.append(*parts[0]);
-    int32_t index = PartNumber(*parts[1]);
+void MessageFormatImpl::FormatField(Scan& scan, const String* const* parts, int n, int32_t index, int keyword,
+                                    MessageBuffer& out) {
+    out.Append(*parts[0]);
     if (index < 0 || index >= scan.count || scan.args == nullptr) {
-        result.append(u'{').append(*parts[1]).append(u'}');
+        out.Append(u'{');
+        out.Append(*parts[1]);
+        out.Append(u'}');
         return;
     }
     const Variant& arg = scan.args[index];
     MessageField field{parts, n};
+    SubformatBase* format;
+    DirectSubformat* direct;
     if (n == 1) {
         if (!simple_)
             simple_ = NewDefaultSubformat();
-        simple_->Format(arg, result, field);
+        format = direct = simple_.get();
+    } else if (keyword < 0) {
         return;
+    } else {
+        format = keywords_[static_cast<size_t>(keyword)].format.get();
+        direct = keywords_[static_cast<size_t>(keyword)].direct;
     }
-    // The keyword without the white space around it, compared in place.
-    const String& keyword = *parts[2];
-    int32_t start = 0, end = keyword.length();
-    while (start < end && u_isWhitespace(keyword.charAt(start)))
-        ++start;
-    while (end > start && u_isWhitespace(keyword.charAt(end - 1)))
-        --end;
-    for (auto& entry : keywords_)
-        if (entry.first.length() == end - start && keyword.compare(start, end - start, entry.first) == 0) {
-            entry.second->Format(arg, result, field);
-            return;
-        }
+    if (direct == nullptr || !direct->Append(arg, field, out))
+        out.Run(*format, arg, field);
 }
 
 std::unique_ptr<MessageFormat> CreateMessageFormat() { return std::make_unique<MessageFormatImpl>(); }
@@ -331,18 +397,20 @@ FormatterCache& Cache() {
     return cache;
 }
 
+// Runs the formatting on one of the thread's formatters.
+template <class Run>
+void WithFormatter(Run&& run) {
+    FormatterCache& cache = Cache();
+    std::unique_ptr<MessageFormatImpl> format = cache.Take();
+    run(*format);
+    cache.Give(std::move(format));
+}
+
 } // namespace
 
 void FormatMessage(String& result, const String& pattern, const Variant* args, int32_t count) {
     result.remove();
-    // Room for the pattern and some argument text, so that the result grows
-    // at most rarely.
-    if (result.getBuffer(pattern.length() + 64) != nullptr)
-        result.releaseBuffer(0);
-    FormatterCache& cache = Cache();
-    std::unique_ptr<MessageFormatImpl> format = cache.Take();
-    format->Format(result, pattern, args, count);
-    cache.Give(std::move(format));
+    WithFormatter([&](MessageFormatImpl& format) { format.Format(result, pattern, args, count); });
 }
 
 void FormatMessageWithArg(String& result, const String& pattern, const Variant& arg) {
@@ -356,45 +424,14 @@ void FormatMessageWithTwoArgs(String& result, const String& pattern, const Varia
     FormatMessage(result, pattern, args, 2);
 }
 
-namespace {
-
-// The text a thread makes its results in, so that its storage is reused by
-// the next call. Once the thread's objects are being destroyed, calls use a
-// text of their own (the flag stays readable to the thread's very end).
-thread_local bool keptTextGone = false;
-struct KeptText {
-    String text;
-    bool inUse = false;
-    ~KeptText() { keptTextGone = true; }
-};
-thread_local KeptText keptText;
-
-} // namespace
-
 FX::FXWString FormatMessageFX(const FX::FXWString& pattern, const Variant* args, int32_t count) {
-    // The pattern is read in place (a read-only alias of its units). A
-    // nested call (from an argument's own formatting) uses a text of its own.
-    KeptText* kept = keptTextGone || keptText.inUse ? nullptr : &keptText;
-    String own;
-    String& result = kept ? kept->text : own;
-    if (kept)
-        kept->inUse = true;
-    String alias;
-    alias.setTo(false, pattern.data(), pattern.length());
-    try {
-        FormatMessage(result, alias, args, count);
-    } catch (...) {
-        if (kept)
-            kept->inUse = false;
-        throw;
-    }
-    FX::FXWString text(result.getBuffer(), result.length());
-    if (kept) {
-        if (kept->text.getCapacity() > 4096)
-            kept->text = String(); // a text that grew very long is not kept
-        kept->inUse = false;
-    }
-    return text;
+    // The pattern is read in place; the text is made in the buffer and
+    // copied once into the result.
+    MessageBuffer out(nullptr);
+    WithFormatter([&](MessageFormatImpl& format) {
+        format.FormatInto(out, pattern.data(), static_cast<int32_t>(pattern.length()), args, count);
+    });
+    return FX::FXWString(out.Data(), out.Length());
 }
 
 FX::FXWString FormatMessageWithInt(const FX::FXWString& pattern, int32_t value) {

@@ -51,6 +51,9 @@ public:
                                    int32_t length, const Variant* args, int32_t count);
 };
 
+class MessageBuffer;
+class DirectSubformat;
+
 class MessageFormatImpl : public MessageFormat {
 public:
     // Nested fields deeper than this are ordinary text.
@@ -59,6 +62,9 @@ public:
     MessageFormatImpl();
     ~MessageFormatImpl() override;
     int32_t Format(String& result, const String& pattern, const Variant* args, int32_t count) override;
+    // The same into a buffer (appended to), the pattern given by its units.
+    void FormatInto(MessageBuffer& out, const char16_t* pattern, int32_t length, const Variant* args,
+                    int32_t count);
     // Replaces an older subformat of the same keyword.
     void Register(const String& keyword, std::unique_ptr<SubformatBase> subformat);
 
@@ -67,20 +73,30 @@ private:
     struct Field;
     struct Compiled;
     struct Scan;
+    struct Keyword {
+        String name;
+        std::unique_ptr<SubformatBase> format;
+        DirectSubformat* direct; // the same object when it writes straight into the buffer
+    };
     struct PatternHash {
         size_t operator()(const String& s) const { return static_cast<size_t>(s.hashCode()); }
     };
     static void AddText(std::vector<Piece>& pieces, const char16_t* text, int32_t start, int32_t length);
-    static std::unique_ptr<Field> CompileField(const String& pattern, int32_t& pos, int depth);
-    static std::unique_ptr<Compiled> Compile(const String& pattern);
-    void Evaluate(Scan& scan, const std::vector<Piece>& pieces, String& out);
-    void FormatField(Scan& scan, const String* const* parts, int n, String& result);
+    std::unique_ptr<Field> CompileField(const String& pattern, int32_t& pos, int depth) const;
+    std::unique_ptr<Compiled> Compile(const String& pattern) const;
+    // The keyword's place in the table (white space around it ignored), or -1.
+    int FindKeyword(const String& keyword) const;
+    void Evaluate(Scan& scan, const std::vector<Piece>& pieces, MessageBuffer& out);
+    // keyword: its place in the table, or -1 (not used when n is 1).
+    void FormatField(Scan& scan, const String* const* parts, int n, int32_t index, int keyword,
+                     MessageBuffer& out);
 
     // In registration order (number, date, time, date_time, choice, concord,
     // error, size, ellipsis, path_ellipsis, time_span); exact, case-sensitive.
-    std::vector<std::pair<String, std::unique_ptr<SubformatBase>>> keywords_;
-    std::unique_ptr<SubformatBase> simple_;
-    // Compiled forms of recent patterns.
+    std::vector<Keyword> keywords_;
+    std::unique_ptr<DirectSubformat> simple_;
+    // Compiled forms of recent patterns (their keywords found in the table
+    // as it stood: a new keyword drops them).
     std::unordered_map<String, std::shared_ptr<Compiled>, PatternHash> compiled_;
     String lastPattern_;
     std::shared_ptr<Compiled> last_;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ int32_t SaturateToLong(double value) {
     return static_cast<int32_t>(t);
 }
 
+// A TLong or TULong value.
+int64_t WholeValue(const Variant& v) {
+    return v.getType() == Variant::TLong ? int64_t{v.getLong()} : int64_t{v.getULong()};
+}
+
 // The number a choice or a plural is made on.
 double ChoiceValue(const Variant& v) {
     switch (v.getType()) {
@@ -88,8 +94,29 @@ double ChoiceValue(const Variant& v) {
 
 // ---- Default rendering -------------------------------------------------
 
-class SubformatSimple : public SubformatBase {
+class SubformatSimple : public DirectSubformat {
 public:
+    bool Append(const Variant& value, const MessageField&, MessageBuffer& out) override {
+        switch (value.getType()) {
+        case Variant::TString:
+            out.Append(value.getString());
+            return true;
+        case Variant::TLong:
+        case Variant::TULong: {
+            if (!number_)
+                number_ = CreateLocaleNumberFormat();
+            char16_t digits[NumberFormatICU::kWholeRoom];
+            const int32_t count = number_->FormatWhole(WholeValue(value), digits);
+            if (count < 0)
+                return false;
+            out.Append(digits, count);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
     int32_t Format(const Variant& value, String& result, const MessageField&) override {
         switch (value.getType()) {
         case Variant::TDate: {
@@ -107,7 +134,7 @@ public:
         case Variant::TLong64:
         case Variant::TULong64: {
             if (!number_)
-                number_ = CreateNumberFormat(0);
+                number_ = CreateLocaleNumberFormat();
             String text;
             if (number_->Format(text, value, 0) == 0)
                 text = String(u"<unknown>");
@@ -168,29 +195,52 @@ private:
         }
     }
 
-    std::unique_ptr<NumberFormat> number_;
+    std::unique_ptr<NumberFormatICU> number_;
     std::unique_ptr<DateFormatICU> date_;
 };
 
 // ---- number ------------------------------------------------------------
 
-class SubformatNumber : public SubformatBase {
+class SubformatNumber : public DirectSubformat {
 public:
+    bool Append(const Variant& value, const MessageField& field, MessageBuffer& out) override {
+        const Style style = StyleOf(field);
+        if (style == Style::Integer)
+            return false;
+        char16_t digits[33]; // the room that NumberFormatHEX::Format gives without minimum digits
+        int32_t count;
+        if (style == Style::Locale) {
+            const Variant::Type type = value.getType();
+            if (type != Variant::TLong && type != Variant::TULong)
+                return false;
+            count = Locale().FormatWhole(WholeValue(value), digits);
+            if (count < 0)
+                return false;
+        } else {
+            count =
+                (style == Style::Hex ? hex_ : decimal_).FormatToBuffer(digits, std::size(digits), value, 0);
+        }
+        out.Append(digits, count); // an empty text appends nothing
+        return true;
+    }
+
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
-        const String& style = field.Part(3);
         std::unique_ptr<NumberFormat> own;
         NumberFormat* format;
-        if (field.count >= 3 && StyleIs(style, u"integer")) {
+        switch (StyleOf(field)) {
+        case Style::Integer:
             own.reset(new NumberFormatICU(field.Part(4)));
             format = own.get();
-        } else if (field.count >= 3 && StyleIs(style, u"hex")) {
+            break;
+        case Style::Hex:
             format = &hex_;
-        } else if (field.count >= 3 && StyleIs(style, u"simple")) {
+            break;
+        case Style::Simple:
             format = &decimal_;
-        } else {
-            if (!locale_)
-                locale_ = CreateNumberFormat(0);
-            format = locale_.get();
+            break;
+        default:
+            format = &Locale();
+            break;
         }
         String text;
         if (format->Format(text, value, 0) == 0)
@@ -200,9 +250,30 @@ public:
     }
 
 private:
+    enum class Style {
+        Locale,
+        Integer,
+        Hex,
+        Simple
+    };
+    static Style StyleOf(const MessageField& field) {
+        if (field.count < 3)
+            return Style::Locale;
+        const String& style = field.Part(3);
+        return StyleIs(style, u"integer")  ? Style::Integer
+               : StyleIs(style, u"hex")    ? Style::Hex
+               : StyleIs(style, u"simple") ? Style::Simple
+                                           : Style::Locale;
+    }
+    NumberFormatICU& Locale() {
+        if (!locale_)
+            locale_ = CreateLocaleNumberFormat();
+        return *locale_;
+    }
+
     NumberFormatHEX hex_{16};
     NumberFormatHEX decimal_{10};
-    std::unique_ptr<NumberFormat> locale_;
+    std::unique_ptr<NumberFormatICU> locale_;
 };
 
 // ---- date, time, date_time ---------------------------------------------
@@ -268,25 +339,20 @@ private:
 
 // ---- choice and concord ------------------------------------------------
 
-class SubformatChoice : public SubformatBase {
+class SubformatChoice : public DirectSubformat {
 public:
+    bool Append(const Variant& value, const MessageField& field, MessageBuffer& out) override {
+        if (const String* text = Choose(value, field))
+            out.Append(*text);
+        return true;
+    }
+
     int32_t Format(const Variant& value, String& result, const MessageField& field) override {
-        if (field.count < 3)
+        const String* text = Choose(value, field);
+        if (text == nullptr)
             return 0;
-        Begin(value);
-        const String& style = field.Part(3);
-        // The alternatives of the last style are kept (the same field is
-        // usually formatted again and again).
-        if (!(style == style_)) {
-            style_ = style;
-            Split(style);
-        }
-        for (const Alternative& alternative : alternatives_)
-            if (Test(alternative)) {
-                result.append(alternative.text);
-                return result.length();
-            }
-        return Finish(result);
+        result.append(*text);
+        return result.length();
     }
 
 protected:
@@ -362,7 +428,26 @@ protected:
         }
         return false;
     }
-    virtual int32_t Finish(String&) { return 0; }
+    // The text appended when no alternative is chosen, or null for none.
+    virtual const String* Finish() { return nullptr; }
+
+    // The text of the chosen alternative, or what Finish gives.
+    const String* Choose(const Variant& value, const MessageField& field) {
+        if (field.count < 3)
+            return nullptr;
+        Begin(value);
+        const String& style = field.Part(3);
+        // The alternatives of the last style are kept (the same field is
+        // usually formatted again and again).
+        if (!(style == style_)) {
+            style_ = style;
+            Split(style);
+        }
+        for (const Alternative& alternative : alternatives_)
+            if (Test(alternative))
+                return &alternative.text;
+        return Finish();
+    }
 
     int32_t ReadLimit(const String& limit) {
         if (limit.isEmpty())
@@ -404,10 +489,7 @@ protected:
         fallback_ = alternative.text;
         return false;
     }
-    int32_t Finish(String& result) override {
-        result.append(fallback_);
-        return result.length();
-    }
+    const String* Finish() override { return &fallback_; }
 
 private:
     int32_t category_ = 0;
@@ -543,7 +625,7 @@ void RegisterStandardSubformats(MessageFormatImpl& format) {
     format.Register(String(u"time_span"), std::make_unique<SubformatTimeSpan>());
 }
 
-std::unique_ptr<SubformatBase> NewDefaultSubformat() { return std::make_unique<SubformatSimple>(); }
+std::unique_ptr<DirectSubformat> NewDefaultSubformat() { return std::make_unique<SubformatSimple>(); }
 
 int32_t PluralCategory(double value) {
     return PluralCategory(value, FX::atoi32(FormatMessages::Narrow(FormatMessages::PluralRule)));

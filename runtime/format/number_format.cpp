@@ -3,10 +3,12 @@
 #include "runtime/format/message_text.h"
 #include "runtime/processor/variant.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/numfmt.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace Processor {
 
@@ -148,13 +150,20 @@ int32_t NumberFormatICU::Format(String& result, const Variant& value, int32_t mi
             format_->format(value.getDouble(), result);
         return result.length();
     case Variant::TLong:
-        if (format_)
+    case Variant::TULong: {
+        if (!format_)
+            return 0;
+        const int64_t whole = value.getType() == Variant::TLong ? int64_t{value.getLong()} : value.getULong();
+        char16_t digits[kWholeRoom];
+        const int32_t count = FormatWhole(whole, digits);
+        if (count >= 0)
+            result.append(digits, count);
+        else if (value.getType() == Variant::TLong)
             format_->format(value.getLong(), result);
+        else
+            format_->format(whole, result);
         return result.length();
-    case Variant::TULong:
-        if (format_)
-            format_->format(static_cast<int64_t>(value.getULong()), result);
-        return result.length();
+    }
     case Variant::TDate:
     case Variant::TString:
         break;
@@ -205,6 +214,94 @@ double NumberFormatICU::Parse(const String& text, int32_t* consumed) {
 void NumberFormatICU::SetPrecision(int32_t maxFractionDigits) {
     if (format_)
         format_->setMaximumFractionDigits(maxFractionDigits);
+    plain_.store(kPlainUnknown, std::memory_order_relaxed);
+}
+
+int32_t NumberFormatICU::FormatWhole(int64_t value, char16_t* out) {
+    if (value < INT32_MIN || value > INT32_MAX || !format_)
+        return -1;
+    const uint64_t plain = PlainDigits();
+    return (plain & 3) == kPlainYes ? WritePlainDigits(plain, value, out) : -1;
+}
+
+// The word: the state in bits 0-1, the zero digit in bits 16-31, the group
+// separator (0 for none) in 32-47 and the minus sign in 48-63.
+int32_t NumberFormatICU::WritePlainDigits(uint64_t plain, int64_t value, char16_t* out) {
+    const auto zero = static_cast<char16_t>(plain >> 16);
+    const auto group = static_cast<char16_t>(plain >> 32);
+    const auto minus = static_cast<char16_t>(plain >> 48);
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    char16_t text[kWholeRoom];
+    int32_t pos = kWholeRoom;
+    int digits = 0;
+    do {
+        if (group != 0 && digits != 0 && digits % 3 == 0)
+            text[--pos] = group;
+        text[--pos] = static_cast<char16_t>(zero + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude != 0);
+    if (value < 0)
+        text[--pos] = minus;
+    const int32_t count = kWholeRoom - pos;
+    std::memcpy(out, text + pos, sizeof(char16_t) * static_cast<size_t>(count));
+    return count;
+}
+
+uint64_t NumberFormatICU::PlainDigits() const {
+    uint64_t plain = plain_.load(std::memory_order_acquire);
+    if (plain != kPlainUnknown)
+        return plain;
+    plain = kPlainNo;
+    const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(format_.get());
+    const icu::DecimalFormatSymbols* symbols = decimal ? decimal->getDecimalFormatSymbols() : nullptr;
+    if (symbols != nullptr && !decimal->isScientificNotation() && !decimal->areSignificantDigitsUsed() &&
+        decimal->getMultiplier() == 1 && decimal->getMultiplierScale() == 0 &&
+        decimal->getFormatWidth() <= 0 && decimal->getRoundingIncrement() == 0 &&
+        !decimal->isSignAlwaysShown()) {
+        const icu::UnicodeString zero = symbols->getSymbol(icu::DecimalFormatSymbols::kZeroDigitSymbol);
+        const icu::UnicodeString minus = symbols->getSymbol(icu::DecimalFormatSymbols::kMinusSignSymbol);
+        const icu::UnicodeString group =
+            symbols->getSymbol(icu::DecimalFormatSymbols::kGroupingSeparatorSymbol);
+        const bool grouped = decimal->isGroupingUsed();
+        if (zero.length() == 1 && minus.length() == 1 && (!grouped || group.length() == 1)) {
+            const uint64_t candidate = kPlainYes | uint64_t{zero.charAt(0)} << 16 |
+                                       uint64_t{grouped ? group.charAt(0) : char16_t{0}} << 32 |
+                                       uint64_t{minus.charAt(0)} << 48;
+            if (ReadsAsIcuWrites(candidate))
+                plain = candidate;
+        }
+    }
+    // Threads that get here at once find the same word.
+    plain_.store(plain, std::memory_order_release);
+    return plain;
+}
+
+// The text of a whole number depends on its sign and its digits: every
+// length with every digit, both signs and the ends of the range, each
+// through both of ICU's integer calls, must read as ICU writes them.
+bool NumberFormatICU::ReadsAsIcuWrites(uint64_t plain) const {
+    static const int32_t probes[] = {
+        0,        1,         9,         12,         98,         123,       987,      1000,    1234,
+        9876,     12345,     98765,     123456,     987654,     1000000,   1234567,  9876543, 12345678,
+        98765432, 123456789, 987654321, 1000000000, 1234567890, INT32_MAX, INT32_MIN};
+    icu::UnicodeString expected;
+    char16_t ours[kWholeRoom];
+    for (int32_t probe : probes)
+        for (int64_t value : {int64_t{probe}, -int64_t{probe}}) {
+            if (value < INT32_MIN || value > INT32_MAX)
+                continue;
+            const int32_t count = WritePlainDigits(plain, value, ours);
+            expected.remove();
+            format_->format(static_cast<int32_t>(value), expected);
+            if (expected.compare(ours, count) != 0)
+                return false;
+            expected.remove();
+            format_->format(value, expected);
+            if (expected.compare(ours, count) != 0)
+                return false;
+        }
+    return true;
 }
 
 std::unique_ptr<NumberFormat> CreateNumberFormat(int kind) {
@@ -212,6 +309,10 @@ std::unique_ptr<NumberFormat> CreateNumberFormat(int kind) {
         return std::make_unique<NumberFormatHEX>(16);
     if (kind != 0)
         return std::make_unique<NumberFormatHEX>(10);
+    return CreateLocaleNumberFormat();
+}
+
+std::unique_ptr<NumberFormatICU> CreateLocaleNumberFormat() {
     UErrorCode status = U_ZERO_ERROR;
     icu::NumberFormat* format = icu::NumberFormat::createInstance(status);
     if (U_FAILURE(status)) {

@@ -7,6 +7,7 @@
 
 #include <unicode/uversion.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -62,12 +63,37 @@ public:
     int32_t FormatToBuffer(char16_t* buffer, int32_t capacity, const Variant& value,
                            int32_t minDigits) override;
 
+    // Room that FormatWhole needs: a sign, ten digits and three separators.
+    static constexpr int32_t kWholeRoom = 16;
+    // Writes a whole number in the 32-bit range (of either sign) into out,
+    // which has room for kWholeRoom units, exactly as ICU would; answers the
+    // number of units, or -1 when this formatter's text has to come from ICU.
+    int32_t FormatWhole(int64_t value, char16_t* out);
+
 private:
+    // How the formatter writes whole numbers when it writes them as plain
+    // digits (from its zero digit), grouped by three or not at all, after
+    // its minus sign: the three units and a state, in one word so that a
+    // formatter shared by threads (formatting only) stays sound. Found once
+    // by comparing with ICU's own text; unknown again after a change of
+    // precision.
+    enum : uint64_t {
+        kPlainUnknown = 0,
+        kPlainYes = 1,
+        kPlainNo = 2
+    };
+    uint64_t PlainDigits() const;
+    bool ReadsAsIcuWrites(uint64_t plain) const;
+    static int32_t WritePlainDigits(uint64_t plain, int64_t value, char16_t* out);
+
     std::unique_ptr<icu::NumberFormat> format_;
+    mutable std::atomic<uint64_t> plain_{kPlainUnknown};
 };
 
 // Kind 0: ICU, default locale; kind 1: radix 16; any other: radix 10.
 std::unique_ptr<NumberFormat> CreateNumberFormat(int kind);
+// Kind 0 as its own type.
+std::unique_ptr<NumberFormatICU> CreateLocaleNumberFormat();
 
 // Byte counts as a number and a unit name (" bytes", " KB", " MB", " GB",
 // " TB" from the message table).

@@ -1,10 +1,13 @@
 #include "runtime/format/message_format.h"
 
 #include "platform/toolkit/fxwstring.h"
+#include "runtime/format/message_subformats.h"
 #include "icu_defaults.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace Processor;
@@ -52,10 +55,59 @@ TEST_F(MessageFormatTest, FieldsAndArguments) {
         {u"{0,size}", {Variant(1536)}, u"1.5 KB"},
         {u"{0,size,MB}", {Variant(1048576.0)}, u"1 MB"},
         {u"{0,size}", {Variant(u"2 KB")}, u"2 KB"},
-        {u"open {0", {Variant(5)}, u"0"}, // an unterminated field: its current part only
+        {u"open {0", {Variant(5)}, u"0"},                 // an unterminated field: its current part only
+        {u"{{0}}", {Variant(u"1"), Variant(u"b")}, u"b"}, // the index from a nested field
+        {u"{0,{1}}", {Variant(1234), Variant(u" number ")}, u"1,234"}, // and the keyword
+        {u"{0,number}|{0}", {Variant(INT32_MIN)}, u"-2,147,483,648|-2,147,483,648"},
+        {u"{0,number}|{0}", {Variant(4294967295u)}, u"4,294,967,295|4,294,967,295"},
+        {u"{0,number,hex}|{0,number,simple}", {Variant(-5)}, u"FFFFFFFB|-5"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(Format(k.pattern, k.args), String(k.expected)) << String(k.pattern).length();
+}
+
+// Texts longer than a formatter keeps at hand, through both ways of
+// formatting, with a number and a text on either side of the fields.
+TEST_F(MessageFormatTest, LongTexts) {
+    const std::u16string text(300, u'x'), arg(300, u'y');
+    const std::u16string pattern = text + u"{0,number}" + text + u"{1}{1}";
+    const std::u16string expected = text + u"12,345" + text + arg + arg;
+    Variant args[2] = {Variant(12345), Variant(arg.c_str())};
+    EXPECT_EQ(Format(pattern.c_str(), {args[0], args[1]}), String(expected.c_str()));
+    EXPECT_EQ(FormatMessageFX(FX::FXWString(pattern.c_str()), args, 2), FX::FXWString(expected.c_str()));
+}
+
+// A formatter that keeps compiled patterns still finds keywords registered
+// after them, and a subformat that replaces a built-in one.
+TEST_F(MessageFormatTest, KeywordsRegisteredLater) {
+    struct Twice : SubformatBase {
+        int32_t Format(const Variant& value, String& result, const MessageField&) override {
+            result.append(value.toString()).append(value.toString());
+            return result.length();
+        }
+    };
+    MessageFormatImpl f;
+    Variant args[1] = {Variant(5)};
+    auto format = [&](const char16_t* pattern) {
+        String out;
+        f.Format(out, String(pattern), args, 1);
+        return out;
+    };
+    EXPECT_EQ(format(u"[{0,twice}]"), String(u"[]"));
+    EXPECT_EQ(format(u"[{0,number}]"), String(u"[5]"));
+    f.Register(String(u"twice"), std::make_unique<Twice>());
+    EXPECT_EQ(format(u"[{0,twice}]"), String(u"[55]"));
+    f.Register(String(u"number"), std::make_unique<Twice>());
+    EXPECT_EQ(format(u"[{0,number}]"), String(u"[55]"));
+}
+
+// What was formatted before a field that fails stays in the result.
+TEST_F(MessageFormatTest, TextBeforeAFailureStays) {
+    std::unique_ptr<MessageFormat> f = CreateMessageFormat();
+    Variant args[2] = {Variant(12345), Variant(u"lots")};
+    String out(u"old: ");
+    EXPECT_THROW(f->Format(out, String(u"{0,number} then {1,size} and more"), args, 2), Variant::Error);
+    EXPECT_EQ(out, String(u"old: 12,345 then "));
 }
 
 TEST_F(MessageFormatTest, FourthCommaIsDropped) {
@@ -156,6 +208,8 @@ TEST_F(MessageFormatTest, DatesFollowTheDefaultZone) {
             << ::testing::PrintToString(String(z.zone));
         EXPECT_EQ(Format(u"{0}", {summer}), String(z.summerDateTime))
             << ::testing::PrintToString(String(z.zone));
+        EXPECT_EQ(FormatMessageFX(FX::FXWString(u"{0}"), &summer, 1), FX::FXWString(z.summerDateTime))
+            << ::testing::PrintToString(String(z.zone));
     }
 }
 
@@ -197,7 +251,11 @@ TEST_F(MessageFormatTest, ConvenienceFunctions) {
 }
 
 TEST_F(MessageFormatTest, FollowsTheDefaultLocale) {
-    EXPECT_EQ(Format(u"{0}", {Variant(1234.5)}), String(u"1,234.5"));
+    const char16_t* pattern = u"{0} {1,number} {1}";
+    const std::vector<Variant> args = {Variant(1234.5), Variant(-1234567)};
+    EXPECT_EQ(Format(pattern, args), String(u"1,234.5 -1,234,567 -1,234,567"));
     IcuDefaults::SetLocale("de_DE");
-    EXPECT_EQ(Format(u"{0}", {Variant(1234.5)}), String(u"1.234,5"));
+    EXPECT_EQ(Format(pattern, args), String(u"1.234,5 -1.234.567 -1.234.567"));
+    IcuDefaults::SetLocale("hi_IN");
+    EXPECT_EQ(Format(pattern, args), String(u"1,234.5 -12,34,567 -12,34,567"));
 }

@@ -4,10 +4,15 @@
 #include "icu_defaults.h"
 
 #include <gtest/gtest.h>
+#include <unicode/decimfmt.h>
+#include <unicode/numfmt.h>
 
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <string>
+#include <thread>
+#include <vector>
 
 using namespace Processor;
 
@@ -97,6 +102,98 @@ TEST_F(EnUsTest, NumberFormatICU) {
     EXPECT_EQ(Fmt(pattern, Variant(7)), String(u"007"));
     std::unique_ptr<NumberFormat> other(CreateNumberFormat(9));
     EXPECT_EQ(Fmt(*other, Variant(1234)), String(u"1234"));
+}
+
+namespace {
+
+// TLong where the value fits, else TULong; ICU's text of it.
+Variant WholeVariant(int64_t v) {
+    return v >= INT32_MIN && v <= INT32_MAX ? Variant(static_cast<int32_t>(v))
+                                            : Variant(static_cast<uint32_t>(v));
+}
+
+String IcuText(const icu::NumberFormat& f, int64_t v) {
+    icu::UnicodeString text;
+    if (v >= INT32_MIN && v <= INT32_MAX)
+        f.format(static_cast<int32_t>(v), text);
+    else
+        f.format(v, text);
+    return String(text);
+}
+
+const int64_t kWholeValues[] = {0,       7,         -7,         999,       1000,      -1000,      12345,
+                                1234567, -98765432, 1000000000, INT32_MAX, INT32_MIN, 2147483648, 4294967295};
+
+} // namespace
+
+// Whole numbers read exactly as ICU writes them, in locales and patterns
+// whose digits, separators, grouping, signs or affixes differ.
+TEST(NumberFormatICU, WholeNumbersAsIcuWritesThem) {
+    IcuDefaults defaults;
+    const char* locales[] = {"en_US",
+                             "de_DE",
+                             "fr_FR",
+                             "de_CH",
+                             "hi_IN",
+                             "ar_EG",
+                             "fa_IR",
+                             "bn_BD",
+                             "es_ES",
+                             "pl_PL",
+                             "th_TH@numbers=thai"};
+    for (const char* locale : locales) {
+        IcuDefaults::SetLocale(locale);
+        std::unique_ptr<NumberFormatICU> ours = CreateLocaleNumberFormat();
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> icu(icu::NumberFormat::createInstance(status));
+        for (int64_t v : kWholeValues) {
+            const String expected = IcuText(*icu, v);
+            EXPECT_EQ(Fmt(*ours, WholeVariant(v)), expected) << locale << " " << v;
+            char16_t whole[NumberFormatICU::kWholeRoom];
+            const int32_t count = ours->FormatWhole(v, whole);
+            if (count >= 0)
+                EXPECT_EQ(String(whole, count), expected) << locale << " " << v;
+        }
+    }
+    const char16_t* patterns[] = {u"#,##0",       u"#,##,##0", u"0000",  u"#,##0;(#,##0)", u"0.###E0",
+                                  u"#,##0 'pcs'", u"#",        u"@@@",   u"#,##0.00",      u"#,#00",
+                                  u"#0.5",        u"*x#####0", u"+#,##0"};
+    IcuDefaults::SetLocale("en_US");
+    for (const char16_t* pattern : patterns) {
+        NumberFormatICU ours{String(pattern)};
+        UErrorCode status = U_ZERO_ERROR;
+        icu::DecimalFormat icu(icu::UnicodeString(pattern), status);
+        ASSERT_TRUE(U_SUCCESS(status)) << String(pattern).length();
+        for (int precision : {-1, 2})
+            for (int64_t v : kWholeValues) {
+                if (precision >= 0) {
+                    ours.SetPrecision(precision);
+                    icu.setMaximumFractionDigits(precision);
+                }
+                EXPECT_EQ(Fmt(ours, WholeVariant(v)), IcuText(icu, v))
+                    << ::testing::PrintToString(String(pattern)) << " " << v;
+            }
+    }
+}
+
+// Threads that share one formatter, each formatting its first numbers at
+// once, read the same text.
+TEST(NumberFormatICU, SharedFormatterFromSeveralThreads) {
+    IcuDefaults defaults;
+    IcuDefaults::SetLocale("de_DE");
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::NumberFormat> icu(icu::NumberFormat::createInstance(status));
+    for (int round = 0; round < 20; ++round) {
+        std::unique_ptr<NumberFormatICU> shared = CreateLocaleNumberFormat();
+        std::vector<std::thread> threads;
+        std::vector<String> texts(4);
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] { shared->Format(texts[t], Variant(-1234567 * t), 0); });
+        for (std::thread& th : threads)
+            th.join();
+        for (int t = 0; t < 4; ++t)
+            EXPECT_EQ(texts[t], IcuText(*icu, -1234567 * t));
+    }
 }
 
 TEST_F(EnUsTest, SizeFormat) {
