@@ -105,8 +105,11 @@ xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
         size_ = 0;
     if (!input.good())
         fail();
-    if (typeid(handler) == typeid(binary_reader))
+    if (typeid(handler) == typeid(binary_reader)) {
         tree_ = &static_cast<binary_reader&>(handler).tree_;
+        if (size_ > 0)
+            tree_->expect_input(static_cast<uint64_t>(size_));
+    }
     spare_names::take(names_);
     std::memset(block_ + kAhead, 0, sizeof block_ - kAhead);
 }
@@ -131,6 +134,19 @@ xml_reader_core::~xml_reader_core() {
 }
 
 bool xml_reader_core::refill(std::size_t n) {
+    const bool filled = fill_block(n);
+    set_limit();
+    return filled;
+}
+
+void xml_reader_core::set_limit() {
+    // The input holds what it told less what was pulled beyond that.
+    const uint64_t beyond =
+        size_ < 0 || pulled_ <= static_cast<uint64_t>(size_) ? 0 : pulled_ - static_cast<uint64_t>(size_);
+    limit_ = beyond >= static_cast<uint64_t>(end_ - block_) ? block_ : end_ - beyond;
+}
+
+bool xml_reader_core::fill_block(std::size_t n) {
     if (failed_)
         return false;
     std::size_t have = static_cast<std::size_t>(end_ - next_);
@@ -184,6 +200,7 @@ bool xml_reader_core::take(char* out, uint32_t n) {
         return false;
     }
     pulled_ += n;
+    set_limit();
     return true;
 }
 

@@ -8,14 +8,6 @@
 
 // ---- xml_arena ------------------------------------------------------------------
 
-namespace {
-
-// Blocks stay below the size at which the C library maps memory of its own
-// for them (and unmaps it again when freed).
-constexpr std::size_t kMaxBlock = 64 * 1024;
-
-} // namespace
-
 xml_arena::~xml_arena() {
     while (blocks_) {
         block* b = blocks_;
@@ -114,8 +106,7 @@ xml_node* xml_tree_builder::start(std::string_view name) {
         levels_.emplace_back();
     xml_node* n;
     if (depth_ == 0) {
-        // A first block of a size that holds a small document whole.
-        std::unique_ptr<xml_arena> arena(new xml_arena(4096));
+        std::unique_ptr<xml_arena> arena(new xml_arena(first_block_));
         std::unique_ptr<xml_node> root(new xml_node(arena.get(), name, nullptr));
         root->owns_arena_ = true;
         arena_ = arena.release();

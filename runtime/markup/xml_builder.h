@@ -5,6 +5,7 @@
 // at the element's end.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -61,6 +62,9 @@ public:
     // first_block: the size of the first block (each next one is twice the
     // last, up to a limit).
     explicit xml_arena(std::size_t first_block = 64) : next_size_(first_block) {}
+    // Blocks stay below the size at which the C library maps memory of its
+    // own for them (and unmaps it again when freed).
+    static constexpr std::size_t kMaxBlock = 64 * 1024;
     xml_arena(const xml_arena&) = delete;
     xml_arena& operator=(const xml_arena&) = delete;
     // Frees the blocks; the adopted nodes must have been taken.
@@ -164,6 +168,12 @@ public:
     // Opens an element: the document's root when none is open (replacing
     // the old tree), else a child of the innermost open element.
     xml_node* start(std::string_view name);
+    // For a reader that knows its input's size: the next tree's storage
+    // starts with a block in proportion to it (up to the blocks' limit).
+    void expect_input(uint64_t bytes) {
+        const std::size_t block = std::size_t(std::min<uint64_t>(bytes, xml_arena::kMaxBlock / 8) * 8);
+        first_block_ = std::max(first_block_, block);
+    }
     // The value of a new attribute of the innermost element; null when it
     // has one of that name already. Valid until the next call.
     std::u16string* attribute(std::string_view name) { return string_value(add_attribute(name, false)); }
@@ -297,6 +307,8 @@ private:
 
     xml_document& doc_;
     xml_arena* arena_ = nullptr;
+    // A first block of a size that holds a small document whole.
+    std::size_t first_block_ = 4096;
     // Kept when elements close, for the next ones, and when the builder
     // goes, for the thread's next builder.
     std::vector<level> levels_;

@@ -213,7 +213,7 @@ protected:
     // length bytes of the input, in place: in the read-ahead block or, when
     // longer, in bytes_. Valid until the next read; null on failure.
     const char* view(uint32_t length) {
-        if (!failed_ && length <= static_cast<std::size_t>(end_ - next_) && (size_ < 0 || length <= left())) {
+        if (!failed_ && static_cast<int64_t>(length) <= limit_ - next_) {
             const char* at = next_;
             next_ += length;
             return at;
@@ -262,6 +262,9 @@ private:
     // false (the read fails) when the input has not got them.
     bool fetch(std::size_t n) { return static_cast<std::size_t>(end_ - next_) >= n || refill(n); }
     bool refill(std::size_t n);
+    bool fill_block(std::size_t n);
+    // limit_ from end_ and what was pulled.
+    void set_limit();
     // n bytes from the block, then straight from the input.
     bool take(char* out, uint32_t n);
     uint32_t read_varint_slow();
@@ -274,9 +277,13 @@ private:
     // name, repeated by a reference: null (the read fails) past the allowance.
     name_entry* referenced(name_entry& name) {
         referenced_ += name.name().size();
-        if (referenced_ > kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken()) {
-            fail();
-            return nullptr;
+        // The input taken only grows: a bound met before is met now.
+        if (referenced_ > reference_bound_) {
+            reference_bound_ = kReferenceBytesAllowance + kReferenceBytesPerInputByte * taken();
+            if (referenced_ > reference_bound_) {
+                fail();
+                return nullptr;
+            }
         }
         return &name;
     }
@@ -288,10 +295,14 @@ private:
     std::unordered_map<uint32_t, name_entry> strings_; // the others
     const char* next_ = block_;                        // what the reader takes next
     const char* end_ = block_;                         // end of what was read into the block
-    int64_t size_;            // what the input held at the start, -1 (a stream): no reading ahead
-    bool ahead_ = true;       // the input delivers what it told
-    uint64_t pulled_ = 0;     // bytes read from the input so far
-    uint64_t referenced_ = 0; // name bytes repeated by references so far
+    // Where the bytes in the block end that the input can be held to (it
+    // told its size): before end_ when it delivered more than it told.
+    const char* limit_ = block_;
+    int64_t size_;                 // what the input held at the start, -1 (a stream): no reading ahead
+    bool ahead_ = true;            // the input delivers what it told
+    uint64_t pulled_ = 0;          // bytes read from the input so far
+    uint64_t referenced_ = 0;      // name bytes repeated by references so far
+    uint64_t reference_bound_ = 0; // what they could come to when last reckoned
     unsigned depth_ = 0;
     bool failed_ = false;
     // Read ahead of the reader; texts in it may be read 16 bytes at a time
