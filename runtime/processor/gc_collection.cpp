@@ -28,6 +28,19 @@ void LowerLevel(ObjectRecord* r, uint32_t level) noexcept {
         r->mark = (r->mark & ~kMarkLevelMask) | level;
 }
 
+// The free phase's order: higher mark words first, then higher counts, then
+// lower record addresses, so that the groups of the mark lie together and
+// each record's holders next to it. The keys are unique.
+bool DiesBefore(const ListNode* a, const ListNode* b) noexcept {
+    const ObjectRecord* x = static_cast<const ObjectRecord*>(a);
+    const ObjectRecord* y = static_cast<const ObjectRecord*>(b);
+    if (x->mark != y->mark)
+        return x->mark > y->mark;
+    if (x->markCount != y->markCount)
+        return x->markCount > y->markCount;
+    return std::less<const ObjectRecord*>()(x, y);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -453,6 +466,7 @@ bool ObjectTracker::Sweep() {
     dyingCount_ = 0;
     dyingLow_ = UINT32_MAX;
     dyingHigh_ = 0;
+    dyingOrder_ = kDyingInOrder | kDyingRunsReversed;
     for (ListNode* n = tracked_.fwd; n != &tracked_;) {
         ObjectRecord* r = AsRecord(n);
         r->mark &= ~kMarkSeen;
@@ -475,6 +489,19 @@ bool ObjectTracker::Sweep() {
                 hasTarget = l->Target() != nullptr;
             if (hasTarget) {
                 r->state.fetch_or(kStateDying, std::memory_order_acq_rel);
+                // Whether the set comes in the free phase's order, or as
+                // runs of one group each in that order, the groups one after
+                // the other as the mark numbered them: comparing with the
+                // last one is enough, as a record taken out on the way keeps
+                // the rest so.
+                if (!ListEmpty(dying_)) {
+                    const ObjectRecord* last = AsRecord(dying_.back);
+                    const bool before = DiesBefore(last, r);
+                    if (!before)
+                        dyingOrder_ &= ~kDyingInOrder;
+                    if (Group(r) == Group(last) ? !before : Group(r) < Group(last))
+                        dyingOrder_ &= ~kDyingRunsReversed;
+                }
                 ListMoveToBack(dying_, r);
                 ++dyingCount_;
                 dyingLow_ = std::min(dyingLow_, r->mark >> kMarkGroupShift);
@@ -509,19 +536,6 @@ bool ObjectTracker::Sweep() {
 }
 
 namespace {
-
-// The free phase's order: higher mark words first, then higher counts, then
-// lower record addresses, so that the groups of the mark lie together and
-// each record's holders next to it. The keys are unique.
-bool DiesBefore(const ListNode* a, const ListNode* b) noexcept {
-    const ObjectRecord* x = static_cast<const ObjectRecord*>(a);
-    const ObjectRecord* y = static_cast<const ObjectRecord*>(b);
-    if (x->mark != y->mark)
-        return x->mark > y->mark;
-    if (x->markCount != y->markCount)
-        return x->markCount > y->markCount;
-    return std::less<const ObjectRecord*>()(x, y);
-}
 
 using ChainLink = ListNode* ListNode::*;
 
@@ -591,23 +605,33 @@ void AppendChain(ListNode& head, ListNode* chain, ChainLink link) noexcept {
 } // namespace
 
 bool ObjectTracker::CommitDying() {
-    // Final only for records that nobody touched meanwhile. The mark numbers
-    // its groups one after the other, so that on the way each record is
-    // chained into its group's bucket (through its back link; the forward
+    // Final only for records that nobody touched meanwhile. A set that the
+    // sweep found in the free phase's order stays as it is. Runs of one
+    // group, each in that order, with the groups one after the other, are
+    // put in the reverse order of the runs on the way: each run, once
+    // committed, is linked in front of the run before it. Otherwise the mark
+    // numbers its groups one after the other, so that on the way each record
+    // is chained into its group's bucket (through its back link; the forward
     // links keep the list for the walk). Spread-out numbers (the final
     // collection's counts), or no memory for the buckets: the list is sorted
     // whole afterwards.
+    const bool turning = dyingOrder_ == kDyingRunsReversed;
     const std::size_t span = std::size_t(dyingHigh_ - dyingLow_) + 1;
     dyingBucketed_ = false;
-    if (dyingCount_ != 0 && span <= 2 * dyingCount_ + 64) {
+    if (dyingOrder_ == 0 && dyingCount_ != 0 && span <= 2 * dyingCount_ + 64) {
         try {
             dyingBuckets_.assign(span, nullptr);
             dyingBucketed_ = true;
         } catch (const std::bad_alloc&) {
         }
     }
-    for (ListNode* n = dying_.fwd; n != &dying_; n = n->fwd) {
+    ListNode* runFirst = nullptr;      // the first record of the walk's run
+    ListNode* previousFirst = &dying_; // the first record of the run before it
+    ListNode* firstRunLast = nullptr;  // the last record of the first run
+    std::size_t runsDone = 0;
+    for (ListNode* n = dying_.fwd; n != &dying_;) {
         ObjectRecord* r = AsRecord(n);
+        ListNode* next = n->fwd;
         uint32_t state = r->state.load(std::memory_order_acquire);
         bool committed = false;
         while (Untouched(state)) {
@@ -618,8 +642,10 @@ bool ObjectTracker::CommitDying() {
             }
         }
         if (!committed) {
-            if (dyingBucketed_) {
-                // The back links of the records chained so far are the list's again.
+            if (turning)
+                LinkRunsAgain(runsDone, runFirst ? runFirst : n);
+            if (turning || dyingBucketed_) {
+                // The back links of the records passed so far are the list's again.
                 ListNode* previous = &dying_;
                 for (ListNode* m = dying_.fwd; m != &dying_; m = m->fwd) {
                     m->back = previous;
@@ -629,19 +655,64 @@ bool ObjectTracker::CommitDying() {
             }
             return false;
         }
-        if (dyingBucketed_) {
+        if (turning) {
+            if (!runFirst)
+                runFirst = n;
+            if (next == &dying_ || Group(AsRecord(next)) != Group(r)) {
+                // n ends its run, which goes in front of the run before it.
+                n->fwd = previousFirst;
+                if (previousFirst != &dying_)
+                    previousFirst->back = n;
+                else
+                    firstRunLast = n;
+                previousFirst = runFirst;
+                runFirst = next;
+                ++runsDone;
+            }
+        } else if (dyingBucketed_) {
             // Bucket b holds the group high - b.
             ListNode*& bucket = dyingBuckets_[dyingHigh_ - (r->mark >> kMarkGroupShift)];
             r->back = bucket;
             bucket = r;
         }
+        n = next;
+    }
+    if (turning && runsDone != 0) {
+        dying_.fwd = previousFirst; // the first record of the last run
+        previousFirst->back = &dying_;
+        dying_.back = firstRunLast; // which already leads to the head
     }
     return true;
 }
 
+void ObjectTracker::LinkRunsAgain(std::size_t runsDone, ListNode* current) noexcept {
+    // After a commit that failed part way through turning the runs: the
+    // forward links of the runs done lead to the run before each (the first
+    // to the head), and the back link of each run's first record, but for
+    // the last two, to the last record of the run after it. The links inside
+    // the runs are as they were, and so is the head's forward link.
+    auto groupOf = [](const ListNode* n) { return Group(static_cast<const ObjectRecord*>(n)); };
+    ListNode* first = dying_.fwd;
+    for (std::size_t k = 1; k <= runsDone; ++k) {
+        const uint32_t group = groupOf(first);
+        ListNode* last = first;
+        while (last->fwd != &dying_ && groupOf(last->fwd) == group)
+            last = last->fwd;
+        ListNode* nextFirst = current;
+        if (k < runsDone) {
+            nextFirst = first->back; // the last record of the next run
+            const uint32_t nextGroup = groupOf(nextFirst);
+            while (nextFirst->back != &dying_ && groupOf(nextFirst->back) == nextGroup)
+                nextFirst = nextFirst->back;
+        }
+        last->fwd = nextFirst;
+        first = nextFirst;
+    }
+}
+
 void ObjectTracker::SortDying() {
-    if (ListEmpty(dying_))
-        return;
+    if (ListEmpty(dying_) || dyingOrder_ != 0)
+        return; // in order already, or put in order by the commit
     if (dyingBucketed_) {
         // Each group, mostly of a few records, is sorted on its own.
         ListInit(dying_);

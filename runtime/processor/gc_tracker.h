@@ -356,6 +356,7 @@ private:
     void ScanWithCounts(ObjectRecord* r);
     bool Sweep();
     bool CommitDying();
+    void LinkRunsAgain(std::size_t runsDone, ListNode* current) noexcept;
     void SortDying();
     void FreeDying();
     void FetchAhead(ObjectRecord* r) noexcept;
@@ -381,6 +382,11 @@ private:
     // group first.
     std::size_t dyingCount_ = 0;
     uint32_t dyingLow_ = 0, dyingHigh_ = 0;
+    // Whether the sweep found the set in the free phase's order, or as runs
+    // of one group in that order with the groups rising (the order in which
+    // the mark numbers them); then it is not sorted.
+    static constexpr uint32_t kDyingInOrder = 1, kDyingRunsReversed = 2;
+    uint32_t dyingOrder_ = 0;
     bool dyingBucketed_ = false;
     std::vector<ListNode*> dyingBuckets_;
 };

@@ -329,21 +329,36 @@ struct Numbered : RefObject {
     int id;
     std::vector<int>* gone;
     MemberRef<Numbered> other{this};
+    MemberRef<Numbered> extra{this};
 };
 
 TEST_F(CollectorTest, CyclesGoInTheOrderOfTheirGroups) {
-    // Cycles alone (their groups numbered one after the other), and a few
-    // cycles far apart among live pairs (whose groups spread the numbers).
+    // Cycles alone (their groups numbered one after the other); the same with
+    // one of each pair held twice, which makes it go first: the second one
+    // (the sweep meets each pair in order, the pairs in the reverse order) or
+    // the first (in no order); and a few such cycles far apart among live
+    // pairs (whose groups spread the numbers).
+    enum Held {
+        kOnce,
+        kFirstTwice,
+        kSecondTwice
+    };
     struct Case {
         int cycles, livePairsBetween;
+        Held held;
     };
-    for (Case c : {Case{40, 0}, Case{3, 100}}) {
+    for (Case c : {Case{40, 0, kOnce}, Case{40, 0, kFirstTwice}, Case{40, 0, kSecondTwice},
+                   Case{3, 100, kFirstTwice}}) {
         std::vector<int> gone, liveGone;
         std::vector<Ref<Numbered>> live;
         for (int i = 0; i < c.cycles; ++i) {
             Ref<Numbered> a = NewObject<Numbered>(2 * i, &gone), b = NewObject<Numbered>(2 * i + 1, &gone);
             a->other = b;
             b->other = a;
+            if (c.held == kFirstTwice)
+                b->extra = a;
+            else if (c.held == kSecondTwice)
+                a->extra = b;
             for (int k = 0; k < c.livePairsBetween; ++k) {
                 Ref<Numbered> x = NewObject<Numbered>(k, &liveGone), y = NewObject<Numbered>(k, &liveGone);
                 x->other = y;
@@ -406,32 +421,43 @@ TEST_F(CollectorTest, TouchBeforeTheCommitGivesTheWholeSetBack) {
 
 TEST_F(CollectorTest, TouchLateInTheCommitGivesTheWholeSetBack) {
     // The commit meets the oldest cycle last, so it fails there, after the
-    // records of every other cycle were committed.
+    // records of every other cycle were committed. With the second of each
+    // pair held twice the sweep meets each pair in the free phase's order and
+    // the pairs in the reverse order (which the commit turns round on the
+    // way); with the first in no order.
     const int cycles = 30;
-    Touch touch;
-    for (int i = 0; i < cycles; ++i) {
-        Ref<Node> x = Make(), y = Make();
-        x->a = y;
-        y->a = x;
-        if (i == 0)
-            touch.node = x.Get();
+    for (bool secondHeldTwice : {true, false}) {
+        SCOPED_TRACE(secondHeldTwice);
+        g_destroyed = 0;
+        Touch touch;
+        for (int i = 0; i < cycles; ++i) {
+            Ref<Node> x = Make(), y = Make();
+            x->a = y;
+            y->a = x;
+            if (secondHeldTwice)
+                x->b = y;
+            else
+                y->b = x;
+            if (i == 0)
+                touch.node = x.Get();
+        }
+        const std::size_t tracked = mode.Tracker().GetCounts().tracked;
+        LockOnceBeforeTheCommit(mode, touch);
+        EXPECT_TRUE(mode.Step());
+        EXPECT_EQ(g_destroyed, 0);
+        GC::ObjectTracker::Counts counts = mode.Tracker().GetCounts();
+        EXPECT_EQ(counts.dying, 0u);
+        EXPECT_EQ(counts.tracked, tracked + 2 * cycles);
+        // The list is whole again: the next collection takes every cycle but
+        // the held one, the one after that the rest.
+        mode.CollectAll();
+        EXPECT_EQ(g_destroyed, 2 * cycles - 2);
+        mode.Tracker().SetCommitHook(nullptr, nullptr);
+        touch.held = nullptr;
+        mode.CollectAll();
+        EXPECT_EQ(g_destroyed, 2 * cycles);
+        EXPECT_EQ(mode.Tracker().GetCounts().tracked, tracked);
     }
-    const std::size_t tracked = mode.Tracker().GetCounts().tracked;
-    LockOnceBeforeTheCommit(mode, touch);
-    EXPECT_TRUE(mode.Step());
-    EXPECT_EQ(g_destroyed, 0);
-    GC::ObjectTracker::Counts counts = mode.Tracker().GetCounts();
-    EXPECT_EQ(counts.dying, 0u);
-    EXPECT_EQ(counts.tracked, tracked + 2 * cycles);
-    // The list is whole again: the next collection takes every cycle but the
-    // held one, the one after that the rest.
-    mode.CollectAll();
-    EXPECT_EQ(g_destroyed, 2 * cycles - 2);
-    mode.Tracker().SetCommitHook(nullptr, nullptr);
-    touch.held = nullptr;
-    mode.CollectAll();
-    EXPECT_EQ(g_destroyed, 2 * cycles);
-    EXPECT_EQ(mode.Tracker().GetCounts().tracked, tracked);
 }
 
 TEST_F(CollectorTest, ObjectRevivedByADestructorSurvivesAndIsRestored) {
