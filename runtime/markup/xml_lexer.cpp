@@ -109,6 +109,24 @@ constexpr std::size_t kLongToken = 4096;
 // Scan results: a token kind, or again (no token; scan the next step).
 constexpr int again = -1;
 
+// The character of the named reference whose name starts at p (after its
+// ampersand), with the bytes of its name and semicolon in length; 0 when it
+// is none of the five. Reads at most 5 bytes.
+inline char16_t named_reference(const unsigned char* p, std::size_t& length) {
+    static const struct {
+        char rest[6];
+        std::size_t length;
+        char16_t c;
+    } entities[] = {
+        {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"amp;", 4, '&'}, {"quot;", 5, '"'}, {"apos;", 5, '\''}};
+    for (const auto& e : entities)
+        if (std::memcmp(p, e.rest, e.length) == 0) {
+            length = e.length;
+            return e.c;
+        }
+    return 0;
+}
+
 } // namespace
 
 namespace {
@@ -300,37 +318,68 @@ inline const unsigned char* skip_bytes(const unsigned char* p) {
     }
 }
 
-// The length of the value from p up to its closing quote when it is plain,
-// 0 otherwise: plain is from 1 to 63 bytes from 0x21 to 0x7F but "&", "<"
-// and the quote, with single spaces between them (folding keeps such a
-// value as it stands). Reads 64 bytes from p at most.
-inline std::size_t plain_value(const unsigned char* p, unsigned char quote) {
-    uint64_t plain = 0, space = 0, close = 0;
-    for (unsigned i = 0; i < 64 && close == 0; i += 16) {
+// The length of the value from p up to its closing quote when the value is
+// simple, 0 otherwise. Simple is from 1 to 1023 bytes from 0x21 to 0x7F but
+// "<" and the quote, with single spaces between them, where every "&" starts
+// one of the five named references: folding keeps such a value as it
+// stands, and no reference in it fails. The scan stops in the first 16 bytes
+// that hold a byte it does not take, so it reads at most 15 bytes past the
+// zero that ends what the buffer holds.
+inline std::size_t simple_value(const unsigned char* p, unsigned char quote) {
+    bool plain_before = false; // the previous piece's last byte (the quote before the first)
+    bool space_before = false;
+    for (std::size_t i = 0; i < 1024; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i q = _mm_cmpeq_epi8(v, _mm_set1_epi8(char(quote)));
-        const __m128i markup = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))), q);
-        const __m128i ok = _mm_andnot_si128(markup, _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)));
-        plain |= uint64_t(unsigned(_mm_movemask_epi8(ok))) << i;
-        space |= uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))))) << i;
-        close |= uint64_t(unsigned(_mm_movemask_epi8(q))) << i;
+        const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), q);
+        const unsigned plain =
+            unsigned(_mm_movemask_epi8(_mm_andnot_si128(markup, _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)))));
+        const unsigned space = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+        const unsigned close = unsigned(_mm_movemask_epi8(q));
+        const unsigned n = close ? unsigned(__builtin_ctz(close)) : 16;
+        const unsigned before = (1u << n) - 1;
+        if (((plain | space) & before) != before)
+            return 0;
+        // Each space has a plain byte on both sides (the last one's right
+        // side is in the next piece).
+        const unsigned spaces = space & before;
+        const unsigned left = (plain << 1) | unsigned(plain_before);
+        const unsigned right = ((plain & before) >> 1) | (n == 16 ? 0x8000u : 0);
+        if ((spaces & ~(left & right)) != 0 || (space_before && !(plain & before & 1)))
+            return 0;
+        for (unsigned amp = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')))) & before; amp;
+             amp &= amp - 1) {
+            std::size_t length;
+            if (!named_reference(p + i + unsigned(__builtin_ctz(amp)) + 1, length))
+                return 0;
+        }
+        if (close)
+            return i + n;
+        plain_before = plain >> 15;
+        space_before = space >> 15;
     }
-    if (close == 0)
-        return 0;
-    const unsigned n = unsigned(__builtin_ctzll(close));
-    const uint64_t before = (uint64_t(1) << n) - 1;
-    const uint64_t spaces = space & before;
-    if (((plain | spaces) & before) != before || (spaces & ~((plain << 1) & (plain >> 1))) != 0)
-        return 0;
-    return n;
+    return 0;
 }
 
-// n bytes from p widened into to, 16 at a time (to has room for n rounded
-// up to a multiple of 16).
-inline void widen(const unsigned char* p, std::size_t n, char16_t* to) {
-    for (std::size_t i = 0; i < n; i += 16)
-        widen_16(to + i, p + i);
+// The simple value of n bytes from p into to (room for n + 16 units);
+// answers the end of what was written.
+inline char16_t* decode_simple_value(const unsigned char* p, std::size_t n, char16_t* to) {
+    for (std::size_t i = 0;;) {
+        const __m128i v = widen_16(to, p + i);
+        const unsigned amp = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+        const std::size_t plain = amp ? unsigned(__builtin_ctz(amp)) : 16;
+        if (plain >= n - i)
+            return to + (n - i);
+        to += plain;
+        i += plain;
+        if (plain < 16) {
+            std::size_t length = 0;
+            *to++ = named_reference(p + i + 1, length);
+            i += length + 1;
+            if (i == n)
+                return to;
+        }
+    }
 }
 
 } // namespace
@@ -662,15 +711,14 @@ done:
             if (expect != ex_tag)
                 break;
 #if defined(__SSE2__)
-            // A plain value right after the name goes straight into the
+            // A simple value right after the name goes straight into the
             // tree's storage (what the value's steps would give).
-            if (p[0] == '=' && (p[1] == '"' || p[1] == '\'') && std::size_t(buf_ + end_ + kPad - p) >= 66) {
-                if (const std::size_t n = plain_value(p + 2, p[1])) {
-                    char16_t* room = tree->attribute_room(tree->place(text()), (n + 15) & ~std::size_t(15));
+            if (p[0] == '=' && (p[1] == '"' || p[1] == '\'')) {
+                if (const std::size_t n = simple_value(p + 2, p[1])) {
+                    char16_t* room = tree->attribute_room(tree->place(text()), n + 16);
                     if (!room)
                         break; // the element has one of that name already
-                    widen(p + 2, n, room);
-                    tree->commit(room + n);
+                    tree->commit(decode_simple_value(p + 2, n, room));
                     p += n + 3;
                     mode_ = ws_suppressed;
                     out = &wide_; // the last value's string may have moved
@@ -821,18 +869,7 @@ int xml_lexer::read_reference(const unsigned char*& p) {
     } else {
         // One of the five names and the semicolon (the lookahead holds
         // them).
-        static const struct {
-            char rest[6];
-            std::size_t length;
-            char16_t c;
-        } entities[] = {
-            {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"amp;", 4, '&'}, {"quot;", 5, '"'}, {"apos;", 5, '\''}};
-        for (const auto& e : entities)
-            if (std::memcmp(p + 1, e.rest, e.length) == 0) {
-                value = e.c;
-                n = e.length;
-                break;
-            }
+        value = named_reference(p + 1, n);
         if (value == 0)
             return -1;
     }

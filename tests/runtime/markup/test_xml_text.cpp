@@ -110,6 +110,39 @@ TEST(XmlText, References) {
         EXPECT_EQ(tree(in).substr(0, 4), "FAIL") << in;
 }
 
+// Values with references, spaces and bad references at every place of the
+// first 16-byte pieces, longer than the pieces and in both quotes.
+TEST(XmlText, ReferencesInValuesAtEveryPlace) {
+    for (std::size_t k = 0; k < 40; ++k) {
+        const std::string x(k, 'x');
+        for (const char* q : {"\"", "'"}) {
+            const struct {
+                std::string in, out;
+            } cases[] = {
+                {x + "&lt;b&gt; y", x + "<b> y"},
+                {"&amp;" + x + "&quot;&apos;", "&" + x + "\"'"},
+                {x + " &gt; " + x, x + " > " + x},
+                {x + "  &gt;  " + x + "z", x + " > " + x + "z"},
+                {x + "&#x41;&lt;", x + "A<"},
+                {x + " ", x},
+                {x + "&gt; ", x + ">"},
+                {x + "&lt;" + std::string(1000, 'y') + "&gt;", x + "<" + std::string(1000, 'y') + ">"},
+            };
+            for (const auto& c : cases) {
+                const std::string in = std::string("<a v=") + q + c.in + q + " w='1'/>";
+                std::string out = c.out; // whitespace at either end is dropped
+                out.erase(0, out.find_first_not_of(' '));
+                out.erase(out.find_last_not_of(' ') + 1);
+                EXPECT_EQ(tree(in), "a{v=\"" + out + "\" w=\"1\" }[\"\"]") << in;
+            }
+            const std::string column = std::to_string(7 + k);
+            EXPECT_EQ(tree(std::string("<a v=") + q + x + "&lt" + q + "/>"), "FAIL 1:" + column) << k;
+            EXPECT_EQ(tree(std::string("<a v=") + q + x + "&bad; y" + q + "/>"), "FAIL 1:" + column) << k;
+            EXPECT_EQ(tree(std::string("<a v='1' v=") + q + x + "&lt;" + q + "/>"), "FAIL 1:10") << k;
+        }
+    }
+}
+
 TEST(XmlText, DocumentFraming) {
     EXPECT_EQ(tree("<?xml version='1.0'?>\n<!-- c -->\n\n<a/>\n<!-- after --> <?pi x?>\n"), "a{}[\"\"]");
     EXPECT_EQ(tree("<a/><!-- never closed"), "a{}[\"\"]");
