@@ -152,72 +152,72 @@ void xml_tree_builder::expect_attributes(std::size_t n) {
     if (n > 0) {
         map.items_ = arena_->allocate_array<xml_attribute>(n);
         map.capacity_ = uint32_t(n);
-        if (l.keys.size() < n)
-            l.keys.resize(n);
     }
     l.in_node = true;
 }
 
-xml_attribute* xml_tree_builder::add_in_node(level& l, std::string_view name, bool placed) {
+void xml_tree_builder::order_in_node(level& l) {
     xml_attribute_map& map = l.node->attributes_;
     const std::size_t size = map.size_;
-    const uint64_t key = name_key(name);
-    // The place of name among those there, in name order: by the key, and
-    // by the whole names where keys are equal.
-    const auto below = [&map, &l, key, name](std::size_t i) {
-        return l.keys[i] != key ? l.keys[i] < key : xml_name_below(map.items_[i].name, name);
-    };
-    std::size_t at = size;
-    // Written in name order (as trees are stored), each name goes last.
-    if (size > 0 && !below(size - 1)) {
-        if (size <= 8) {
-            // Linear for the few attributes an element usually has.
-            at = 0;
-            while (below(at))
-                ++at;
-        } else {
-            std::size_t low = 0, high = size - 1;
-            while (low < high) {
-                const std::size_t mid = low + (high - low) / 2;
-                if (below(mid))
-                    low = mid + 1;
-                else
-                    high = mid;
-            }
-            at = low;
-        }
-        if (l.keys[at] == key && map.items_[at].name == name)
-            return nullptr;
-    }
-    const std::string_view stored = placed ? name : arena_->copy(name);
-    if (size == map.capacity_) {
-        map.grow(*arena_);
-        l.keys.resize(map.capacity_);
-    }
-    // Moved up one by one (there are few).
+    if (size < 2)
+        return;
+    if (l.keys.size() < size)
+        l.keys.resize(size);
     xml_attribute* items = map.items_;
     uint64_t* keys = l.keys.data();
-    for (std::size_t i = size; i > at; --i) {
-        items[i] = items[i - 1];
-        keys[i] = keys[i - 1];
+    keys[0] = name_key(items[0].name);
+    // Each in turn put among those before it (in order and without repeats
+    // already), found by the key and, where keys are equal, the whole names.
+    std::size_t kept = 1;
+    for (std::size_t i = 1; i < size; ++i) {
+        const xml_attribute a = items[i];
+        const uint64_t key = name_key(a.name);
+        const auto below = [&](std::size_t j) {
+            return keys[j] != key ? keys[j] < key : xml_name_below(items[j].name, a.name);
+        };
+        std::size_t at = kept;
+        // Written in name order (as trees are stored), each name goes last.
+        if (!below(kept - 1)) {
+            if (kept <= 8) {
+                // Linear for the few attributes an element usually has.
+                at = 0;
+                while (below(at))
+                    ++at;
+            } else {
+                std::size_t low = 0, high = kept - 1;
+                while (low < high) {
+                    const std::size_t mid = low + (high - low) / 2;
+                    if (below(mid))
+                        low = mid + 1;
+                    else
+                        high = mid;
+                }
+                at = low;
+            }
+            if (keys[at] == key && items[at].name == a.name)
+                continue; // the first of the name stays
+        }
+        for (std::size_t j = kept; j > at; --j) {
+            items[j] = items[j - 1];
+            keys[j] = keys[j - 1];
+        }
+        items[at] = a;
+        keys[at] = key;
+        ++kept;
     }
-    items[at] = xml_attribute{stored, std::u16string_view()};
-    keys[at] = key;
-    map.size_ = uint32_t(size + 1);
-    return items + at;
+    map.size_ = uint32_t(kept);
 }
 
 xml_tree_builder::pending_attribute* xml_tree_builder::add_attribute(std::string_view name, bool placed) {
     level& l = levels_[depth_ - 1];
     if (l.in_node) {
         // The value is set at the end.
-        const xml_attribute* in_node = add_in_node(l, name, placed);
-        if (!in_node)
-            return nullptr;
         if (l.attributes.size() == l.attribute_count)
             l.attributes.emplace_back();
-        pending_attribute& a = l.attributes[l.attribute_count++];
-        a.name = in_node->name;
+        pending_attribute& a = l.attributes[l.attribute_count];
+        a.in_node = l.node->attributes_.size_;
+        add_in_node(l, placed ? name : arena_->copy(name));
+        ++l.attribute_count;
         return &a;
     }
     // The place of name among those there, in name order: by the key, and
@@ -290,11 +290,13 @@ void xml_tree_builder::store(level& l) {
     xml_attribute* items = nullptr;
     const std::size_t count = l.attribute_count;
     if (l.in_node) {
-        // The values that came as strings.
+        // The values that came as strings, then name order.
         for (std::size_t i = 0; i < count; ++i) {
             const pending_attribute& a = l.attributes[i];
-            const_cast<xml_attribute*>(n->attributes_.find(a.name))->value = arena.copy(a.value);
+            n->attributes_.items_[a.in_node].value = arena.copy(a.value);
         }
+        l.attribute_count = 0; // set (not again, should this store fail)
+        order_in_node(l);
     } else if (count > 0) {
         items = arena.allocate_array<xml_attribute>(count);
         for (std::size_t i = 0; i < count; ++i) {

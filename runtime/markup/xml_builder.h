@@ -191,9 +191,11 @@ public:
     }
     // For a reader that knows how many attributes an element has at most
     // before it reads them: the innermost element, just opened, keeps its
-    // attributes in its node from the first on, in name order, in an array
-    // of that many (grown when more come), instead of gathering them for
-    // its end. Called before its first attribute.
+    // attributes in its node from the first on, in an array of that many
+    // (grown when more come), in the order they come; they are put in name
+    // order at the element's end, where the later ones of a name go (no
+    // call answers null for a name that came before). Called before its
+    // first attribute.
     void expect_attributes(std::size_t n);
     // The text after the innermost element's last child.
     std::u16string& text() {
@@ -212,10 +214,8 @@ public:
     // when the element has one of that name already (then no commit).
     char16_t* attribute_room(std::string_view name, std::size_t units) {
         level& l = levels_[depth_ - 1];
-        if (l.in_node) {
-            xml_attribute* a = add_in_node(l, name, true);
-            return a ? take_room(&a->value, units) : nullptr;
-        }
+        if (l.in_node)
+            return take_room(&add_in_node(l, name)->value, units);
         pending_attribute* a = add_attribute(name, true);
         if (!a)
             return nullptr;
@@ -249,6 +249,7 @@ private:
         std::u16string value;
         std::u16string_view placed; // the value, when is_placed: in the arena
         bool is_placed = false;
+        uint32_t in_node = 0; // the place of its entry, when kept in the node
     };
     struct sorted_name {
         uint64_t key;   // the name's first 8 bytes, big-endian (0 past the end)
@@ -263,8 +264,8 @@ private:
         std::size_t attribute_count = 0;
         bool in_node = false;
         std::vector<sorted_name> by_name; // in name order
-        // Attributes kept in the node: their keys (as in sorted_name), in
-        // the same order; at least as many as the node has room for.
+        // Attributes kept in the node: the keys (as in sorted_name) of
+        // those put in name order so far, while that is done.
         std::vector<uint64_t> keys;
         std::vector<xml_node*> children;
         std::vector<std::u16string_view> runs; // finished, in the arena
@@ -279,9 +280,19 @@ private:
     // The new attribute's entry (its value still to be set), or null when
     // the innermost element has one of that name already.
     pending_attribute* add_attribute(std::string_view name, bool placed);
-    // The same for attributes kept in the node: its entry with an empty
-    // value, or null.
-    xml_attribute* add_in_node(level& l, std::string_view name, bool placed);
+    // The entry of an attribute kept in the node, with an empty value.
+    xml_attribute* add_in_node(level& l, std::string_view name) {
+        xml_attribute_map& map = l.node->attributes_;
+        if (map.size_ == map.capacity_)
+            map.grow(*arena_);
+        xml_attribute* a = map.items_ + map.size_++;
+        a->name = name;
+        a->value = std::u16string_view();
+        return a;
+    }
+    // The attributes kept in l's node put in name order, the later ones of
+    // a name dropped.
+    void order_in_node(level& l);
     static std::u16string* string_value(pending_attribute* a) {
         if (!a)
             return nullptr;
