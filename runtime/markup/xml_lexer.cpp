@@ -382,6 +382,79 @@ inline char16_t* decode_simple_value(const unsigned char* p, std::size_t n, char
     }
 }
 
+// The bytes from p up to an end tag ("</") when it comes within 1023 bytes
+// and before a zero byte, 0 otherwise. Reads at most 15 bytes past the zero
+// that ends what the buffer holds.
+inline std::size_t run_before_end_tag(const unsigned char* p) {
+    for (std::size_t i = 0; i < 1024; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned stop = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+        if (stop) {
+            const std::size_t n = i + unsigned(__builtin_ctz(stop));
+            return p[n] == '<' && p[n + 1] == '/' ? n : 0;
+        }
+    }
+    return 0;
+}
+
+// The m bytes of content text from p (all before the "<" of an end tag) into
+// to (room for m + 16 units) when they are simple: characters of one to
+// three bytes as a run takes them, single spaces between them and named
+// references. Answers the end of what was written, or null when the text is
+// not simple (an invalid byte, other whitespace, any other reference).
+inline char16_t* decode_simple_run(const unsigned char* p, std::size_t m, char16_t* to) {
+    bool space_before = false;
+    for (std::size_t i = 0; i < m;) {
+        const __m128i v = widen_16(to, p + i);
+        const unsigned space = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+        // Bytes below 0x21 but the space, from 0x80 up (negative) and "&"
+        // stop the 16-byte steps, and so does a space after a space.
+        const unsigned other =
+            (unsigned(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x21)))) & ~space) |
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+        const unsigned stops = other | (space & ((space << 1) | unsigned(space_before)));
+        const std::size_t plain = stops ? unsigned(__builtin_ctz(stops)) : 16;
+        if (plain >= m - i)
+            return to + (m - i);
+        to += plain;
+        i += plain;
+        if (plain == 16) {
+            space_before = space >> 15;
+            continue;
+        }
+        space_before = false;
+        const unsigned char b = p[i];
+        std::size_t length = 0;
+        if (b == '&') {
+            const char16_t c = named_reference(p + i + 1, length);
+            if (!c)
+                return nullptr;
+            *to++ = c;
+            i += length + 1;
+            continue;
+        }
+        // The bytes after a lead byte lie before the end tag's "</".
+        const unsigned char x = p[i + 1];
+        if (b >= 0xC2 && b <= 0xDF) {
+            if (x < 0x80 || x > 0xBF)
+                return nullptr;
+            *to++ = char16_t(((b & 0x1Fu) << 6) | (x & 0x3Fu));
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            const unsigned char y = p[i + 2];
+            if (x < (b == 0xE0 ? 0xA0 : 0x80) || x > (b == 0xED ? 0x9F : 0xBF) || y < 0x80 ||
+                y > ((b == 0xEF && x == 0xBF) ? 0xBD : 0xBF))
+                return nullptr;
+            *to++ = char16_t(((b & 0x0Fu) << 12) | ((x & 0x3Fu) << 6) | (y & 0x3Fu));
+            i += 3;
+        } else {
+            return nullptr;
+        }
+    }
+    return to;
+}
+
 } // namespace
 #endif
 
@@ -572,6 +645,30 @@ content : {
         kind = stop_at(p);
         goto done;
     }
+#if defined(__SSE2__)
+    if constexpr (Parse) {
+        // Simple text that only whitespace and an end tag follow goes
+        // straight into the tree's storage (what the run's steps would
+        // give; nothing is appended to the element's text after it).
+        if (merge) {
+            if (std::size_t m = run_before_end_tag(p)) {
+                while (is_space(p[m - 1]))
+                    --m;
+                char16_t* const room = tree->text_room(m + 17);
+                char16_t* to = room;
+                if (mode_ == ws_pending)
+                    *to++ = u' ';
+                if (char16_t* const end = decode_simple_run(p, m, to)) {
+                    tree->commit(end);
+                    p += m;
+                    mode_ = ws_none;
+                    KV_STEP(content);
+                }
+                tree->commit(room); // nothing: the run's steps read it
+            }
+        }
+    }
+#endif
     KV_TEXT(scan_run<run_content>(p, *out, mark, merge), content);
 }
 

@@ -143,6 +143,31 @@ TEST(XmlText, ReferencesInValuesAtEveryPlace) {
     }
 }
 
+// Content text before an end tag with characters of every length,
+// references, spaces and failures at every place of the first 16-byte
+// pieces, after a child, after a comment and long.
+TEST(XmlText, ContentBeforeAnEndTagAtEveryPlace) {
+    for (std::size_t k = 0; k < 40; ++k) {
+        const std::string x(k, 'x');
+        const struct {
+            std::string in, out;
+        } cases[] = {
+            {"<a>" + x + "caf\xC3\xA9 &amp; more\n  </a>", "a{}[\"" + x + "caf\xC3\xA9 & more\"]"},
+            {"<a>&lt;" + x + "\xE2\x82\xAC </a>", "a{}[\"<" + x + "\xE2\x82\xAC\"]"},
+            {"<a>" + x + "w  y\t z</a>", "a{}[\"" + x + "w y z\"]"},
+            {"<a>" + x + "w  y</a>", "a{}[\"" + x + "w y\"]"},
+            {"<a><b/> " + x + "y</a>", "a{}[\"\"b{}[\"\"]\" " + x + "y\"]"},
+            {"<a>p<!-- c --> " + x + "q</a>", "a{}[\"p " + x + "q\"]"},
+            {"<a>" + x + std::string(1100, 'y') + "&gt;</a>", "a{}[\"" + x + std::string(1100, 'y') + ">\"]"},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(tree(c.in), c.out) << c.in;
+        EXPECT_EQ(tree("<a>" + x + "\xC3" + "A</a>"), "FAIL 1:" + std::to_string(k + 5)) << k;
+        EXPECT_EQ(tree("<a>" + x + "&bad;</a>"), "FAIL 1:" + std::to_string(k + 4)) << k;
+        EXPECT_EQ(tree("<a>" + x + "\xC3\xA9</b>"), "FAIL 1:" + std::to_string(k + 6)) << k;
+    }
+}
+
 TEST(XmlText, DocumentFraming) {
     EXPECT_EQ(tree("<?xml version='1.0'?>\n<!-- c -->\n\n<a/>\n<!-- after --> <?pi x?>\n"), "a{}[\"\"]");
     EXPECT_EQ(tree("<a/><!-- never closed"), "a{}[\"\"]");
