@@ -159,7 +159,7 @@ void ObjectTracker::ProcessReleaseQueue() {
                 bool hasWeak;
                 {
                     std::lock_guard<std::mutex> weak(weakLock_);
-                    hasWeak = r->weak != nullptr;
+                    hasWeak = HasWeakLinks(r);
                 }
                 if (hasWeak)
                     ClearWeakLinks(r);
@@ -362,7 +362,7 @@ void ObjectTracker::Mark() {
         if (a1 != &tracked_) {
             ListNode* a2 = a1->fwd;
             if (a2 != &tracked_) {
-                __builtin_prefetch(AsRecord(a2)->count);
+                __builtin_prefetch(AsRecord(a2)->Count());
                 __builtin_prefetch(AsRecord(a2)->members);
             }
         }
@@ -737,7 +737,7 @@ void ObjectTracker::FetchAhead(ObjectRecord* r) noexcept {
         if (n == &dying_)
             return;
         if (i == 4) {
-            __builtin_prefetch(AsRecord(n)->object);
+            __builtin_prefetch(AsRecord(n)->Object());
             __builtin_prefetch(AsRecord(n)->members);
         }
     }
@@ -759,9 +759,9 @@ void ObjectTracker::FreeDying() {
                 if (l->Target() != r)
                     continue;
                 // The owner stays alive while its member is cleared.
-                if (!o->object->TryAddRef())
+                RefObject* owner = o->Object();
+                if (!owner->TryAddRef())
                     break;
-                RefObject* owner = o->object;
                 MemberHandler handler = l->handler;
                 void* member = l->member;
                 collectionLock_.unlock();

@@ -72,24 +72,24 @@ ObjectTracker::~ObjectTracker() {
             DetachMember(l);
     };
     auto detachObject = [](ObjectRecord* r) {
-        if (r->object && Alive(r->state.load(std::memory_order_acquire)) && r->object->CollectorRecord() == r)
-            r->object->SetCollectorRecord(nullptr);
+        RefObject* object = r->Object();
+        if (object && Alive(r->state.load(std::memory_order_acquire)) && object->CollectorRecord() == r)
+            object->SetCollectorRecord(nullptr);
     };
     auto detachRecords = [&](ListNode& head) {
         for (ListNode* n = head.fwd; n != &head; n = n->fwd) {
             ObjectRecord* r = AsRecord(n);
             detachObject(r);
             detachLinks(r->members);
-            detachLinks(r->weak);
         }
     };
     detachRecords(tracked_);
     detachRecords(dying_);
     detachRecords(survivors_);
-    for (ObjectRecord* r = newRecords_.TakeAll(); r; r = AsRecord(r->fwd)) {
+    for (ObjectRecord* r = newRecords_.TakeAll(); r; r = AsRecord(r->fwd))
         detachObject(r);
-        detachLinks(r->weak);
-    }
+    for (LinkRecord* chain : weakLinks_)
+        detachLinks(chain);
     detachLinks(newLinks_.TakeAll());
     {
         std::lock_guard<std::mutex> lock(ownerlessLock_);
@@ -142,9 +142,9 @@ ObjectRecord* ObjectTracker::CreateObject(std::atomic<int32_t>* count, RefObject
     }
     r->fwd = r->back = nullptr;
     r->members = nullptr;
-    r->weak = nullptr;
-    r->count = count;
-    r->object = object;
+    // The count of an object is its own count word.
+    r->objectWord =
+        object ? reinterpret_cast<std::uintptr_t>(object) : reinterpret_cast<std::uintptr_t>(count) | 1;
     newRecords_.Push(r);
     return r;
 }
@@ -184,8 +184,9 @@ void ObjectTracker::AttachWeak(LinkRecord* l, ObjectRecord* target) {
     if (!target)
         return;
     if (Alive(target->state.load(std::memory_order_acquire))) {
-        l->next = target->weak;
-        target->weak = l;
+        LinkRecord*& bucket = weakLinks_[WeakBucket(target)];
+        l->next = bucket;
+        bucket = l;
     } else {
         l->handler(l->member, Repoint, nullptr);
         l->target.store(nullptr, std::memory_order_release);
@@ -193,7 +194,7 @@ void ObjectTracker::AttachWeak(LinkRecord* l, ObjectRecord* target) {
 }
 
 void ObjectTracker::DetachWeak(LinkRecord* l, ObjectRecord* target) {
-    for (LinkRecord** p = &target->weak; *p; p = &(*p)->next) {
+    for (LinkRecord** p = &weakLinks_[WeakBucket(target)]; *p; p = &(*p)->next) {
         if (*p == l) {
             *p = l->next;
             l->next = nullptr;
@@ -356,13 +357,23 @@ void ObjectTracker::QueueDelete(void* memory, bool running) {
         ProcessReleaseQueue();
 }
 
+bool ObjectTracker::HasWeakLinks(const ObjectRecord* r) noexcept {
+    for (LinkRecord* l = weakLinks_[WeakBucket(r)]; l; l = l->next)
+        if (l->Target() == r)
+            return true;
+    return false;
+}
+
 void ObjectTracker::ClearWeakLinks(ObjectRecord* r) {
     for (;;) {
         std::lock_guard<std::mutex> lock(weakLock_);
-        LinkRecord* l = r->weak;
+        LinkRecord** p = &weakLinks_[WeakBucket(r)];
+        while (*p && (*p)->Target() != r)
+            p = &(*p)->next;
+        LinkRecord* l = *p;
         if (!l)
             return;
-        r->weak = l->next;
+        *p = l->next;
         l->next = nullptr;
         l->handler(l->member, Repoint, nullptr);
         l->target.store(nullptr, std::memory_order_release);

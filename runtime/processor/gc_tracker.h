@@ -24,10 +24,7 @@
 
 #include "runtime/common/sync.h"
 #include "runtime/processor/gc_list.h"
-
-namespace Processor {
-class RefObject;
-}
+#include "runtime/processor/ref_object.h"
 
 namespace Processor::GC {
 
@@ -82,20 +79,29 @@ constexpr uint32_t kLinkSequenceMask = 0x07ffffffu;
 
 struct LinkRecord;
 
-// One cache line. While a record is in no list (on the new-records stack or in
-// the record cache) the list's forward link chains it in the stack; its back
-// link stays null.
-struct alignas(64) ObjectRecord : ListNode {
+// Four fit in three cache lines (every walk of the collection reads them all). While a record is in no list (on the new-records stack or in the record
+// cache) the list's forward link chains it in the stack; its back link stays
+// null. The object's count is found through the object; a record made for a
+// bare count word and no object (the tracker's own tests) keeps the count's
+// address, marked in its lowest bit. The weak links that point to a record are
+// kept by the tracker (they are rare).
+struct ObjectRecord : ListNode {
     LinkRecord* members = nullptr; // links this object owns
-    LinkRecord* weak = nullptr;    // weak links that point to this object
     std::atomic<uint32_t> state{0};
     uint32_t mark = 0;
     std::atomic<int32_t> incoming{0}; // owned links of kinds 1 to 6 that target this record
     int32_t markCount = 0;            // the object's count as the last mark read it
-    std::atomic<int32_t>* count = nullptr;
-    RefObject* object = nullptr;
+    std::uintptr_t objectWord = 0;    // the RefObject, or the bare count's address | 1
+
+    RefObject* Object() const noexcept {
+        return objectWord & 1 ? nullptr : reinterpret_cast<RefObject*>(objectWord);
+    }
+    std::atomic<int32_t>* Count() const noexcept {
+        return objectWord & 1 ? reinterpret_cast<std::atomic<int32_t>*>(objectWord - 1)
+                              : reinterpret_cast<RefObject*>(objectWord)->CountAddress();
+    }
 };
-static_assert(sizeof(ObjectRecord) == 64, "an object record fills one cache line");
+static_assert(sizeof(ObjectRecord) == 48, "four object records fill three cache lines");
 
 // The first word of every member reference: its link record.
 struct MemberHeader {
@@ -116,7 +122,7 @@ struct LinkRecord {
 
 // Shared by the mutator side and the collection.
 inline bool Alive(uint32_t state) noexcept { return (state & (kStateReleaseRequested | kStateFreed)) == 0; }
-inline int32_t CountOf(const ObjectRecord* r) noexcept { return r->count->load(std::memory_order_acquire); }
+inline int32_t CountOf(const ObjectRecord* r) noexcept { return r->Count()->load(std::memory_order_acquire); }
 inline ObjectRecord* AsRecord(ListNode* n) noexcept { return static_cast<ObjectRecord*>(n); }
 
 // What a queued release item asks for.
@@ -250,11 +256,10 @@ public:
     uint32_t Size() const noexcept { return count_.load(std::memory_order_relaxed); }
 
 private:
-    // The entries first, so that an entry aligned to a cache line needs no
-    // padding before it.
+    // The entries first, from the start of a cache line.
     static constexpr std::size_t kPerBlock = (16384 - 2 * sizeof(void*)) / sizeof(T);
     struct Block {
-        alignas(T) unsigned char storage[kPerBlock * sizeof(T)];
+        alignas(alignof(T) > 64 ? alignof(T) : 64) unsigned char storage[kPerBlock * sizeof(T)];
         Block* next = nullptr;
         std::size_t used = 0;
     };
@@ -335,8 +340,17 @@ private:
     Common::ReadWriteLock& StripeOf(LinkRecord* l) noexcept {
         return stripes_[l->kindWord.load(std::memory_order_relaxed) & (kStripes - 1)];
     }
+    // The weak links that point to each record, chained through their next
+    // links in a few buckets chosen by the target (under the weak lock); a
+    // record's weak list is its links in its bucket, newest first.
+    static constexpr unsigned kWeakBucketBits = 6, kWeakBuckets = 1u << kWeakBucketBits;
+    static unsigned WeakBucket(const ObjectRecord* r) noexcept {
+        return unsigned((uint64_t(reinterpret_cast<std::uintptr_t>(r)) * 0x9e3779b97f4a7c15ull) >>
+                        (64 - kWeakBucketBits));
+    }
     void AttachWeak(LinkRecord* l, ObjectRecord* target); // under the weak lock
     void DetachWeak(LinkRecord* l, ObjectRecord* target); // under the weak lock
+    bool HasWeakLinks(const ObjectRecord* r) noexcept;    // under the weak lock
     void ClearWeakLinks(ObjectRecord* r);
 
     void FreeObject(ObjectRecord* r);
@@ -363,6 +377,7 @@ private:
 
     ListNode tracked_, dying_, survivors_;
     std::mutex weakLock_, weakProcessingLock_, collectionLock_;
+    LinkRecord* weakLinks_[kWeakBuckets] = {};
     std::mutex ownerlessLock_;
     std::unordered_set<LinkRecord*> ownerless_; // strong links without an owner (global holders)
     EntryCache<ReleaseItem, &ReleaseItem::next> itemCache_;

@@ -550,11 +550,14 @@ struct FakeMember {
     GC::MemberHeader header;
     void* pointer = nullptr;
     int repoints = 0;
+    int lastRepoint = 0; // the place of its last re-point among all
 };
+int g_repoints = 0;
 void FakeHandler(void* member, int operation, void* argument) {
     auto* m = static_cast<FakeMember*>(member);
     if (operation == GC::Repoint) {
         ++m->repoints;
+        m->lastRepoint = ++g_repoints;
         m->pointer = argument ? static_cast<GC::RepointBlock*>(argument)->newPointer : nullptr;
     }
 }
@@ -592,6 +595,71 @@ TEST(ObjectTracker, WeakLinksAreClearedWhenTheirTargetGoes) {
     EXPECT_EQ(l->Target(), nullptr);
     EXPECT_EQ(tracker.GetCounts().releaseQueue, 0u);
     tracker.DeleteMember(l);
+}
+
+// Many targets whose weak links the tracker keeps side by side: releasing some
+// clears exactly their links, newest first; a moved link goes with its new
+// target; a deleted one is left alone.
+TEST(ObjectTracker, WeakLinksOfManyTargetsStayApart) {
+    GC::ObjectTracker tracker;
+    const int n = 200;
+    std::vector<std::atomic<int32_t>> counts(n);
+    std::vector<GC::ObjectRecord*> records;
+    std::vector<FakeMember> members(2 * n);
+    std::vector<GC::LinkRecord*> links;
+    for (int i = 0; i < n; ++i) {
+        counts[i] = 1;
+        records.push_back(tracker.CreateObject(&counts[i], nullptr));
+        for (int k = 0; k < 2; ++k) {
+            members[2 * i + k].pointer = &counts[i];
+            links.push_back(tracker.AddWeak(nullptr, records[i], &members[2 * i + k], &FakeHandler));
+        }
+    }
+    // The newer link of record 0 moves to record 1; the older link of record
+    // 3 is deleted while it is attached.
+    GC::RepointBlock block{&counts[1], nullptr, nullptr};
+    tracker.ResetWeak(links[1], records[1], &block);
+    tracker.DeleteMember(links[6]);
+    const int movedRepoints = members[1].repoints, deletedRepoints = members[6].repoints;
+    auto release = [&](int i) {
+        counts[i] = 0;
+        EXPECT_TRUE(tracker.Release(records[i], false));
+        EXPECT_TRUE(tracker.Release(records[i], true));
+    };
+    for (int i = 0; i < n; i += 2)
+        release(i);
+    release(3);
+    tracker.QueueDelete(std::malloc(8), false); // processes the queue now
+    for (int i = 0; i < n; ++i) {
+        const bool gone = i % 2 == 0 || i == 3;
+        for (int k = 0; k < 2; ++k) {
+            const int m = 2 * i + k;
+            SCOPED_TRACE(m);
+            if (m == 1) { // moved to record 1, which stays
+                EXPECT_EQ(members[m].pointer, &counts[1]);
+                EXPECT_EQ(links[m]->Target(), records[1]);
+                EXPECT_EQ(members[m].repoints, movedRepoints);
+            } else if (m == 6) {
+                EXPECT_EQ(members[m].repoints, deletedRepoints);
+            } else if (gone) {
+                EXPECT_EQ(members[m].pointer, nullptr);
+                EXPECT_EQ(links[m]->Target(), nullptr);
+            } else {
+                EXPECT_EQ(members[m].pointer, &counts[i]);
+                EXPECT_EQ(links[m]->Target(), records[i]);
+                EXPECT_EQ(members[m].repoints, 0);
+            }
+        }
+        if (gone && i != 0 && i != 3) // the newer link of each went first
+            EXPECT_LT(members[2 * i + 1].lastRepoint, members[2 * i].lastRepoint) << i;
+    }
+    for (int m = 0; m < 2 * n; ++m) {
+        if (m == 6)
+            continue;
+        if (members[m].pointer)
+            tracker.ResetWeak(links[m], nullptr, nullptr);
+        tracker.DeleteMember(links[m]);
+    }
 }
 
 // Recycled entries are all kept, and taken again before anything new is made.
