@@ -6,6 +6,7 @@
 #include "runtime/markup/xml_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 #include <string>
@@ -44,6 +45,15 @@ struct to_handler {
     void end() { handler.endElement(); }
 };
 
+// Each ASCII character as a text of its own.
+constexpr auto kAsciiUnits = [] {
+    std::array<char16_t, 128> units{};
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(i);
+    return units;
+}();
+const char16_t* const kAscii = kAsciiUnits.data();
+
 struct to_tree {
     xml_tree_builder& tree;
 
@@ -73,7 +83,11 @@ struct to_tree {
             tree.commit(decode(at, value, length));
     }
     void run(const char* value, uint32_t length) {
-        if (length > 0)
+        // Runs of one ASCII character (mostly the one space between
+        // elements) take no storage; a NUL ends a text, so it is empty.
+        if (length == 1 && static_cast<unsigned char>(*value - 1) < 0x7F)
+            tree.text_kept(std::u16string_view(kAscii + static_cast<unsigned char>(*value), 1));
+        else if (length > 0)
             tree.commit(decode(tree.text_room(room(length)), value, length));
     }
     void raw(const char*, uint32_t) {} // raw content does not reach the tree

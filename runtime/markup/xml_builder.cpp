@@ -111,6 +111,7 @@ xml_node* xml_tree_builder::start(std::string_view name) {
         root->owns_arena_ = true;
         arena_ = arena.release();
         n = doc_.reset(std::move(root));
+        in_node_ = nullptr;
         levels_[depth_].node = n;
         ++depth_;
         return n;
@@ -138,11 +139,15 @@ inline void xml_tree_builder::clear_run(level& l) {
 // n, a new child of the innermost element, becomes the innermost.
 xml_node* xml_tree_builder::open(xml_node* n) {
     level& parent = levels_[depth_ - 1];
-    parent.runs.push_back(kept_run(parent));
+    // Written in place: a run made apart and then copied whole waits for
+    // its parts to reach memory.
+    const std::u16string_view run = kept_run(parent);
+    parent.runs.emplace_back() = run;
     clear_run(parent);
     parent.children.push_back(n);
     levels_[depth_].node = n;
     ++depth_;
+    in_node_ = nullptr;
     return n;
 }
 
@@ -154,6 +159,7 @@ void xml_tree_builder::expect_attributes(std::size_t n) {
         map.capacity_ = uint32_t(n);
     }
     l.in_node = true;
+    in_node_ = &map;
 }
 
 void xml_tree_builder::order_in_node(level& l) {
@@ -216,7 +222,7 @@ xml_tree_builder::pending_attribute* xml_tree_builder::add_attribute(std::string
             l.attributes.emplace_back();
         pending_attribute& a = l.attributes[l.attribute_count];
         a.in_node = l.node->attributes_.size_;
-        add_in_node(l, placed ? name : arena_->copy(name));
+        add_in_node(l.node->attributes_, placed ? name : arena_->copy(name));
         ++l.attribute_count;
         return &a;
     }
@@ -267,19 +273,23 @@ void xml_tree_builder::unplace_run(level& l) {
     l.placed_run = std::u16string_view();
 }
 
+void xml_tree_builder::join_run(level& l, std::u16string_view text) {
+    if (!l.placed_run.empty())
+        unplace_run(l);
+    l.run.append(text.data(), text.size());
+}
+
 void xml_tree_builder::commit_joined(char16_t* end) {
     // The run holds text already: the new text joins it there.
     char16_t* const room = room_;
-    level& l = levels_[depth_ - 1];
-    if (!l.placed_run.empty())
-        unplace_run(l);
-    l.run.append(room, std::size_t(end - room));
+    join_run(levels_[depth_ - 1], std::u16string_view(room, std::size_t(end - room)));
     arena_->shrink_last(room, room_end_);
 }
 
 void xml_tree_builder::end() {
     store(levels_[depth_ - 1]);
     --depth_;
+    in_node_ = depth_ > 0 && levels_[depth_ - 1].in_node ? &levels_[depth_ - 1].node->attributes_ : nullptr;
 }
 
 void xml_tree_builder::store(level& l) {

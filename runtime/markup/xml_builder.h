@@ -214,8 +214,8 @@ public:
     // when the element has one of that name already (then no commit).
     char16_t* attribute_room(std::string_view name, std::size_t units) {
         level& l = levels_[depth_ - 1];
-        if (l.in_node)
-            return take_room(&add_in_node(l, name)->value, units);
+        if (in_node_)
+            return take_room(&add_in_node(*in_node_, name)->value, units);
         pending_attribute* a = add_attribute(name, true);
         if (!a)
             return nullptr;
@@ -227,6 +227,16 @@ public:
     char16_t* text_room(std::size_t units) {
         level& l = levels_[depth_ - 1];
         return take_room(l.run.empty() && l.placed_run.empty() ? &l.placed_run : nullptr, units);
+    }
+    // Text (not empty) that needs no storage of the tree: it stays valid as
+    // long as the tree (static storage), added after the innermost
+    // element's last child.
+    void text_kept(std::u16string_view text) {
+        level& l = levels_[depth_ - 1];
+        if (l.run.empty() && l.placed_run.empty())
+            l.placed_run = text;
+        else
+            join_run(l, text);
     }
     // The room's text ends at end; the rest of the room goes back.
     void commit(char16_t* end) {
@@ -281,8 +291,7 @@ private:
     // the innermost element has one of that name already.
     pending_attribute* add_attribute(std::string_view name, bool placed);
     // The entry of an attribute kept in the node, with an empty value.
-    xml_attribute* add_in_node(level& l, std::string_view name) {
-        xml_attribute_map& map = l.node->attributes_;
+    xml_attribute* add_in_node(xml_attribute_map& map, std::string_view name) {
         if (map.size_ == map.capacity_)
             map.grow(*arena_);
         xml_attribute* a = map.items_ + map.size_++;
@@ -315,6 +324,8 @@ private:
         return room_;
     }
     void commit_joined(char16_t* end);
+    // text added to the innermost run, which holds text already.
+    void join_run(level& l, std::u16string_view text);
 
     xml_document& doc_;
     xml_arena* arena_ = nullptr;
@@ -325,6 +336,9 @@ private:
     std::vector<level> levels_;
     using spare = thread_spare<std::vector<level>>;
     unsigned depth_ = 0;
+    // The attributes of the innermost element when they are kept in its
+    // node (else null).
+    xml_attribute_map* in_node_ = nullptr;
     // The room taken last, and where its text goes.
     char16_t* room_ = nullptr;
     char16_t* room_end_ = nullptr;
