@@ -176,14 +176,21 @@ void xml_tree_builder::order_in_node(level& l) {
     // already), found by the key and, where keys are equal, the whole names.
     std::size_t kept = 1;
     for (std::size_t i = 1; i < size; ++i) {
-        const xml_attribute a = items[i];
-        const uint64_t key = name_key(a.name);
+        const std::string_view name = items[i].name;
+        const uint64_t key = name_key(name);
         const auto below = [&](std::size_t j) {
-            return keys[j] != key ? keys[j] < key : xml_name_below(items[j].name, a.name);
+            return keys[j] != key ? keys[j] < key : xml_name_below(items[j].name, name);
         };
+        // Written in name order (as trees are stored), each name goes last,
+        // where it is already while none was dropped.
+        const bool last = below(kept - 1);
+        if (last && kept == i) {
+            keys[kept++] = key;
+            continue;
+        }
+        const xml_attribute a = items[i];
         std::size_t at = kept;
-        // Written in name order (as trees are stored), each name goes last.
-        if (!below(kept - 1)) {
+        if (!last) {
             if (kept <= 8) {
                 // Linear for the few attributes an element usually has.
                 at = 0;
@@ -200,7 +207,7 @@ void xml_tree_builder::order_in_node(level& l) {
                 }
                 at = low;
             }
-            if (keys[at] == key && items[at].name == a.name)
+            if (keys[at] == key && items[at].name == name)
                 continue; // the first of the name stays
         }
         for (std::size_t j = kept; j > at; --j) {

@@ -274,13 +274,15 @@ TEST(XmlNode, BuilderRoomsMixWithTheStringCalls) {
 // Attributes kept in the node from the element's start, however many were
 // expected, come out as those gathered for the element's end: in name order
 // (names alike in their first eight bytes, more than eight names), the
-// first of a name kept, values from rooms and strings alike.
+// first of a name kept (also among names that came in order), values from
+// rooms and strings alike.
 TEST(XmlNode, AttributesKeptInTheNodeAsGathered) {
     const std::vector<std::vector<std::string>> lists = {
         {"verb", "name", "help", "title"},
         {"timeout_help", "timeout", "timeout_x", "timeouts", "timeout", "timeout_help"},
         {"l", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "a", "f", "m", "a0"},
         {"b", "", "a", ""},
+        {"a", "b", "c", "b", "d", "e"},
     };
     auto build = [](const std::vector<std::string>& names, int expected) {
         xml_document doc;
