@@ -81,6 +81,21 @@ TEST(BxmlWriter, NamesAreNumberedInOrderOfFirstUseAndThenReferencedById) {
                                        1, 1, '2', 3, 1,   'y', 1, '3', 1,   0, 0,   0, 0, 1, 0, 0}));
 }
 
+// Attributes go in the order the element tree keeps them (by name, byte by
+// byte: "B" before "a"), whatever their order in the document; names are
+// numbered in that order too.
+TEST(BxmlWriter, AttributesAreWrittenInNameOrder) {
+    const std::string markup = "<r verb='v' a='1' B='2'/>";
+    const Written one = writeBxml(markup);
+    ASSERT_EQ(one.result.status, 0) << one.result.errors;
+    EXPECT_EQ(one.bytes, "BXML" + bytes({1, 1, 0, 1, 'r', 3, 1, 1, 'B', 1, '2', 2, 1, 'a', 1, '1', 3, 4}) +
+                             "verb" + bytes({1, 'v', 1, 0}));
+    const Written two = writeBxml(markup, {"--v2"});
+    ASSERT_EQ(two.result.status, 0) << two.result.errors;
+    EXPECT_EQ(two.bytes, "BXML" + bytes({2, 1, 1, 1, 'r', 2, 1, 'B', 2, '2', 3, 1, 'a', 2, '1', 4, 4}) +
+                             "verb" + bytes({2, 'v', 0, 0, 0}));
+}
+
 TEST(BxmlWriter, VersionTwoEndsListsWithZeroAndWritesCdataAsRawRuns) {
     const std::string markup = "<r a=\"1\"><b/><![CDATA[xyz]]></r>";
     const std::string head = "BXML" + bytes({2, 1, 1, 1, 'r', 2, 1, 'a', 2, '1', 0, 0, 3, 1, 'b', 0, 0, 0});

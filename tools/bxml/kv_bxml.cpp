@@ -10,11 +10,13 @@
 //
 // Version 1 element: name, attribute count (one byte), attributes (name,
 // text), run count, first run, then each child followed by its run.
+// Attributes are written in name order (byte-wise), as the tree keeps them.
 // Version 2 element: name, attributes (name, varint 2*length, UTF-8) up to a
 // 0, a content run, children each followed by a content run, a 0. A content
 // run is a varint 2*length (+1 for raw data) and its bytes. With --raw-cdata
 // a run made only of CDATA sections is written as raw data.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -56,6 +58,17 @@ private:
         throw Failure(source_ + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " + what);
     }
 
+    // The attributes in the order the element tree keeps them (by name,
+    // byte-wise), so that a reader finds them in order.
+    static std::vector<const std::pair<std::string, std::u16string>*> inNameOrder(const MarkupElement& e) {
+        std::vector<const std::pair<std::string, std::u16string>*> order;
+        for (const auto& attribute : e.attributes)
+            order.push_back(&attribute);
+        std::sort(order.begin(), order.end(),
+                  [](const auto* a, const auto* b) { return a->first < b->first; });
+        return order;
+    }
+
     void name(const std::string& text) {
         auto found = ids_.find(text);
         if (found != ids_.end()) {
@@ -82,9 +95,9 @@ private:
         if (e.attributes.size() > 255)
             fail(e.line, e.column, "<" + e.name + "> has more than 255 attributes");
         out_.push_back(static_cast<unsigned char>(e.attributes.size()));
-        for (const auto& attribute : e.attributes) {
-            name(attribute.first);
-            bytes(toUtf8(attribute.second), 0, 0, e);
+        for (const auto* attribute : inNameOrder(e)) {
+            name(attribute->first);
+            bytes(toUtf8(attribute->second), 0, 0, e);
         }
         kvtool::appendVarint(out_, static_cast<uint32_t>(e.runs.size()));
         bytes(toUtf8(e.runs[0].text), 0, 0, e);
@@ -103,9 +116,9 @@ private:
 
     void element2(const MarkupElement& e) {
         name(e.name);
-        for (const auto& attribute : e.attributes) {
-            name(attribute.first);
-            bytes(toUtf8(attribute.second), 1, 0, e);
+        for (const auto* attribute : inNameOrder(e)) {
+            name(attribute->first);
+            bytes(toUtf8(attribute->second), 1, 0, e);
         }
         out_.push_back(0);
         run2(e.runs[0], e);
