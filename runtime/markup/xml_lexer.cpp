@@ -336,17 +336,18 @@ inline std::size_t simple_value(const unsigned char* p, unsigned char quote) {
             unsigned(_mm_movemask_epi8(_mm_andnot_si128(markup, _mm_cmpgt_epi8(v, _mm_set1_epi8(0x20)))));
         const unsigned space = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
         const unsigned close = unsigned(_mm_movemask_epi8(q));
-        const unsigned n = close ? unsigned(__builtin_ctz(close)) : 16;
+        const unsigned n = unsigned(__builtin_ctz(close | 0x10000u)); // 16: no quote here
         const unsigned before = (1u << n) - 1;
-        if (((plain | space) & before) != before)
+        if (((plain | space) & before) != before || (space_before && !(plain & 1)))
             return 0;
         // Each space has a plain byte on both sides (the last one's right
         // side is in the next piece).
-        const unsigned spaces = space & before;
-        const unsigned left = (plain << 1) | unsigned(plain_before);
-        const unsigned right = ((plain & before) >> 1) | (n == 16 ? 0x8000u : 0);
-        if ((spaces & ~(left & right)) != 0 || (space_before && !(plain & before & 1)))
-            return 0;
+        if (const unsigned spaces = space & before) {
+            const unsigned left = (plain << 1) | unsigned(plain_before);
+            const unsigned right = ((plain & before) >> 1) | (n == 16 ? 0x8000u : 0);
+            if ((spaces & ~(left & right)) != 0)
+                return 0;
+        }
         for (unsigned amp = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')))) & before; amp;
              amp &= amp - 1) {
             std::size_t length;
