@@ -167,15 +167,23 @@ void xml_tree_builder::order_in_node(level& l) {
     const std::size_t size = map.size_;
     if (size < 2)
         return;
+    xml_attribute* items = map.items_;
+    // Written in name order (as trees are stored, and as the binary writer
+    // writes them), they stay as they are.
+    std::size_t kept = 1;
+    while (kept < size && xml_name_below(items[kept - 1].name, items[kept].name))
+        ++kept;
+    if (kept == size)
+        return;
     if (l.keys.size() < size)
         l.keys.resize(size);
-    xml_attribute* items = map.items_;
     uint64_t* keys = l.keys.data();
-    keys[0] = name_key(items[0].name);
-    // Each in turn put among those before it (in order and without repeats
-    // already), found by the key and, where keys are equal, the whole names.
-    std::size_t kept = 1;
-    for (std::size_t i = 1; i < size; ++i) {
+    for (std::size_t i = 0; i < kept; ++i)
+        keys[i] = name_key(items[i].name);
+    // Each after those in order put among those before it (in order and
+    // without repeats already), found by the key and, where keys are equal,
+    // the whole names.
+    for (std::size_t i = kept; i < size; ++i) {
         const std::string_view name = items[i].name;
         const uint64_t key = name_key(name);
         const auto below = [&](std::size_t j) {
