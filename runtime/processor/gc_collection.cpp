@@ -143,14 +143,14 @@ void ObjectTracker::ProcessReleaseQueue() {
     ReleaseItem* kinds[kReleaseKindCount] = {nullptr, nullptr, nullptr};
     while (items) {
         ReleaseItem* next = items->next;
-        uint32_t k = items->kind < kReleaseKindCount ? items->kind : kReleaseMemory;
+        uint32_t k = items->Kind() < kReleaseKindCount ? items->Kind() : kReleaseMemory;
         items->next = kinds[k];
         kinds[k] = items;
         items = next;
     }
     for (ReleaseItem* item = kinds[kReleaseObject]; item;) {
         ReleaseItem* next = item->next;
-        auto* r = static_cast<ObjectRecord*>(item->pointer);
+        auto* r = static_cast<ObjectRecord*>(item->Pointer());
         if (!(r->state.load(std::memory_order_acquire) & kStateWeakCleared)) {
             std::lock_guard<std::mutex> lock(weakProcessingLock_);
             uint32_t state = r->state.load(std::memory_order_acquire);
@@ -175,9 +175,9 @@ void ObjectTracker::ProcessReleaseQueue() {
         FreeDeletedLinks(AsRecord(n));
     for (ReleaseItem* item = kinds[kReleaseFinal]; item;) {
         ReleaseItem* next = item->next;
-        Trace("Delete object %p\n", item->pointer);
-        if (item->pointer)
-            FreeObject(static_cast<ObjectRecord*>(item->pointer));
+        Trace("Delete object %p\n", item->Pointer());
+        if (item->Pointer())
+            FreeObject(static_cast<ObjectRecord*>(item->Pointer()));
         RecycleItem(item);
         item = next;
     }
@@ -185,8 +185,8 @@ void ObjectTracker::ProcessReleaseQueue() {
     ReleaseItem* ahead = kinds[kReleaseMemory];
     auto fetchAhead = [&ahead] {
         if (ahead) {
-            __builtin_prefetch(static_cast<char*>(ahead->pointer) - sizeof(void*), 1);
-            __builtin_prefetch(ahead->pointer, 1);
+            __builtin_prefetch(static_cast<char*>(ahead->Pointer()) - sizeof(void*), 1);
+            __builtin_prefetch(ahead->Pointer(), 1);
             ahead = ahead->next;
         }
     };
@@ -195,7 +195,7 @@ void ObjectTracker::ProcessReleaseQueue() {
     for (ReleaseItem* item = kinds[kReleaseMemory]; item;) {
         ReleaseItem* next = item->next;
         fetchAhead();
-        std::free(item->pointer);
+        std::free(item->Pointer());
         RecycleItem(item);
         item = next;
     }

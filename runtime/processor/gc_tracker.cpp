@@ -98,8 +98,8 @@ ObjectTracker::~ObjectTracker() {
         ownerless_.clear();
     }
     for (ReleaseItem* item = releaseQueue_.TakeAll(); item; item = item->next)
-        if (item->kind == kReleaseMemory)
-            std::free(item->pointer);
+        if (item->Kind() == kReleaseMemory)
+            std::free(item->Pointer());
 }
 
 bool ObjectTracker::TryPin(ObjectRecord* r) noexcept {
@@ -121,8 +121,7 @@ void ObjectTracker::PushRelease(uint32_t kind, void* pointer) {
     ReleaseItem* item = itemCache_.Take();
     if (!item)
         item = itemCache_.Make();
-    item->kind = kind;
-    item->pointer = pointer;
+    item->Set(kind, pointer);
     releaseQueue_.Push(item);
 }
 

@@ -96,7 +96,10 @@ struct ObjectRecord : ListNode {
     RefObject* Object() const noexcept {
         return objectWord & 1 ? nullptr : reinterpret_cast<RefObject*>(objectWord);
     }
-    std::atomic<int32_t>* Count() const noexcept {
+    // Also read once the object is destroyed while its memory still waits in
+    // the release queue (as the mark may do): only the count word's place is
+    // taken from the object, so the check of its type is left out.
+    __attribute__((no_sanitize("vptr"))) std::atomic<int32_t>* Count() const noexcept {
         return objectWord & 1 ? reinterpret_cast<std::atomic<int32_t>*>(objectWord - 1)
                               : reinterpret_cast<RefObject*>(objectWord)->CountAddress();
     }
@@ -133,11 +136,20 @@ enum ReleaseKind : uint32_t {
     kReleaseKindCount = 3
 };
 
+// The record or the memory is at least 4-aligned (records lie in their
+// cache's blocks, memory comes from malloc), so the kind goes in its two
+// lowest bits.
 struct ReleaseItem {
     ReleaseItem* next = nullptr;
-    uint32_t kind = kReleaseObject;
-    void* pointer = nullptr;
+    std::uintptr_t word = 0;
+
+    void Set(uint32_t kind, void* pointer) noexcept {
+        word = reinterpret_cast<std::uintptr_t>(pointer) | kind;
+    }
+    uint32_t Kind() const noexcept { return uint32_t(word & 3); }
+    void* Pointer() const noexcept { return reinterpret_cast<void*>(word & ~std::uintptr_t(3)); }
 };
+static_assert(kReleaseKindCount <= 4 && alignof(ObjectRecord) >= 4, "a kind fits below the pointer");
 
 void SpinPause(unsigned spins) noexcept;
 

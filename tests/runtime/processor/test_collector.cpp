@@ -650,8 +650,9 @@ TEST(ObjectTracker, WeakLinksOfManyTargetsStayApart) {
                 EXPECT_EQ(members[m].repoints, 0);
             }
         }
-        if (gone && i != 0 && i != 3) // the newer link of each went first
+        if (gone && i != 0 && i != 3) { // the newer link of each went first
             EXPECT_LT(members[2 * i + 1].lastRepoint, members[2 * i].lastRepoint) << i;
+        }
     }
     for (int m = 0; m < 2 * n; ++m) {
         if (m == 6)
