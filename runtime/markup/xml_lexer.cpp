@@ -96,6 +96,37 @@ inline bool is_space(unsigned char b) { return kClasses.of[b] & c_space; }
 inline bool is_forbidden(unsigned char b) { return kClasses.of[b] & c_forbidden; }
 inline bool is_name_start(unsigned char b) { return kClasses.of[b] & c_name_start; }
 
+// The character of two or three bytes whose lead byte b (from 0x80 up)
+// starts a run's character, with its bytes from byte(1) on (byte(2) only for
+// a three-byte form): its length with the character in c, or 0 when the
+// bytes are no character the run takes (characters of the basic plane
+// without surrogates, U+FFFE and U+FFFF), with the offending byte's offset
+// from the lead byte in bad.
+template <class Byte>
+inline std::size_t run_character(unsigned char b, Byte byte, char16_t& c, std::size_t& bad) {
+    if (b >= 0xC2 && b <= 0xDF) {
+        const unsigned char x = byte(1);
+        bad = 1;
+        if (x < 0x80 || x > 0xBF)
+            return 0;
+        c = char16_t(((b & 0x1Fu) << 6) | (x & 0x3Fu));
+        return 2;
+    }
+    bad = 0;
+    if (b < 0xE0 || b > 0xEF)
+        return 0;
+    const unsigned char x = byte(1);
+    bad = 1;
+    if (x < (b == 0xE0 ? 0xA0 : 0x80) || x > (b == 0xED ? 0x9F : 0xBF))
+        return 0;
+    const unsigned char y = byte(2);
+    bad = 2;
+    if (y < 0x80 || y > ((b == 0xEF && x == 0xBF) ? 0xBD : 0xBF))
+        return 0;
+    c = char16_t(((b & 0x0Fu) << 12) | ((x & 0x3Fu) << 6) | (y & 0x3Fu));
+    return 3;
+}
+
 // Character references may not name these (the raw bytes are refused too).
 inline bool is_refused_char(uint32_t c) {
     return c <= 8 || c == 11 || c == 12 || (c >= 14 && c <= 31) || (c >= 0xD800 && c <= 0xDFFF) || c > 65533;
@@ -436,22 +467,12 @@ inline char16_t* decode_simple_run(const unsigned char* p, std::size_t m, char16
             continue;
         }
         // The bytes after a lead byte lie before the end tag's "</".
-        const unsigned char x = p[i + 1];
-        if (b >= 0xC2 && b <= 0xDF) {
-            if (x < 0x80 || x > 0xBF)
-                return nullptr;
-            *to++ = char16_t(((b & 0x1Fu) << 6) | (x & 0x3Fu));
-            i += 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            const unsigned char y = p[i + 2];
-            if (x < (b == 0xE0 ? 0xA0 : 0x80) || x > (b == 0xED ? 0x9F : 0xBF) || y < 0x80 ||
-                y > ((b == 0xEF && x == 0xBF) ? 0xBD : 0xBF))
-                return nullptr;
-            *to++ = char16_t(((b & 0x0Fu) << 12) | ((x & 0x3Fu) << 6) | (y & 0x3Fu));
-            i += 3;
-        } else {
+        const std::size_t bytes = run_character(
+            b, [&](std::size_t n) { return p[i + n]; }, *to, length);
+        if (bytes == 0)
             return nullptr;
-        }
+        ++to;
+        i += bytes;
     }
     return to;
 }
@@ -1098,30 +1119,13 @@ int xml_lexer::scan_run(const unsigned char*& pos, std::u16string& out, std::siz
             return tk_text;
         }
         // A byte from 0x80 up: a character of two or three bytes.
-        uint32_t c;
-        std::size_t length;
-        if (b >= 0xC2 && b <= 0xDF) {
-            const unsigned char x = at(p, 1);
-            if (x < 0x80 || x > 0xBF)
-                return failed(error_at(p + 1));
-            c = ((b & 0x1Fu) << 6) | (x & 0x3Fu);
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
-            const unsigned char hi = b == 0xED ? 0x9F : 0xBF;
-            const unsigned char x = at(p, 1);
-            if (x < lo || x > hi)
-                return failed(error_at(p + 1));
-            const unsigned char hi2 = (b == 0xEF && x == 0xBF) ? 0xBD : 0xBF;
-            const unsigned char y = at(p, 2);
-            if (y < 0x80 || y > hi2)
-                return failed(error_at(p + 2));
-            c = ((b & 0x0Fu) << 12) | ((x & 0x3Fu) << 6) | (y & 0x3Fu);
-            length = 3;
-        } else {
-            return failed(error_at(p));
-        }
-        block[used++] = static_cast<char16_t>(c);
+        char16_t c;
+        std::size_t bad;
+        const std::size_t length = run_character(
+            b, [&](std::size_t n) { return at(p, n); }, c, bad);
+        if (length == 0)
+            return failed(error_at(p + bad));
+        block[used++] = c;
         p += length;
     }
 }
