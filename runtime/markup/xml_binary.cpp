@@ -258,13 +258,6 @@ uint32_t xml_reader_core::read_varint_slow() {
     return value;
 }
 
-bool xml_reader_core::read_byte(unsigned char& out) {
-    if (!fetch(1))
-        return false;
-    out = static_cast<unsigned char>(*next_++);
-    return true;
-}
-
 bool xml_reader_core::admit(uint32_t length) {
     if (!good())
         return false;

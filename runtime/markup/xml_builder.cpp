@@ -151,17 +151,6 @@ xml_node* xml_tree_builder::open(xml_node* n) {
     return n;
 }
 
-void xml_tree_builder::expect_attributes(std::size_t n) {
-    level& l = levels_[depth_ - 1];
-    xml_attribute_map& map = l.node->attributes_;
-    if (n > 0) {
-        map.items_ = arena_->allocate_array<xml_attribute>(n);
-        map.capacity_ = uint32_t(n);
-    }
-    l.in_node = true;
-    in_node_ = &map;
-}
-
 void xml_tree_builder::order_in_node(level& l) {
     xml_attribute_map& map = l.node->attributes_;
     const std::size_t size = map.size_;

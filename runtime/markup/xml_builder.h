@@ -196,7 +196,16 @@ public:
     // order at the element's end, where the later ones of a name go (no
     // call answers null for a name that came before). Called before its
     // first attribute.
-    void expect_attributes(std::size_t n);
+    void expect_attributes(std::size_t n) {
+        level& l = levels_[depth_ - 1];
+        xml_attribute_map& map = l.node->attributes_;
+        if (n > 0) {
+            map.items_ = arena_->allocate_array<xml_attribute>(n);
+            map.capacity_ = uint32_t(n);
+        }
+        l.in_node = true;
+        in_node_ = &map;
+    }
     // The text after the innermost element's last child.
     std::u16string& text() {
         level& l = levels_[depth_ - 1];

@@ -209,7 +209,12 @@ protected:
     bool enter();
     void leave() { --depth_; }
     // One byte; false when the reader or the input failed.
-    bool read_byte(unsigned char& out);
+    bool read_byte(unsigned char& out) {
+        if (!fetch(1))
+            return false;
+        out = static_cast<unsigned char>(*next_++);
+        return true;
+    }
     // length bytes of the input, in place: in the read-ahead block or, when
     // longer, in bytes_. Valid until the next read; null on failure.
     const char* view(uint32_t length) {
