@@ -281,10 +281,9 @@ FXKMessageBoxImpl::FXKMessageBoxImpl(const FXKMessageBoxParams& request)
             dialogIcon(app, "details_less_19.png", TK_ICON_DEFAULT | TK_IMAGE_KEEP, FXRGBA(0, 0, 0, 255));
         moreDetailsIcon_ =
             dialogIcon(app, "details_more_19.png", TK_ICON_DEFAULT | TK_IMAGE_KEEP, FXRGBA(0, 0, 0, 255));
-        auto* kb = new FXButton(
-            group, dialogLabel(351), dialogIcon(app, "knowledge_base_16.png", TK_ICON_DEFAULT), this,
-            ID_KNOWLEDGE_BASE, BUTTON_NORMAL | ICON_BEFORE_TEXT | LAYOUT_CENTER_Y | LAYOUT_RIGHT, 0, 0, 0, 0,
-            18, 18, 2, 2);
+        new FXButton(group, dialogLabel(351), dialogIcon(app, "knowledge_base_16.png", TK_ICON_DEFAULT), this,
+                     ID_KNOWLEDGE_BASE, BUTTON_NORMAL | ICON_BEFORE_TEXT | LAYOUT_CENTER_Y | LAYOUT_RIGHT, 0,
+                     0, 0, 0, 18, 18, 2, 2);
         detailsButton_ = new FXButton(bar, dialogLabel(273), moreDetailsIcon_, this, ID_DETAILS,
                                       ICON_BEFORE_TEXT | LAYOUT_CENTER_Y, 0, 0, 0, 0, 10, 0, 2, 2);
         detailsButton_->setBackColor(kDialogButtonBar);

@@ -222,7 +222,6 @@ public:
     // Room for the value of a new attribute named by a name from place; null
     // when the element has one of that name already (then no commit).
     char16_t* attribute_room(std::string_view name, std::size_t units) {
-        level& l = levels_[depth_ - 1];
         if (in_node_)
             return take_room(&add_in_node(*in_node_, name)->value, units);
         pending_attribute* a = add_attribute(name, true);

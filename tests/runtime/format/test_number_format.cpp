@@ -151,8 +151,9 @@ TEST(NumberFormatICU, WholeNumbersAsIcuWritesThem) {
             EXPECT_EQ(Fmt(*ours, WholeVariant(v)), expected) << locale << " " << v;
             char16_t whole[NumberFormatICU::kWholeRoom];
             const int32_t count = ours->FormatWhole(v, whole);
-            if (count >= 0)
+            if (count >= 0) {
                 EXPECT_EQ(String(whole, count), expected) << locale << " " << v;
+            }
         }
     }
     const char16_t* patterns[] = {u"#,##0",       u"#,##,##0", u"0000",  u"#,##0;(#,##0)", u"0.###E0",
