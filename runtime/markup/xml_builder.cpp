@@ -74,6 +74,29 @@ uint64_t name_key(std::string_view name) {
     return key;
 }
 
+// The place of a new entry among count entries in order whose last is not
+// below it (below(j): entry j is below the new one): the first entry not
+// below it, found linearly among the few an element usually has, else by
+// halving.
+template <class Below>
+std::size_t place_among(std::size_t count, Below below) {
+    std::size_t at = 0;
+    if (count <= 8) {
+        while (below(at))
+            ++at;
+        return at;
+    }
+    std::size_t high = count - 1;
+    while (at < high) {
+        const std::size_t mid = at + (high - at) / 2;
+        if (below(mid))
+            at = mid + 1;
+        else
+            high = mid;
+    }
+    return at;
+}
+
 } // namespace
 
 xml_tree_builder::xml_tree_builder(xml_document& doc) : doc_(doc) { spare::take(levels_); }
@@ -188,22 +211,7 @@ void xml_tree_builder::order_in_node(level& l) {
         const xml_attribute a = items[i];
         std::size_t at = kept;
         if (!last) {
-            if (kept <= 8) {
-                // Linear for the few attributes an element usually has.
-                at = 0;
-                while (below(at))
-                    ++at;
-            } else {
-                std::size_t low = 0, high = kept - 1;
-                while (low < high) {
-                    const std::size_t mid = low + (high - low) / 2;
-                    if (below(mid))
-                        low = mid + 1;
-                    else
-                        high = mid;
-                }
-                at = low;
-            }
+            at = place_among(kept, below);
             if (keys[at] == key && items[at].name == name)
                 continue; // the first of the name stays
         }
@@ -233,22 +241,16 @@ xml_tree_builder::pending_attribute* xml_tree_builder::add_attribute(std::string
     // The place of name among those there, in name order: by the key, and
     // by the whole names where keys are equal.
     const uint64_t key = name_key(name);
-    auto below = [&l](const sorted_name& e, const std::pair<uint64_t, std::string_view>& n) {
-        return e.key != n.first ? e.key < n.first : xml_name_below(l.attributes[e.index].name, n.second);
+    const sorted_name* const sorted = l.by_name.data();
+    const auto below = [&](std::size_t j) {
+        return sorted[j].key != key ? sorted[j].key < key
+                                    : xml_name_below(l.attributes[sorted[j].index].name, name);
     };
-    const std::pair<uint64_t, std::string_view> wanted(key, name);
     // Written in name order (as trees are stored), each name goes last.
-    auto at = l.by_name.end();
-    if (!l.by_name.empty() && !below(l.by_name.back(), wanted)) {
-        if (l.by_name.size() <= 8) {
-            // Linear for the few attributes an element usually has.
-            at = l.by_name.begin();
-            while (below(*at, wanted))
-                ++at;
-        } else {
-            at = std::lower_bound(l.by_name.begin(), l.by_name.end(), wanted, below);
-        }
-        if (at->key == key && l.attributes[at->index].name == name)
+    std::size_t place = l.by_name.size();
+    if (place > 0 && !below(place - 1)) {
+        place = place_among(place, below);
+        if (sorted[place].key == key && l.attributes[sorted[place].index].name == name)
             return nullptr;
     }
     const uint32_t index = uint32_t(l.attribute_count);
@@ -257,7 +259,6 @@ xml_tree_builder::pending_attribute* xml_tree_builder::add_attribute(std::string
     // Moved up one by one (there are few), the new entry written field by
     // field: an entry built apart and then copied whole waits for its parts
     // to reach memory.
-    const std::size_t place = std::size_t(at - l.by_name.begin());
     l.by_name.emplace_back();
     sorted_name* entries = l.by_name.data();
     for (std::size_t i = l.by_name.size() - 1; i > place; --i) {

@@ -79,12 +79,13 @@ constexpr uint32_t kLinkSequenceMask = 0x07ffffffu;
 
 struct LinkRecord;
 
-// Four fit in three cache lines (every walk of the collection reads them all). While a record is in no list (on the new-records stack or in the record
-// cache) the list's forward link chains it in the stack; its back link stays
-// null. The object's count is found through the object; a record made for a
-// bare count word and no object (the tracker's own tests) keeps the count's
-// address, marked in its lowest bit. The weak links that point to a record are
-// kept by the tracker (they are rare).
+// Four fit in three cache lines (every walk of the collection reads them
+// all). While a record is in no list (on the new-records stack or in the
+// record cache) the list's forward link chains it in the stack; its back link
+// stays null. The object's count is found through the object; a record made
+// for a bare count word and no object (the tracker's own tests) keeps the
+// count's address, marked in its lowest bit. The weak links that point to a
+// record are kept by the tracker (they are rare).
 struct ObjectRecord : ListNode {
     LinkRecord* members = nullptr; // links this object owns
     std::atomic<uint32_t> state{0};
