@@ -2,7 +2,8 @@
 // (BXML) reader, on the built-in menu definition and on a generated document
 // of about 1 MB with many elements and attributes, against pugixml (building
 // its DOM) and expat (building an equivalent element tree in its callbacks).
-// After the runs each goal's ratio is printed beside the goal.
+// After the runs each goal's ratio, measured with the two sides alternated,
+// is printed beside the goal.
 #include <expat.h>
 #include <pugixml.hpp>
 #include <unistd.h>
@@ -101,30 +102,21 @@ const input& large() {
     return i;
 }
 
-void parse_ours(benchmark::State& state, const std::string& bytes) {
-    if (bytes.empty()) {
-        state.SkipWithError("no input");
-        return;
-    }
-    for (auto _ : state) {
-        buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
-        xml_document doc;
-        unsigned line, column;
-        if (!parse_xml(doc, in, line, column))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(doc.root());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+// One read of each kind; false when the input was not read.
+bool read_ours(const std::string& bytes) {
+    buf_ifile<char> in(bytes.data(), uint32_t(bytes.size()), false);
+    xml_document doc;
+    unsigned line, column;
+    const bool ok = parse_xml(doc, in, line, column);
+    benchmark::DoNotOptimize(doc.root());
+    return ok;
 }
 
-void parse_pugixml(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        if (!doc.load_buffer(text.data(), text.size()))
-            state.SkipWithError("parse failed");
-        benchmark::DoNotOptimize(doc.first_child());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+bool read_pugixml(const std::string& text) {
+    pugi::xml_document doc;
+    const bool ok = bool(doc.load_buffer(text.data(), text.size()));
+    benchmark::DoNotOptimize(doc.first_child());
+    return ok;
 }
 
 // expat with a tree of our own element nodes built in its callbacks, through
@@ -149,29 +141,47 @@ struct expat_builder {
     }
 };
 
-void parse_expat(benchmark::State& state, const std::string& text) {
-    for (auto _ : state) {
-        expat_builder b;
-        XML_Parser p = XML_ParserCreate("UTF-8");
-        XML_SetUserData(p, &b);
-        XML_SetElementHandler(p, expat_builder::start, expat_builder::end);
-        XML_SetCharacterDataHandler(p, expat_builder::text);
-        if (XML_Parse(p, text.data(), int(text.size()), 1) != XML_STATUS_OK)
-            state.SkipWithError("parse failed");
-        XML_ParserFree(p);
-        benchmark::DoNotOptimize(b.doc.root());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+bool read_expat(const std::string& text) {
+    expat_builder b;
+    XML_Parser p = XML_ParserCreate("UTF-8");
+    XML_SetUserData(p, &b);
+    XML_SetElementHandler(p, expat_builder::start, expat_builder::end);
+    XML_SetCharacterDataHandler(p, expat_builder::text);
+    const bool ok = XML_Parse(p, text.data(), int(text.size()), 1) == XML_STATUS_OK;
+    XML_ParserFree(p);
+    benchmark::DoNotOptimize(b.doc.root());
+    return ok;
 }
 
-void BM_Menu_Text(benchmark::State& s) { parse_ours(s, menu().text); }
-void BM_Menu_Bxml(benchmark::State& s) { parse_ours(s, menu().bxml); }
-void BM_Menu_Pugixml(benchmark::State& s) { parse_pugixml(s, menu().text); }
-void BM_Menu_Expat(benchmark::State& s) { parse_expat(s, menu().text); }
-void BM_Large_Text(benchmark::State& s) { parse_ours(s, large().text); }
-void BM_Large_Bxml(benchmark::State& s) { parse_ours(s, large().bxml); }
-void BM_Large_Pugixml(benchmark::State& s) { parse_pugixml(s, large().text); }
-void BM_Large_Expat(benchmark::State& s) { parse_expat(s, large().text); }
+using reader = bool (*)(const std::string&);
+
+void measure(benchmark::State& state, reader read, const std::string& bytes) {
+    if (bytes.empty()) {
+        state.SkipWithError("no input");
+        return;
+    }
+    for (auto _ : state)
+        if (!read(bytes))
+            state.SkipWithError("parse failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+// A side of an alternated ratio: n reads of one input.
+kvbench::Side side(const char* name, reader read, const input& (*which)(), bool binary) {
+    return {name, [=](std::size_t n) {
+                const std::string& bytes = binary ? which().bxml : which().text;
+                return kvbench::Timed(n, [&] { read(bytes); });
+            }};
+}
+
+void BM_Menu_Text(benchmark::State& s) { measure(s, read_ours, menu().text); }
+void BM_Menu_Bxml(benchmark::State& s) { measure(s, read_ours, menu().bxml); }
+void BM_Menu_Pugixml(benchmark::State& s) { measure(s, read_pugixml, menu().text); }
+void BM_Menu_Expat(benchmark::State& s) { measure(s, read_expat, menu().text); }
+void BM_Large_Text(benchmark::State& s) { measure(s, read_ours, large().text); }
+void BM_Large_Bxml(benchmark::State& s) { measure(s, read_ours, large().bxml); }
+void BM_Large_Pugixml(benchmark::State& s) { measure(s, read_pugixml, large().text); }
+void BM_Large_Expat(benchmark::State& s) { measure(s, read_expat, large().text); }
 
 BENCHMARK(BM_Menu_Text);
 BENCHMARK(BM_Menu_Bxml);
@@ -184,13 +194,25 @@ BENCHMARK(BM_Large_Expat)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-KV_BENCHMARK_RATIO_MAIN({
-    {"BM_Menu_Text", "BM_Menu_Pugixml", 2.0, "menu: text reader / pugixml"},
-    {"BM_Large_Text", "BM_Large_Pugixml", 2.0, "1 MB: text reader / pugixml"},
-    {"BM_Menu_Text", "BM_Menu_Expat", 0.5, "menu: text reader / expat building the tree"},
-    {"BM_Large_Text", "BM_Large_Expat", 0.5, "1 MB: text reader / expat building the tree"},
-    {"BM_Menu_Bxml", "BM_Menu_Text", 0.5, "menu: BXML reader / text reader"},
-    {"BM_Large_Bxml", "BM_Large_Text", 0.5, "1 MB: BXML reader / text reader"},
-    {"BM_Menu_Bxml", "BM_Menu_Pugixml", 1.0, "menu: BXML reader / pugixml"},
-    {"BM_Large_Bxml", "BM_Large_Pugixml", 1.0, "1 MB: BXML reader / pugixml"},
-})
+int main(int argc, char** argv) {
+    const kvbench::Side menuText = side("BM_Menu_Text", read_ours, menu, false),
+                        menuBxml = side("BM_Menu_Bxml", read_ours, menu, true),
+                        menuPugixml = side("BM_Menu_Pugixml", read_pugixml, menu, false),
+                        menuExpat = side("BM_Menu_Expat", read_expat, menu, false),
+                        largeText = side("BM_Large_Text", read_ours, large, false),
+                        largeBxml = side("BM_Large_Bxml", read_ours, large, true),
+                        largePugixml = side("BM_Large_Pugixml", read_pugixml, large, false),
+                        largeExpat = side("BM_Large_Expat", read_expat, large, false);
+    return kvbench::RunWithRatios(
+        argc, argv, {}, {},
+        {
+            {"menu: text reader / pugixml", menuText, menuPugixml, 2.0},
+            {"1 MB: text reader / pugixml", largeText, largePugixml, 2.0},
+            {"menu: text reader / expat building the tree", menuText, menuExpat, 0.5},
+            {"1 MB: text reader / expat building the tree", largeText, largeExpat, 0.5},
+            {"menu: BXML reader / text reader", menuBxml, menuText, 0.5},
+            {"1 MB: BXML reader / text reader", largeBxml, largeText, 0.5},
+            {"menu: BXML reader / pugixml", menuBxml, menuPugixml, 1.0},
+            {"1 MB: BXML reader / pugixml", largeBxml, largePugixml, 1.0},
+        });
+}

@@ -13,14 +13,27 @@
 // shared machine then falls on both sides of a ratio alike, where a few long
 // repetitions each catch a different moment. The ratios are those of the
 // medians, and only the aggregates are shown.
+//
+// Pairs whose two sides swing with the machine's load (short reads, a
+// collection's cost per object) are also measured alternated: the two sides
+// run in blocks of a few milliseconds back to back, AB then BA, and the
+// ratio is the median of the rounds' ratios, so a slow spell of a shared
+// machine falls on both sides of each round alike.
+//
+//   kvbench::RunWithRatios(argc, argv, {...}, {}, {{"menu: text / pugixml",
+//       {"BM_Text", [](std::size_t n) { ...; return seconds; }},
+//       {"BM_Pugixml", ...}, 2.0}});
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +58,90 @@ struct Rate {
     double atLeast;
     std::string label;
 };
+
+// One side of an alternated pair: `run(n)` does n iterations and returns the
+// seconds of what they measure (setup left untimed is not counted); one
+// iteration counts `units` (the result is printed per unit).
+struct Side {
+    std::string name; // the benchmark it stands for, as printed in the table
+    std::function<double(std::size_t n)> run;
+    double units = 1;
+};
+
+struct Alternated {
+    std::string label;
+    Side subject;
+    Side peer;
+    double goal = 0; // at most this much; 0: no goal
+};
+
+inline double MedianOf(std::vector<double> v) {
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Iterations of `side` that take about `seconds` (at least one).
+inline std::size_t BlockSize(const Side& side, double seconds) {
+    std::size_t n = 1;
+    for (;;) {
+        const double t = side.run(n);
+        if (t >= seconds / 4 || n >= (std::size_t(1) << 30))
+            return std::max<std::size_t>(1, std::size_t(double(n) * seconds / std::max(t, 1e-9)));
+        n *= 8;
+    }
+}
+
+// Runs each pair alternated (`rounds` rounds of two blocks of about `block`
+// seconds) and prints one line per pair.
+inline void PrintAlternated(const std::vector<Alternated>& pairs, const std::string& filter, int rounds = 41,
+                            double block = 0.005) {
+    if (pairs.empty())
+        return;
+    std::printf("\nratios of alternated runs (median of %d rounds, each a block of either side back to back;"
+                " below 1 is faster):\n",
+                rounds);
+    const bool all = filter.empty() || filter == "." || filter == "all";
+    const std::regex match(all ? std::string(".") : filter);
+    for (const Alternated& p : pairs) {
+        if (!all && !std::regex_search(p.subject.name, match) && !std::regex_search(p.peer.name, match))
+            continue;
+        const std::size_t ns = BlockSize(p.subject, block), np = BlockSize(p.peer, block);
+        std::vector<double> ratios, subject, peer;
+        for (int r = 0; r < rounds; ++r) {
+            double s, q;
+            if (r % 2 == 0) {
+                s = p.subject.run(ns);
+                q = p.peer.run(np);
+            } else {
+                q = p.peer.run(np);
+                s = p.subject.run(ns);
+            }
+            s /= double(ns) * p.subject.units;
+            q /= double(np) * p.peer.units;
+            subject.push_back(s);
+            peer.push_back(q);
+            ratios.push_back(s / q);
+        }
+        const double ratio = MedianOf(ratios);
+        std::printf("  %-44s %7.3f", p.label.c_str(), ratio);
+        if (p.goal > 0)
+            std::printf("  goal <= %-5.2f %-7s", p.goal, ratio <= p.goal ? "met" : "NOT MET");
+        std::printf("  (%.0f ns vs %.0f ns)\n", MedianOf(subject) * 1e9, MedianOf(peer) * 1e9);
+        std::fflush(stdout);
+    }
+}
+
+// Seconds `f` takes, called n times.
+template <class F>
+double Timed(std::size_t n, F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < n; ++i)
+        f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -78,15 +175,12 @@ public:
     // The median time per iteration of a benchmark, or a negative number.
     double Median(const std::string& name) const {
         auto s = samples_.find(name);
-        if (s == samples_.end() || s->second.empty())
-            return -1;
-        std::vector<double> v = s->second;
-        std::sort(v.begin(), v.end());
-        const std::size_t n = v.size();
-        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+        return s == samples_.end() ? -1 : MedianOf(s->second);
     }
 
     void PrintRatios(const std::vector<Ratio>& ratios) const {
+        if (ratios.empty())
+            return;
         std::printf("\nratios of the median times per iteration (subject / peer; below 1 is faster):\n");
         for (const Ratio& r : ratios) {
             const std::string label = r.label.empty() ? r.subject + " / " + r.peer : r.label;
@@ -145,7 +239,12 @@ inline std::vector<char*> WithDefaultRepetitions(int argc, char** argv, int coun
 }
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
-                         const std::vector<Rate>& rates = {}) {
+                         const std::vector<Rate>& rates = {},
+                         const std::vector<Alternated>& alternated = {}) {
+    std::string filter;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0)
+            filter = argv[i] + 19;
     std::vector<char*> args = WithDefaultRepetitions(argc, argv);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());
@@ -155,6 +254,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatios(ratios);
     reporter.PrintRates(rates);
+    PrintAlternated(alternated, filter);
     benchmark::Shutdown();
     return 0;
 }
