@@ -16,12 +16,12 @@ xml_arena::~xml_arena() {
     }
 }
 
-void* xml_arena::grow(std::size_t bytes, std::size_t align) {
+void* xml_arena::grow(std::size_t bytes) {
     const std::size_t header =
         (sizeof(block) + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
     if (bytes > std::size_t(-1) / 2)
         throw std::bad_alloc();
-    const std::size_t size = std::max(next_size_, header + bytes + align);
+    const std::size_t size = std::max(next_size_, header + round_up(bytes)) & ~(kAlign - 1);
     void* raw = std::malloc(size);
     if (!raw)
         throw std::bad_alloc();
@@ -31,12 +31,12 @@ void* xml_arena::grow(std::size_t bytes, std::size_t align) {
     next_ = static_cast<char*>(raw) + header;
     end_ = static_cast<char*>(raw) + size;
     next_size_ = std::min(kMaxBlock, next_size_ * 2);
-    return allocate(bytes, align);
+    return allocate(bytes);
 }
 
 xml_node* xml_arena::make(std::string_view name, xml_node* parent) {
-    void* at = allocate(sizeof(xml_node), alignof(xml_node));
-    return new (at) xml_node(this, name, parent);
+    static_assert(alignof(xml_node) <= kAlign, "pieces are aligned to kAlign");
+    return new (allocate(sizeof(xml_node))) xml_node(this, name, parent);
 }
 
 void xml_arena::take_adopted(std::vector<xml_node*>& out) {
@@ -150,6 +150,16 @@ xml_node* xml_tree_builder::start_placed(std::string_view name) {
     return open(arena_->make_placed(name, levels_[depth_ - 1].node));
 }
 
+xml_node* xml_tree_builder::start_placed(std::string_view name, std::size_t n) {
+    if (depth_ == 0)
+        return start(name, n);
+    if (levels_.size() == depth_)
+        levels_.emplace_back();
+    xml_node* node = open(arena_->make_placed(name, levels_[depth_ - 1].node));
+    keep_in_node(levels_[depth_ - 1], n);
+    return node;
+}
+
 inline std::u16string_view xml_tree_builder::kept_run(level& l) {
     return l.placed_run.empty() ? arena_->copy(l.run) : l.placed_run;
 }
@@ -174,19 +184,10 @@ xml_node* xml_tree_builder::open(xml_node* n) {
     return n;
 }
 
-void xml_tree_builder::order_in_node(level& l) {
+void xml_tree_builder::order_in_node(level& l, std::size_t kept) {
     xml_attribute_map& map = l.node->attributes_;
     const std::size_t size = map.size_;
-    if (size < 2)
-        return;
     xml_attribute* items = map.items_;
-    // Written in name order (as trees are stored, and as the binary writer
-    // writes them), they stay as they are.
-    std::size_t kept = 1;
-    while (kept < size && xml_name_below(items[kept - 1].name, items[kept].name))
-        ++kept;
-    if (kept == size)
-        return;
     if (l.keys.size() < size)
         l.keys.resize(size);
     uint64_t* keys = l.keys.data();
@@ -311,7 +312,15 @@ void xml_tree_builder::store(level& l) {
             n->attributes_.items_[a.in_node].value = arena.copy(a.value);
         }
         l.attribute_count = 0; // set (not again, should this store fail)
-        order_in_node(l);
+        // Written in name order (as trees are stored, and as the binary
+        // writer writes them), they stay as they are.
+        const xml_attribute* const kept = n->attributes_.items_;
+        const std::size_t size = n->attributes_.size_;
+        std::size_t i = 1;
+        while (i < size && xml_name_below(kept[i - 1].name, kept[i].name))
+            ++i;
+        if (i < size)
+            order_in_node(l, i);
     } else if (count > 0) {
         items = arena.allocate_array<xml_attribute>(count);
         for (std::size_t i = 0; i < count; ++i) {

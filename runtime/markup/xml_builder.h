@@ -70,24 +70,26 @@ public:
     // Frees the blocks; the adopted nodes must have been taken.
     ~xml_arena();
 
-    void* allocate(std::size_t bytes, std::size_t align) {
-        const std::size_t pad = (align - reinterpret_cast<uintptr_t>(next_)) & (align - 1);
-        const std::size_t room = std::size_t(end_ - next_);
-        if (bytes > room || pad > room - bytes)
-            return grow(bytes, align);
-        char* at = next_ + pad;
-        next_ = at + bytes;
+    // Every piece starts at a multiple of kAlign (the blocks' ends too), so
+    // a piece needs no padding and one comparison finds whether it fits.
+    static constexpr std::size_t kAlign = 8;
+    void* allocate(std::size_t bytes) {
+        if (bytes > std::size_t(end_ - next_))
+            return grow(bytes);
+        char* at = next_;
+        next_ = at + round_up(bytes);
         return at;
     }
     template <class T>
     T* allocate_array(std::size_t n) {
-        return static_cast<T*>(allocate(n * sizeof(T), alignof(T)));
+        static_assert(alignof(T) <= kAlign, "pieces are aligned to kAlign");
+        return static_cast<T*>(allocate(n * sizeof(T)));
     }
     // Gives back the bytes of the last piece from keep on (keep lies in it,
     // end is its end); nothing when another piece came after it.
     void shrink_last(void* keep, void* end) {
-        if (end == next_)
-            next_ = static_cast<char*>(keep);
+        if (round_up(static_cast<char*>(end)) == next_)
+            next_ = round_up(static_cast<char*>(keep));
     }
     // Empty text takes no storage.
     std::string_view copy(std::string_view s) {
@@ -127,8 +129,8 @@ public:
     xml_node* make(std::string_view name, xml_node* parent);
     // A new node in the arena named by name, which the arena already holds.
     xml_node* make_placed(std::string_view name, xml_node* parent) {
-        void* at = allocate(sizeof(xml_node), alignof(xml_node));
-        return new (at) xml_node(this, name, parent, xml_node::placed_name());
+        static_assert(alignof(xml_node) <= kAlign, "pieces are aligned to kAlign");
+        return new (allocate(sizeof(xml_node))) xml_node(this, name, parent, xml_node::placed_name());
     }
 
     void adopt(xml_node* node) { adopted_.push_back(node); }
@@ -148,7 +150,9 @@ private:
         std::memcpy(d, head, k);
         std::memcpy(d + n - k, tail, k);
     }
-    void* grow(std::size_t bytes, std::size_t align);
+    static std::size_t round_up(std::size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+    static char* round_up(char* p) { return p + ((kAlign - reinterpret_cast<uintptr_t>(p)) & (kAlign - 1)); }
+    void* grow(std::size_t bytes);
 
     char* next_ = nullptr;
     char* end_ = nullptr;
@@ -196,16 +200,14 @@ public:
     // order at the element's end, where the later ones of a name go (no
     // call answers null for a name that came before). Called before its
     // first attribute.
-    void expect_attributes(std::size_t n) {
-        level& l = levels_[depth_ - 1];
-        xml_attribute_map& map = l.node->attributes_;
-        if (n > 0) {
-            map.items_ = arena_->allocate_array<xml_attribute>(n);
-            map.capacity_ = uint32_t(n);
-        }
-        l.in_node = true;
-        in_node_ = &map;
+    void expect_attributes(std::size_t n) { keep_in_node(levels_[depth_ - 1], n); }
+    // start and start_placed, then expect_attributes(n), in one call.
+    xml_node* start(std::string_view name, std::size_t n) {
+        xml_node* node = start(name);
+        keep_in_node(levels_[depth_ - 1], n);
+        return node;
     }
+    xml_node* start_placed(std::string_view name, std::size_t n);
     // The text after the innermost element's last child.
     std::u16string& text() {
         level& l = levels_[depth_ - 1];
@@ -307,9 +309,19 @@ private:
         a->value = std::u16string_view();
         return a;
     }
+    // l's node keeps its attributes from now on, in an array of n.
+    void keep_in_node(level& l, std::size_t n) {
+        xml_attribute_map& map = l.node->attributes_;
+        if (n > 0) {
+            map.items_ = arena_->allocate_array<xml_attribute>(n);
+            map.capacity_ = uint32_t(n);
+        }
+        l.in_node = true;
+        in_node_ = &map;
+    }
     // The attributes kept in l's node put in name order, the later ones of
-    // a name dropped.
-    void order_in_node(level& l);
+    // a name dropped; the first kept (at least one) are in order.
+    void order_in_node(level& l, std::size_t kept);
     static std::u16string* string_value(pending_attribute* a) {
         if (!a)
             return nullptr;

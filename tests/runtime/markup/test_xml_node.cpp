@@ -272,10 +272,11 @@ TEST(XmlNode, BuilderRoomsMixWithTheStringCalls) {
 }
 
 // Attributes kept in the node from the element's start, however many were
-// expected, come out as those gathered for the element's end: in name order
-// (names alike in their first eight bytes, more than eight names), the
-// first of a name kept (also among names that came in order), values from
-// rooms and strings alike.
+// expected (told apart from the start or with it, for the root too), come
+// out as those gathered for the element's end: in name order (names alike
+// in their first eight bytes, more than eight names), the first of a name
+// kept (also among names that came in order), values from rooms and
+// strings alike.
 TEST(XmlNode, AttributesKeptInTheNodeAsGathered) {
     const std::vector<std::vector<std::string>> lists = {
         {"verb", "name", "help", "title"},
@@ -287,11 +288,20 @@ TEST(XmlNode, AttributesKeptInTheNodeAsGathered) {
     auto build = [](const std::vector<std::string>& names, int expected) {
         xml_document doc;
         xml_tree_builder b(doc);
-        b.start("r");
+        if (expected >= 0)
+            b.start("r", std::size_t(expected));
+        else
+            b.start("r");
+        *b.attribute("r") = u"1";
         for (int pass = 0; pass < 2; ++pass) {
-            b.start("e");
-            if (expected >= 0)
+            if (expected < 0) {
+                b.start("e");
+            } else if (pass == 0) {
+                b.start("e");
                 b.expect_attributes(std::size_t(expected));
+            } else {
+                b.start_placed(b.place("e"), std::size_t(expected));
+            }
             for (std::size_t i = 0; i < names.size(); ++i) {
                 const std::u16string value = u"v" + std::u16string(i, u'x');
                 const std::string_view name = b.place(names[i]);
