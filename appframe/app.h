@@ -423,7 +423,7 @@ template <class F, class R>
 struct FXKelvaneApp::SyncCall {
     F* callable;
     std::conditional_t<std::is_void_v<R>, char, R> result{};
-    std::exception_ptr failure; // what the callable threw, for the caller
+    std::exception_ptr failure{}; // what the callable threw, for the caller
     static FXuint thunk(FXuval self) {
         SyncCall* c = reinterpret_cast<SyncCall*>(self);
         try {

@@ -39,7 +39,7 @@ FXKPasswordDialog::FXKPasswordDialog(FXWindow* owner, const FXWString& title, co
     } else {
         passwordField_ = addRow(grid, 2015, 2045, true);
     }
-    FXuint buttons = BUTTON_OK | BUTTON_CANCEL | (extra ? BUTTON_HELP : 0);
+    FXuint buttons = BUTTON_OK | BUTTON_CANCEL | (extra ? FXuint(BUTTON_HELP) : 0u);
     buildPage(buttons, BUTTON_OK);
     if (getAcceptButton())
         getAcceptButton()->setHelpText(dialogText(2040).toUTF8());

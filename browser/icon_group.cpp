@@ -174,7 +174,7 @@ FXint FXKIconGroup::getExpandState() const {
 }
 
 void FXKIconGroup::setExpandState(FXint state, bool animateIt) {
-    FXuint bits = state == 0 ? GROUP_EXPANDED : state == 1 ? GROUP_COLLAPSED : 0;
+    FXuint bits = state == 0 ? FXuint(GROUP_EXPANDED) : state == 1 ? FXuint(GROUP_COLLAPSED) : 0u;
     if ((state_ & GROUP_EXPANDER_MASK) == bits)
         return;
     state_ = (state_ & ~GROUP_EXPANDER_MASK) | bits;

@@ -290,8 +290,9 @@ TEST_F(GroupBoxTest, PartialRepaint) {
     EXPECT_FALSE(isBlack(*image, 5, 10));
     EXPECT_FALSE(isBlack(*image, 100, h - 3));
     FXFileStream out; // kept as build/tests/group_box.png
-    if (out.open("group_box.png", FXStreamSave))
+    if (out.open("group_box.png", FXStreamSave)) {
         EXPECT_TRUE(fxsavePNG(out, image->getData(), w, h));
+    }
 }
 
 // The themed caches live until the size or the display changes.

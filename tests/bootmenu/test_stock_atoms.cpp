@@ -23,8 +23,9 @@ TEST(BootmenuStockAtoms, ColoursOfTheShell) {
         FXColor color = 0x12345678;
         EXPECT_EQ(bootmenuDefaultColor(c.number, color), c.own) << c.number;
         EXPECT_EQ(color, c.own ? c.color : FXColor(0x12345678)) << c.number;
-        if (c.own)
+        if (c.own) {
             EXPECT_EQ(FXALPHAVAL(color), 255u);
+        }
     }
 }
 

@@ -181,8 +181,9 @@ TEST_F(GuiBrowserView, PaintsTheElementTreeAlsoInPartialRepaints) {
     EXPECT_TRUE(red(shot->getPixel(150, 45)));
     {
         FXFileStream out;
-        if (out.open("browser_view.png", FXStreamSave))
+        if (out.open("browser_view.png", FXStreamSave)) {
             EXPECT_TRUE(fxsavePNG(out, shot->getData(), kWidth, kHeight));
+        }
     }
     // A partial repaint: the expose rectangle inside one cell paints that part alone.
     FXEvent ev;

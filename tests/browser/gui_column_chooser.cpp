@@ -144,8 +144,9 @@ TEST_F(GuiChooser, RowsMovedAndClearedAreAppliedByOk) {
                                    [](const FXImage&) { return true; });
     {
         FXFileStream out;
-        if (out.open("column_chooser.png", FXStreamSave))
+        if (out.open("column_chooser.png", FXStreamSave)) {
             EXPECT_TRUE(fxsavePNG(out, shot->getData(), shot->getWidth(), shot->getHeight()));
+        }
     }
     ASSERT_TRUE(drive(clickOn(dialog->getAcceptButton()), [&] { return !dialog->shown(); }));
     // The check-box column keeps its place; Type is hidden.

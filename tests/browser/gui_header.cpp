@@ -86,8 +86,9 @@ TEST_F(GuiHeader, EdgeDragResizesAndCaptionClickReachesTheTarget) {
         guitest::grabShown(header, 0, 0, kWidth, header->getHeight(), [](const FXImage&) { return true; });
     {
         FXFileStream out;
-        if (out.open("header.png", FXStreamSave))
+        if (out.open("header.png", FXStreamSave)) {
             EXPECT_TRUE(fxsavePNG(out, shot->getData(), shot->getWidth(), shot->getHeight()));
+        }
     }
     // The caption text paints darker pixels inside Size's caption, none in
     // the free part right of the last column.

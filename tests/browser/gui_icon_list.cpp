@@ -190,8 +190,9 @@ TEST_F(GuiIconList, PaintsTheFramedHotTileAlsoInPartialRepaints) {
         near(shot->getPixel(q.x + entry(2)->getWidth() - 20, q.y + entry(2)->getHeight() / 2), kBack));
     {
         FXFileStream out;
-        if (out.open("icon_list.png", FXStreamSave))
+        if (out.open("icon_list.png", FXStreamSave)) {
             EXPECT_TRUE(fxsavePNG(out, shot->getData(), kWidth, kHeight));
+        }
     }
     // A partial repaint of a strip across the hot tile keeps what it shows.
     list->update(fx - 10, fy - 5, 20, 10);

@@ -310,8 +310,9 @@ TEST_F(IconList, CaptionOverThePictureIsCopiedInOneStep) {
             EXPECT_EQ(op.blend, FXuint(TK_BLEND_NONE));
         }
         // The picture is drawn only outside the caption.
-        if (op.kind == FXKRecordedOp::IMAGE && op.image == &picture)
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == &picture) {
             EXPECT_TRUE((op.clip * FXKRegion(cap)).empty());
+        }
     }
     EXPECT_EQ(copies, 1);
 }
@@ -580,9 +581,10 @@ TEST_F(IconList, HotTileIsFramedWithTheItemPictureAndPartialRepaintsStayInside) 
             ++framed;
     EXPECT_GT(framed, 0); // nine slices of the picture behind the hot tile only
     for (const FXKRecordedOp& op : dc.ops())
-        if (op.kind == FXKRecordedOp::IMAGE && op.image == itemImage.get())
+        if (op.kind == FXKRecordedOp::IMAGE && op.image == itemImage.get()) {
             EXPECT_TRUE(
                 FXKRect(p.x, p.y, item(1)->getWidth(), item(1)->getHeight()).contains(op.rect.x, op.rect.y));
+        }
     // A repaint of a strip across the hot tile touches nothing outside it.
     FXKRect strip(100, p.y + 10, 50, 10);
     FXKRecordingDC part(580, 400);

@@ -271,7 +271,7 @@ TEST_F(IconColumns, ContextMenuComposition) {
         list->clearViewStyles();
         for (FXint s : c.styles)
             list->addViewStyle(s);
-        list->setExtraOptions(c.grouping ? FXKIconList::EXTRA_GROUPING : 0);
+        list->setExtraOptions(c.grouping ? FXuint(FXKIconList::EXTRA_GROUPING) : 0u);
         FXMenuPane pane(&main);
         EXPECT_TRUE(list->fillContextMenu(&pane, nullptr, c.flags));
         EXPECT_EQ(entries(&pane), c.expected);

@@ -63,7 +63,7 @@ protected:
         VerbDefinition def;
         def.verb = verb;
         def.title = FXWString::fromLatin1(verb.c_str());
-        def.flags = isDefault ? VERB_FLAG_DEFAULT : 0;
+        def.flags = isDefault ? FXuint(VERB_FLAG_DEFAULT) : 0u;
         window->addMenuCommand(pane, def);
     }
 };
