@@ -89,6 +89,12 @@ public:
     int64_t seek_set(int64_t position) override;
     int64_t seek_cur(int64_t distance) override;
     int64_t seek_end(int64_t distance) override;
+    // The bytes from the position on, where they lie (remaining() of them;
+    // null when there are none), for a reader that takes them in place and
+    // then moves past what it took.
+    const char* unread() const {
+        return position_ >= 0 && position_ < static_cast<int64_t>(size_) ? data_ + position_ : nullptr;
+    }
 
 private:
     char* owned_;

@@ -27,6 +27,9 @@ struct to_handler {
     std::string& bytes;
 
     // Names are kept as text (never placed).
+    static void define(xml_reader_core::name_entry& name, const char* bytes, uint32_t length) {
+        name.text.assign(bytes, length);
+    }
     void start(xml_reader_core::name_entry& name) { handler.startElement(name.text); }
     void attributes(unsigned) {}
     void attribute(xml_reader_core::name_entry& name, const char* value, uint32_t length) {
@@ -56,9 +59,17 @@ const char16_t* const kAscii = kAsciiUnits.data();
 
 struct to_tree {
     xml_tree_builder& tree;
+    const char* const& pad_end; // the reader's
+    char* scratch;              // the reader's block, while it reads in place
 
     // Each name is copied into the tree once, where it is defined (the
     // root's with the root).
+    void define(xml_reader_core::name_entry& name, const char* bytes, uint32_t length) {
+        if (tree.depth() > 0 && length > 0)
+            name.placed = tree.place(std::string_view(bytes, length));
+        else
+            name.text.assign(bytes, length);
+    }
     void start(xml_reader_core::name_entry& name) {
         if (name.placed.data())
             tree.start_placed(name.placed);
@@ -67,14 +78,19 @@ struct to_tree {
     }
     void attributes(unsigned count) { tree.expect_attributes(count); }
     // Texts are decoded straight into the tree's storage: a unit takes at
-    // least a byte, and texts that lie in the reader's block may be read in
-    // pieces of 16 bytes past their end (and written so).
+    // least a byte, and short texts that 16 bytes of the input follow may
+    // be read in pieces of 16 bytes past their end (and written so).
     static uint32_t room(uint32_t length) { return (length + 15) & ~15u; }
-    static char16_t* decode(char16_t* at, const char* value, uint32_t length) {
+    char16_t* decode(char16_t* at, const char* value, uint32_t length) const {
         bool valid;
-        return length <= xml_reader_core::kInBlock
-                   ? Common::utf8_decode_padded_to_utf16(at, value, length, valid)
-                   : Common::utf8_decode_to_utf16(at, value, length, valid);
+        if (length > xml_reader_core::kInBlock)
+            return Common::utf8_decode_to_utf16(at, value, length, valid);
+        if (static_cast<std::size_t>(pad_end - value) < length + 16) {
+            // The last bytes of a memory input read in place: from the block.
+            std::memcpy(scratch, value, length);
+            value = scratch;
+        }
+        return Common::utf8_decode_padded_to_utf16(at, value, length, valid);
     }
     void attribute(xml_reader_core::name_entry& name, const char* value, uint32_t length) {
         if (!name.placed.data())
@@ -96,10 +112,10 @@ struct to_tree {
 
 // Runs read with the sink that suits the handler.
 template <class Read>
-bool with_sink(xml_tree_builder* tree, xml_reader_interface& handler, std::u16string& text,
-               std::string& bytes, Read read) {
+bool with_sink(xml_tree_builder* tree, const char* const& pad_end, char* scratch,
+               xml_reader_interface& handler, std::u16string& text, std::string& bytes, Read read) {
     if (tree) {
-        to_tree sink{*tree};
+        to_tree sink{*tree, pad_end, scratch};
         return read(sink);
     }
     to_handler sink{handler, text, bytes};
@@ -125,15 +141,29 @@ xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
             tree_->expect_input(static_cast<uint64_t>(size_));
     }
     spare_names::take(names_);
+    direct_ = names_.data();
+    direct_count_ = static_cast<uint32_t>(names_.size());
     std::memset(block_ + kAhead, 0, sizeof block_ - kAhead);
+    if (size_ > 0 && good() && typeid(input) == typeid(buf_ifile<char>)) {
+        if (const char* bytes = static_cast<buf_ifile<char>&>(input).unread()) {
+            next_ = bytes;
+            end_ = limit_ = pad_end_ = bytes + size_;
+            pulled_ = static_cast<uint64_t>(size_);
+            in_place_ = true;
+        }
+    }
 }
 
 xml_reader_core::~xml_reader_core() {
-    // What was read ahead and not taken goes back where the input can seek.
+    // What was read ahead and not taken goes back where the input can seek;
+    // a memory input read in place moves past what was taken.
     const std::size_t left = static_cast<std::size_t>(end_ - next_);
-    if (left > 0)
+    if (in_place_) {
+        static_cast<buf_ifile<char>&>(input_).seek_cur(static_cast<int64_t>(taken()));
+    } else if (left > 0) {
         if (auto* seekable = dynamic_cast<raccess_file*>(&input_))
             seekable->seek_cur(-static_cast<int64_t>(left));
+    }
     // The table is kept while small (a reader inside another keeps none).
     if (!spare_names::can_keep())
         return;
@@ -160,9 +190,24 @@ void xml_reader_core::set_limit() {
     limit_ = beyond >= static_cast<uint64_t>(end_ - block_) ? block_ : end_ - beyond;
 }
 
+void xml_reader_core::leave_place() {
+    // What is left (less than a block) goes into the block; the input stands
+    // after all it holds, as when it had been read through the block.
+    const std::size_t have = static_cast<std::size_t>(end_ - next_);
+    std::memcpy(block_, next_, have);
+    static_cast<buf_ifile<char>&>(input_).seek_cur(size_);
+    in_place_ = false;
+    next_ = block_;
+    end_ = block_ + have;
+    pad_end_ = block_ + kAhead + 16;
+    set_limit();
+}
+
 bool xml_reader_core::fill_block(std::size_t n) {
     if (failed_)
         return false;
+    if (in_place_)
+        leave_place();
     std::size_t have = static_cast<std::size_t>(end_ - next_);
     std::memmove(block_, next_, have);
     next_ = block_;
@@ -218,15 +263,6 @@ bool xml_reader_core::take(char* out, uint32_t n) {
     return true;
 }
 
-bool xml_reader_core::enter() {
-    if (depth_ >= kXmlMaxDepth) {
-        fail();
-        return false;
-    }
-    ++depth_;
-    return true;
-}
-
 bool xml_reader_core::read_document() {
     handler_.startDocument();
     read_element();
@@ -271,7 +307,7 @@ bool xml_reader_core::admit(uint32_t length) {
 const char* xml_reader_core::view_slow(uint32_t length) {
     if (!admit(length))
         return nullptr;
-    if (length > kInBlock)
+    if (length > kInBlock && !in_place_)
         return read_bytes(bytes_, length) ? bytes_.data() : nullptr;
     if (!fetch(length))
         return nullptr;
@@ -335,11 +371,14 @@ xml_reader_core::name_entry* xml_reader_core::read_name_slow(uint32_t id, bool z
             names_.reserve(64);
         if (id >= names_.size())
             names_.resize(id + 1);
+        direct_ = names_.data();
+        direct_count_ = static_cast<uint32_t>(names_.size());
         defined = &names_[id];
     } else {
         defined = &strings_[id];
     }
     defined->defined = true;
+    defined->length = length;
     // Into the tree being built while an element is open; kept as text
     // otherwise (the root's name, and for the handler).
     if (tree_ && tree_->depth() > 0 && length > 0)
@@ -358,60 +397,84 @@ bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
 }
 
 bool xml_reader_binary_old::read_element() {
-    return with_sink(tree_, handler_, text_, bytes_, [this](auto& sink) { return read_element(sink); });
+    return with_sink(tree_, pad_end_, scratch(), handler_, text_, bytes_,
+                     [this](auto& sink) { return read_element(sink); });
 }
 
 template <class Sink>
 bool xml_reader_binary_old::read_element(Sink& sink) {
     if (!enter())
         return false;
-    name_entry* name = read_name(false);
+    // The place is kept in c, and set into the reader before every call
+    // that is not inline (a builder's may throw) and at every return.
+    const auto define = [&sink](name_entry& n, const char* bytes, uint32_t length) {
+        sink.define(n, bytes, length);
+    };
+    cursor c = here();
+    name_entry* name = read_name(c, false, define);
+    sync(c);
     if (!name || !good()) {
         leave();
         return false;
     }
     sink.start(*name);
     unsigned char count = 0;
-    read_byte(count);
+    read_byte(c, count);
+    sync(c);
     sink.attributes(count);
-    for (unsigned i = 0; i < count && good(); ++i) {
-        name_entry* attr = read_name(false);
+    // A step that answers nothing has failed the read; the reader is good
+    // after every other.
+    for (unsigned i = 0; i < count; ++i) {
+        name_entry* attr = read_name(c, false, define);
         if (!attr)
             break;
-        const uint32_t length = read_varint();
-        if (const char* value = view(length))
-            sink.attribute(*attr, value, length);
+        const uint32_t length = read_varint(c);
+        const char* value = view(c, length);
+        if (!value)
+            break;
+        sync(c);
+        sink.attribute(*attr, value, length);
     }
-    const uint32_t runs = good() ? read_varint() : 0;
+    const uint32_t runs = good() ? read_varint(c) : 0;
     if (good()) {
-        const uint32_t length = read_varint();
-        if (const char* run = view(length))
+        const uint32_t length = read_varint(c);
+        if (const char* run = view(c, length)) {
+            sync(c);
             sink.run(run, length);
+        }
     }
     for (uint32_t i = 1; i < runs && good(); ++i) {
-        if (!read_element(sink))
+        sync(c);
+        const bool child = read_element(sink);
+        c = here();
+        if (!child)
             break;
-        const uint32_t length = read_varint();
-        if (const char* run = view(length))
+        const uint32_t length = read_varint(c);
+        if (const char* run = view(c, length)) {
+            sync(c);
             sink.run(run, length);
+        }
     }
+    sync(c);
     sink.end();
     leave();
     return good();
 }
 
 bool xml_reader_binary_new::read_element() {
-    return with_sink(tree_, handler_, text_, bytes_, [this](auto& sink) { return read_element(sink); });
+    return with_sink(tree_, pad_end_, scratch(), handler_, text_, bytes_,
+                     [this](auto& sink) { return read_element(sink); });
 }
 
 template <class Sink>
-bool xml_reader_binary_new::read_content_run(Sink& sink) {
-    const uint32_t v = read_varint();
+bool xml_reader_binary_new::read_content_run(cursor& c, Sink& sink) {
+    const uint32_t v = read_varint(c);
     if (!good())
         return false;
-    const char* content = view(v >> 1);
+    const char* content = view(c, v >> 1);
     if (!content)
         return false;
+    sync(c);
     if (v & 1)
         sink.raw(content, v >> 1);
     else
@@ -422,27 +485,37 @@ bool xml_reader_binary_new::read_content_run(Sink& sink) {
 template <class Sink>
 bool xml_reader_binary_new::read_element(Sink& sink) {
     // The name comes first: identifier 0 ends the parent's list of children
-    // and opens no level of its own.
-    name_entry* name = read_name(true);
+    // and opens no level of its own. The place is kept in c as in version 1.
+    const auto define = [&sink](name_entry& n, const char* bytes, uint32_t length) {
+        sink.define(n, bytes, length);
+    };
+    cursor c = here();
+    name_entry* name = read_name(c, true, define);
+    sync(c);
     if (!name || !enter())
         return false;
     sink.start(*name);
     for (;;) {
-        name_entry* attr = read_name(true);
+        name_entry* attr = read_name(c, true, define);
         if (!attr)
             break;
-        const uint32_t length = read_varint() >> 1;
-        const char* value = view(length);
+        const uint32_t length = read_varint(c) >> 1;
+        const char* value = view(c, length);
         if (!value)
             break;
+        sync(c);
         sink.attribute(*attr, value, length);
     }
-    if (good() && read_content_run(sink)) {
-        while (good() && read_element(sink)) {
-            if (!read_content_run(sink))
+    if (good() && read_content_run(c, sink)) {
+        while (good()) {
+            sync(c);
+            const bool child = read_element(sink);
+            c = here();
+            if (!child || !read_content_run(c, sink))
                 break;
         }
     }
+    sync(c);
     sink.end();
     leave();
     return good();

@@ -189,6 +189,7 @@ public:
         // The name once copied into the tree being built (tree_), for every
         // use of the name; text is then not kept (but for the root's name).
         std::string_view placed;
+        uint32_t length = 0; // of the name
         bool defined = false;
         std::string_view name() const { return placed.data() ? placed : std::string_view(text); }
     };
@@ -206,7 +207,14 @@ protected:
     bool good() const { return !failed_; }
     void fail() { failed_ = true; }
     // Nesting guard: false (and the read fails) beyond kXmlMaxDepth.
-    bool enter();
+    bool enter() {
+        if (depth_ >= kXmlMaxDepth) {
+            fail();
+            return false;
+        }
+        ++depth_;
+        return true;
+    }
     void leave() { --depth_; }
     // One byte; false when the reader or the input failed.
     bool read_byte(unsigned char& out) {
@@ -230,10 +238,91 @@ protected:
     // false).
     name_entry* read_name(bool zero_ends) {
         const uint32_t id = read_varint();
-        if (!failed_ && id < names_.size() && names_[id].defined && !(zero_ends && id == 0))
-            return referenced(names_[id]);
+        if (!failed_ && id < direct_count_ && direct_[id].defined && !(zero_ends && id == 0))
+            return referenced(direct_[id]);
         return read_name_slow(id, zero_ends);
     }
+
+    // The steps above with the reader's place kept by the caller (in
+    // registers, through an element's steps) instead of in next_: at is
+    // next_; stop and lim are end_ and limit_ + 1 while the reader is good,
+    // and both at once it failed, so that every step then takes the slow
+    // path. next_ is set from at before anything that is not inline.
+    struct cursor {
+        const char* at;
+        const char* stop;
+        uintptr_t lim;
+    };
+    cursor here() const {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(next_);
+        return failed_ ? cursor{next_, next_, at}
+                       : cursor{next_, end_, reinterpret_cast<uintptr_t>(limit_) + 1};
+    }
+    void sync(const cursor& c) { next_ = c.at; }
+    uint32_t read_varint(cursor& c) {
+        if (c.at != c.stop && static_cast<unsigned char>(*c.at) < 0x80)
+            return static_cast<unsigned char>(*c.at++);
+        sync(c);
+        const uint32_t value = read_varint_slow();
+        c = here();
+        return value;
+    }
+    bool read_byte(cursor& c, unsigned char& out) {
+        if (c.at != c.stop) {
+            out = static_cast<unsigned char>(*c.at++);
+            return true;
+        }
+        sync(c);
+        const bool read = read_byte(out);
+        c = here();
+        return read;
+    }
+    const char* view(cursor& c, uint32_t length) {
+        if (static_cast<int64_t>(length) < static_cast<int64_t>(c.lim - reinterpret_cast<uintptr_t>(c.at))) {
+            const char* at = c.at;
+            c.at += length;
+            return at;
+        }
+        sync(c);
+        const char* at = view_slow(length);
+        c = here();
+        return at;
+    }
+    // define(entry, bytes, length) keeps a name defined in the block's
+    // table.
+    template <class Define>
+    name_entry* read_name(cursor& c, bool zero_ends, Define define) {
+        const uint32_t id = read_varint(c);
+        if (id < direct_count_ && !failed_ && !(zero_ends && id == 0)) {
+            name_entry& name = direct_[id];
+            if (name.defined) {
+                if (referenced_ + name.length <= reference_bound_) {
+                    referenced_ += name.length;
+                    return &name;
+                }
+            } else {
+                // First use: the definition follows.
+                const uint32_t length = read_varint(c);
+                const char* bytes = view(c, length);
+                if (!bytes)
+                    return nullptr;
+                name.defined = true;
+                name.length = length;
+                define(name, bytes, length);
+                return &name;
+            }
+        }
+        sync(c);
+        name_entry* name = read_name_slow(id, zero_ends);
+        c = here();
+        return name;
+    }
+    // Where the input's bytes that texts are read from end: texts of at
+    // most kInBlock bytes that lie 16 bytes or more before it may be read
+    // in pieces of 16 bytes past their end.
+    const char* pad_end_ = block_ + kAhead + 16;
+    // The block (kAhead bytes and 16 more).
+    char* scratch() { return block_; }
 
     i_file& input_;
     xml_reader_interface& handler_;
@@ -296,6 +385,9 @@ private:
     // Identifiers below kDirectNames; left to the thread's next reader
     // (undefined again) while small.
     std::vector<name_entry> names_;
+    // names_'s entries.
+    name_entry* direct_ = nullptr;
+    uint32_t direct_count_ = 0;
     using spare_names = thread_spare<std::vector<name_entry>>;
     std::unordered_map<uint32_t, name_entry> strings_; // the others
     const char* next_ = block_;                        // what the reader takes next
@@ -303,8 +395,13 @@ private:
     // Where the bytes in the block end that the input can be held to (it
     // told its size): before end_ when it delivered more than it told.
     const char* limit_ = block_;
-    int64_t size_;                 // what the input held at the start, -1 (a stream): no reading ahead
-    bool ahead_ = true;            // the input delivers what it told
+    int64_t size_;      // what the input held at the start, -1 (a stream): no reading ahead
+    bool ahead_ = true; // the input delivers what it told
+    // A memory input is read where its bytes lie (next_ to end_) rather
+    // than through the block, and moved past what was taken at the end.
+    bool in_place_ = false;
+    // Leaves reading in place: from then on the block as for any input.
+    void leave_place();
     uint64_t pulled_ = 0;          // bytes read from the input so far
     uint64_t referenced_ = 0;      // name bytes repeated by references so far
     uint64_t reference_bound_ = 0; // what they could come to when last reckoned
@@ -334,7 +431,7 @@ private:
     template <class Sink>
     bool read_element(Sink& sink);
     template <class Sink>
-    bool read_content_run(Sink& sink);
+    bool read_content_run(cursor& c, Sink& sink);
 };
 
 // Reads the version and the reserved byte, then the document with the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <set>
 #include <thread>
 #include <type_traits>
@@ -472,6 +473,46 @@ TEST(XmlBinary, ShortTextsReadAsTheirEventsSay) {
         return dump(doc.root());
     };
     EXPECT_EQ(tree(static_cast<binary_reader*>(nullptr)), tree(static_cast<from_events*>(nullptr)));
+}
+
+// A memory input is read where its bytes lie. For every cut of a document
+// and its trailing bytes, in both versions and from a position past the
+// start, the result, the tree and the input's position and error are those
+// of the same bytes read through the read-ahead block (from a file type
+// that is not read in place). The bytes lie in an allocation of their exact
+// size, so that a read past them shows under ASan.
+TEST(XmlBinary, MemoryReadInPlaceEndsAsReadThroughTheBlock) {
+    struct through_block : buf_ifile<char> {
+        using buf_ifile<char>::buf_ifile;
+    };
+    const std::string odd = "caf\xC3\xA9 \xFF\xE2\x82 and more";
+    bxml v1(1, false);
+    v1.def(1, "root").byte(2).def(2, "a").text("value").def(3, "b").text(odd).varint(3).text("t0");
+    v1.def(4, "c").byte(1).varint(2).text(odd + odd).varint(1).text("inner").text(odd);
+    v1.varint(4).byte(0).varint(1).text("x").text("0123456789abcdefg");
+    bxml v2(2, false);
+    v2.def(1, "r").def(2, "a").varint(2 * uint32_t(odd.size())).raw(odd).varint(0);
+    v2.varint(2 * 17).raw("0123456789abcdefg").def(3, "k").varint(0).varint(0).varint(0);
+    v2.varint(2 * uint32_t(odd.size())).raw(odd).varint(0);
+    const std::string prefix = "abc";
+    for (const std::string& document : {v1.bytes, v2.bytes}) {
+        const std::string whole = prefix + document + "after";
+        for (std::size_t n = prefix.size(); n <= whole.size(); ++n) {
+            std::unique_ptr<char[]> exact(new char[n]);
+            std::copy_n(whole.data(), n, exact.get());
+            auto read_from = [](buf_ifile<char>& in) {
+                in.seek_set(3);
+                xml_document doc;
+                binary_reader reader(doc);
+                const bool ok = reader.read(in);
+                return std::to_string(ok) + " " + std::to_string(in.seek_cur(0)) + " " +
+                       std::to_string(in.error().GetCode()) + " " + dump(doc.root());
+            };
+            buf_ifile<char> in_place(exact.get(), uint32_t(n), false);
+            through_block block(whole.data(), uint32_t(n), false);
+            EXPECT_EQ(read_from(in_place), read_from(block)) << n;
+        }
+    }
 }
 
 // A handler derived from binary_reader still sees every event.
