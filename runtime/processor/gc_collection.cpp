@@ -181,7 +181,8 @@ void ObjectTracker::ProcessReleaseQueue() {
         RecycleItem(item);
         item = next;
     }
-    // The allocator's words around each block are fetched a few blocks ahead.
+    // The allocator's words around each block are fetched 16 blocks ahead
+    // (their order in memory is the allocator's, mostly far apart).
     ReleaseItem* ahead = kinds[kReleaseMemory];
     auto fetchAhead = [&ahead] {
         if (ahead) {
@@ -190,7 +191,7 @@ void ObjectTracker::ProcessReleaseQueue() {
             ahead = ahead->next;
         }
     };
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 16; ++i)
         fetchAhead();
     for (ReleaseItem* item = kinds[kReleaseMemory]; item;) {
         ReleaseItem* next = item->next;
@@ -354,17 +355,19 @@ void ObjectTracker::Mark() {
     uint32_t group = 0;
     // The record being looked at never moves during the mark; records moved
     // to the back are met again.
+    // The object's count and the first link of the record 32 places on are
+    // asked for ahead: the records mostly come in as a stream, but the
+    // objects lie in the allocator's order, far apart once many have come and
+    // gone. Only a hint: the place ahead follows the list as it stands.
+    ListNode* ahead = tracked_.fwd;
+    for (int i = 0; i < 32 && ahead != &tracked_; ++i)
+        ahead = ahead->fwd;
     for (ListNode* n = tracked_.fwd; n != &tracked_; n = n->fwd) {
         ObjectRecord* r = AsRecord(n);
-        // The count and the first link of the record two places on are
-        // fetched ahead (the records themselves come in as a stream).
-        ListNode* a1 = n->fwd;
-        if (a1 != &tracked_) {
-            ListNode* a2 = a1->fwd;
-            if (a2 != &tracked_) {
-                __builtin_prefetch(AsRecord(a2)->Count());
-                __builtin_prefetch(AsRecord(a2)->members);
-            }
+        if (ahead != &tracked_) {
+            __builtin_prefetch(AsRecord(ahead)->Count());
+            __builtin_prefetch(AsRecord(ahead)->members);
+            ahead = ahead->fwd;
         }
         bool fresh = false;
         if (!Seen(r)) {
