@@ -5,6 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
+
+#include <sanitizer/asan_interface.h>
 
 // ---- xml_arena ------------------------------------------------------------------
 
@@ -32,6 +35,103 @@ void* xml_arena::grow(std::size_t bytes) {
     end_ = static_cast<char*>(raw) + size;
     next_size_ = std::min(kMaxBlock, next_size_ * 2);
     return allocate(bytes);
+}
+
+namespace {
+
+// A first block kept for the thread's next tree.
+struct spare_block {
+    void* block = nullptr;
+    std::size_t size = 0;
+
+    spare_block() = default;
+    spare_block(const spare_block&) = delete;
+    spare_block& operator=(const spare_block&) = delete;
+    ~spare_block() { drop(); }
+    bool empty() const { return block == nullptr; }
+    void swap(spare_block& other) noexcept {
+        std::swap(block, other.block);
+        std::swap(size, other.size);
+    }
+    void drop() {
+        if (block) {
+            ASAN_UNPOISON_MEMORY_REGION(block, size);
+            std::free(block);
+            block = nullptr;
+        }
+    }
+};
+using spare_first = thread_spare<spare_block>;
+
+// A first block begins with its size, then the arena, then the root with
+// the word before it, then the tree's first pieces.
+struct first_block_head {
+    std::size_t size;
+};
+constexpr std::size_t round16(std::size_t n) { return (n + 15) & ~std::size_t(15); }
+constexpr std::size_t kArenaAt = round16(sizeof(first_block_head));
+constexpr std::size_t kRootAt = round16(kArenaAt + sizeof(xml_arena)) + 16;
+constexpr std::size_t kPiecesAt = round16(kRootAt + sizeof(xml_node));
+
+} // namespace
+
+xml_node* xml_arena::make_root(std::size_t first_block, std::string_view name) {
+    static_assert(xml_node::kBefore == 16 && alignof(xml_node) <= 16 && alignof(xml_arena) <= 16,
+                  "the first block's parts are 16-byte aligned");
+    std::size_t size = std::max(first_block, kPiecesAt + 64) & ~(kAlign - 1);
+    void* raw = nullptr;
+    {
+        // A kept block is taken when it is not far larger than asked.
+        spare_block spare;
+        spare_first::take(spare);
+        if (spare.block && spare.size >= size && spare.size / 4 <= size) {
+            raw = spare.block;
+            size = spare.size;
+            spare.block = nullptr;
+            ASAN_UNPOISON_MEMORY_REGION(raw, size);
+        } else if (spare.block && spare_first::can_keep()) {
+            spare_first::keep(spare);
+        }
+    }
+    if (!raw && !(raw = std::malloc(size)))
+        throw std::bad_alloc();
+    char* const base = static_cast<char*>(raw);
+    static_cast<first_block_head*>(raw)->size = size;
+    xml_arena* arena = new (base + kArenaAt) xml_arena(std::min(kMaxBlock, size * 2));
+    arena->in_first_block_ = true;
+    arena->next_ = base + kPiecesAt;
+    arena->end_ = base + size;
+    char* const at = base + kRootAt;
+    *reinterpret_cast<void**>(at - xml_node::kBefore) = raw;
+    try {
+        xml_node* root = new (at) xml_node(arena, name, nullptr);
+        root->owns_arena_ = true;
+        return root;
+    } catch (...) {
+        arena->~xml_arena();
+        give_back_first(raw);
+        throw;
+    }
+}
+
+void xml_arena::give_back_first(void* block) noexcept {
+    const std::size_t size = static_cast<first_block_head*>(block)->size;
+    if (size <= kMaxBlock && spare_first::can_keep()) {
+        spare_block kept;
+        kept.block = block;
+        kept.size = size;
+        ASAN_POISON_MEMORY_REGION(block, size);
+        spare_first::keep(kept);
+        return;
+    }
+    std::free(block);
+}
+
+void xml_arena::destroy(xml_arena* arena) noexcept {
+    if (arena->in_first_block_)
+        arena->~xml_arena();
+    else
+        delete arena;
 }
 
 xml_node* xml_arena::make(std::string_view name, xml_node* parent) {
@@ -129,10 +229,8 @@ xml_node* xml_tree_builder::start(std::string_view name) {
         levels_.emplace_back();
     xml_node* n;
     if (depth_ == 0) {
-        std::unique_ptr<xml_arena> arena(new xml_arena(first_block_));
-        std::unique_ptr<xml_node> root(new xml_node(arena.get(), name, nullptr));
-        root->owns_arena_ = true;
-        arena_ = arena.release();
+        std::unique_ptr<xml_node> root(xml_arena::make_root(first_block_, name));
+        arena_ = root->arena_;
         n = doc_.reset(std::move(root));
         in_node_ = nullptr;
         levels_[depth_].node = n;

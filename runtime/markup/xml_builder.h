@@ -125,6 +125,17 @@ public:
         }
     }
 
+    // A tree's root, named by a copy of name, in a first block of at least
+    // first_block bytes that holds its arena too (which the root owns): one
+    // piece of memory for both and the tree's first pieces. A thread keeps
+    // the last such block given back for its next tree.
+    static xml_node* make_root(std::size_t first_block, std::string_view name);
+    // The first block of a root from make_root, after the root and its
+    // arena were destroyed.
+    static void give_back_first(void* block) noexcept;
+    // Destroys an arena made with new or with make_root.
+    static void destroy(xml_arena* arena) noexcept;
+
     // A new node in the arena, named by a copy of name.
     xml_node* make(std::string_view name, xml_node* parent);
     // A new node in the arena named by name, which the arena already holds.
@@ -159,6 +170,7 @@ private:
     block* blocks_ = nullptr;
     std::size_t next_size_; // of the next block
     std::vector<xml_node*> adopted_;
+    bool in_first_block_ = false; // made by make_root
 };
 
 class xml_tree_builder {

@@ -1,6 +1,8 @@
 #include "runtime/markup/xml_node.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -66,6 +68,24 @@ xml_attribute_map::const_iterator xml_attribute_map::find(std::string_view name)
 }
 
 // ---- xml_node ---------------------------------------------------------------
+
+void* xml_node::operator new(std::size_t size) {
+    void* raw = std::malloc(kBefore + size);
+    if (!raw)
+        throw std::bad_alloc();
+    *static_cast<void**>(raw) = nullptr; // its own memory
+    return static_cast<char*>(raw) + kBefore;
+}
+
+void xml_node::operator delete(void* p) noexcept {
+    if (!p)
+        return;
+    char* raw = static_cast<char*>(p) - kBefore;
+    if (void* block = *reinterpret_cast<void**>(raw))
+        xml_arena::give_back_first(block);
+    else
+        std::free(raw);
+}
 
 xml_node::xml_node(std::string_view name) : arena_(new xml_arena()), owns_arena_(true) {
     try {
@@ -136,7 +156,7 @@ xml_node::~xml_node() {
         return;
     std::vector<xml_node*> pending;
     arena_->take_adopted(pending);
-    delete arena_;
+    xml_arena::destroy(arena_);
     while (!pending.empty()) {
         xml_node* n = pending.back();
         pending.pop_back();

@@ -140,9 +140,21 @@ public:
 
     xml_node* parent() const { return parent_; }
 
+    // A node made with new keeps a word before it that says what memory
+    // goes when it is deleted: its own, or (the root of a read tree) the
+    // first block of the tree's storage, which holds the root.
+    static void* operator new(std::size_t size);
+    // (Not noexcept: a new-expression with it then needs no null check.)
+    static void* operator new(std::size_t, void* at) { return at; }
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void*, void*) noexcept {}
+
 private:
     friend class xml_arena;
     friend class xml_tree_builder;
+
+    // The room before a node made with new (the word and padding).
+    static constexpr std::size_t kBefore = 16;
 
     // A node in arena (not its owner), named by a copy of name.
     xml_node(xml_arena* arena, std::string_view name, xml_node* parent);

@@ -330,6 +330,40 @@ TEST(XmlNode, AttributesKeptInTheNodeAsGathered) {
     }
 }
 
+// Trees built one after another with first blocks of many sizes, some
+// kept while others go, keep their storage apart: the first block of a tree
+// that went is taken by a later tree only (ASan finds a block kept for the
+// thread still in use, and two trees in one block).
+TEST(XmlNode, TreesBuiltInTurnKeepTheirStorageApart) {
+    const uint64_t inputs[] = {0, 100, 600, 1000, 3000, 9000, 100000};
+    auto text_of = [](int i) { return std::u16string(std::size_t(i * 997 % 7000), char16_t(u'a' + i % 26)); };
+    auto expected = [&](int i) {
+        return "r{n=\"" + std::to_string(i) + "\" }[\"\"c{}[\"" + markup_test::utf8(text_of(i)) + "\"]\"\"]";
+    };
+    std::vector<xml_document> docs(60);
+    for (int i = 0; i < 60; ++i) {
+        {
+            xml_tree_builder b(docs[i]);
+            b.expect_input(inputs[i % 7]);
+            b.start("r");
+            const std::string n = std::to_string(i);
+            *b.attribute("n") = std::u16string(n.begin(), n.end());
+            b.start("c");
+            b.text() += text_of(i);
+            b.end();
+            b.end();
+        }
+        if (i % 3 == 1)
+            docs[i - 1].reset();
+        if (i % 4 == 3)
+            docs[i / 2].release_root().reset();
+    }
+    for (int i = 0; i < 60; ++i) {
+        if (docs[i].root())
+            EXPECT_EQ(dump(docs[i].root()), expected(i)) << i;
+    }
+}
+
 // Documents read while a thread ends, after the builders' scratch kept for
 // the thread has gone, read as any other (ASan finds the scratch used after
 // it went).
