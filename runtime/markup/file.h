@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "runtime/common/error.h"
 
@@ -89,11 +90,13 @@ public:
     int64_t seek_set(int64_t position) override;
     int64_t seek_cur(int64_t distance) override;
     int64_t seek_end(int64_t distance) override;
-    // The bytes from the position on, where they lie (remaining() of them;
-    // null when there are none), for a reader that takes them in place and
-    // then moves past what it took.
-    const char* unread() const {
-        return position_ >= 0 && position_ < static_cast<int64_t>(size_) ? data_ + position_ : nullptr;
+    // The bytes from the position on, where they lie (as many as
+    // remaining() tells), for a reader that takes them in place and then
+    // moves past what it took.
+    std::string_view unread() const {
+        if (position_ < 0 || position_ >= static_cast<int64_t>(size_))
+            return std::string_view();
+        return std::string_view(data_ + position_, std::size_t(size_ - position_));
     }
 
 private:

@@ -59,7 +59,7 @@ const char16_t* const kAscii = kAsciiUnits.data();
 
 struct to_tree {
     xml_tree_builder& tree;
-    const char* const& pad_end; // the reader's
+    const uintptr_t& pad_limit; // the reader's
     char* scratch;              // the reader's block, while it reads in place
 
     // Each name is copied into the tree once, where it is defined (the
@@ -85,7 +85,7 @@ struct to_tree {
         bool valid;
         if (length > xml_reader_core::kInBlock)
             return Common::utf8_decode_to_utf16(at, value, length, valid);
-        if (static_cast<std::size_t>(pad_end - value) < length + 16) {
+        if (reinterpret_cast<uintptr_t>(value) + length > pad_limit) {
             // The last bytes of a memory input read in place: from the block.
             std::memcpy(scratch, value, length);
             value = scratch;
@@ -112,10 +112,10 @@ struct to_tree {
 
 // Runs read with the sink that suits the handler.
 template <class Read>
-bool with_sink(xml_tree_builder* tree, const char* const& pad_end, char* scratch,
+bool with_sink(xml_tree_builder* tree, const uintptr_t& pad_limit, char* scratch,
                xml_reader_interface& handler, std::u16string& text, std::string& bytes, Read read) {
     if (tree) {
-        to_tree sink{*tree, pad_end, scratch};
+        to_tree sink{*tree, pad_limit, scratch};
         return read(sink);
     }
     to_handler sink{handler, text, bytes};
@@ -129,8 +129,19 @@ constexpr std::size_t kSpareNameBytes = 16 * 1024;
 
 xml_reader_interface::~xml_reader_interface() = default;
 
+namespace {
+
+// A memory input itself (not a class derived from it) is read in place.
+buf_ifile<char>* in_memory(i_file& input) {
+    return typeid(input) == typeid(buf_ifile<char>) ? static_cast<buf_ifile<char>*>(&input) : nullptr;
+}
+
+} // namespace
+
 xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
-    : input_(input), handler_(handler), size_(input.remaining()) {
+    : input_(input),
+      handler_(handler),
+      size_(in_memory(input) ? int64_t(in_memory(input)->unread().size()) : input.remaining()) {
     if (size_ < -1)
         size_ = 0;
     if (!input.good())
@@ -144,13 +155,13 @@ xml_reader_core::xml_reader_core(i_file& input, xml_reader_interface& handler)
     direct_ = names_.data();
     direct_count_ = static_cast<uint32_t>(names_.size());
     std::memset(block_ + kAhead, 0, sizeof block_ - kAhead);
-    if (size_ > 0 && good() && typeid(input) == typeid(buf_ifile<char>)) {
-        if (const char* bytes = static_cast<buf_ifile<char>&>(input).unread()) {
-            next_ = bytes;
-            end_ = limit_ = pad_end_ = bytes + size_;
-            pulled_ = static_cast<uint64_t>(size_);
-            in_place_ = true;
-        }
+    if (size_ > 0 && good() && in_memory(input)) {
+        const char* bytes = in_memory(input)->unread().data();
+        next_ = bytes;
+        end_ = limit_ = bytes + size_;
+        pad_limit_ = reinterpret_cast<uintptr_t>(end_) - 16;
+        pulled_ = static_cast<uint64_t>(size_);
+        in_place_ = true;
     }
 }
 
@@ -199,7 +210,7 @@ void xml_reader_core::leave_place() {
     in_place_ = false;
     next_ = block_;
     end_ = block_ + have;
-    pad_end_ = block_ + kAhead + 16;
+    pad_limit_ = reinterpret_cast<uintptr_t>(block_ + kAhead);
     set_limit();
 }
 
@@ -397,7 +408,7 @@ bool xml_reader_core::read_string(std::string& out, bool zero_ends) {
 }
 
 bool xml_reader_binary_old::read_element() {
-    return with_sink(tree_, pad_end_, scratch(), handler_, text_, bytes_,
+    return with_sink(tree_, pad_limit_, scratch(), handler_, text_, bytes_,
                      [this](auto& sink) { return read_element(sink); });
 }
 
@@ -462,7 +473,7 @@ bool xml_reader_binary_old::read_element(Sink& sink) {
 }
 
 bool xml_reader_binary_new::read_element() {
-    return with_sink(tree_, pad_end_, scratch(), handler_, text_, bytes_,
+    return with_sink(tree_, pad_limit_, scratch(), handler_, text_, bytes_,
                      [this](auto& sink) { return read_element(sink); });
 }
 

@@ -292,8 +292,14 @@ protected:
     // table.
     template <class Define>
     name_entry* read_name(cursor& c, bool zero_ends, Define define) {
-        const uint32_t id = read_varint(c);
-        if (id < direct_count_ && !failed_ && !(zero_ends && id == 0)) {
+        uint32_t id;
+        if (c.at == c.stop || static_cast<unsigned char>(*c.at) >= 0x80) {
+            sync(c);
+            id = read_varint_slow();
+            c = here();
+        } else if ((id = static_cast<unsigned char>(*c.at++)) < direct_count_ && !(zero_ends && id == 0)) {
+            // A one-byte identifier was taken inline, so the reader is good
+            // (c stops every step at once it has failed).
             name_entry& name = direct_[id];
             if (name.defined) {
                 if (referenced_ + name.length <= reference_bound_) {
@@ -317,10 +323,10 @@ protected:
         c = here();
         return name;
     }
-    // Where the input's bytes that texts are read from end: texts of at
-    // most kInBlock bytes that lie 16 bytes or more before it may be read
-    // in pieces of 16 bytes past their end.
-    const char* pad_end_ = block_ + kAhead + 16;
+    // Texts of at most kInBlock bytes that end at pad_limit_ or before may
+    // be read in pieces of 16 bytes past their end (16 bytes of the input or
+    // the block's spare bytes follow).
+    uintptr_t pad_limit_ = reinterpret_cast<uintptr_t>(block_ + kAhead);
     // The block (kAhead bytes and 16 more).
     char* scratch() { return block_; }
 
