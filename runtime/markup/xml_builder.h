@@ -16,10 +16,12 @@
 
 #include "runtime/markup/xml_node.h"
 
-// Byte-wise name order, unrolled for short names that mostly differ early.
+// Byte-wise name order; names mostly differ in their first byte.
 inline bool xml_name_below(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i)
+    if (n > 0 && a[0] != b[0])
+        return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    for (std::size_t i = 1; i < n; ++i)
         if (a[i] != b[i])
             return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
     return a.size() < b.size();
@@ -88,7 +90,9 @@ public:
     // Gives back the bytes of the last piece from keep on (keep lies in it,
     // end is its end); nothing when another piece came after it.
     void shrink_last(void* keep, void* end) {
-        if (round_up(static_cast<char*>(end)) == next_)
+        // The last piece ends at end rounded up, the one multiple of kAlign
+        // from end on below end + kAlign.
+        if (reinterpret_cast<uintptr_t>(next_) - reinterpret_cast<uintptr_t>(end) < kAlign)
             next_ = round_up(static_cast<char*>(keep));
     }
     // Empty text takes no storage.
@@ -162,7 +166,9 @@ private:
         std::memcpy(d + n - k, tail, k);
     }
     static std::size_t round_up(std::size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
-    static char* round_up(char* p) { return p + ((kAlign - reinterpret_cast<uintptr_t>(p)) & (kAlign - 1)); }
+    static char* round_up(char* p) {
+        return reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(p) + kAlign - 1) & ~(kAlign - 1));
+    }
     void* grow(std::size_t bytes);
 
     char* next_ = nullptr;
