@@ -83,6 +83,30 @@ struct to_tree {
     static uint32_t room(uint32_t length) { return (length + 15) & ~15u; }
     char16_t* decode(char16_t* at, const char* value, uint32_t length) const {
         bool valid;
+#if defined(__SSE2__)
+        // A text of 16 bytes or more: ASCII widened 16 bytes at a time, the
+        // last piece ending with the text (so nothing past it is read); from
+        // the first other byte (or NUL) on, as any text.
+        if (length >= 16) {
+            // The other bytes of the piece at i (a bit each).
+            const auto others = [&](uint32_t i) {
+                const __m128i v = widen_16(at + i, value + i);
+                return unsigned(_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+            };
+            uint32_t i = 0;
+            unsigned other = 0;
+            while (i + 16 < length && (other = others(i)) == 0)
+                i += 16;
+            if (other == 0) {
+                i = length - 16;
+                other = others(i);
+                if (other == 0)
+                    return at + length;
+            }
+            const uint32_t ascii = i + uint32_t(__builtin_ctz(other));
+            return Common::utf8_decode_to_utf16(at + ascii, value + ascii, length - ascii, valid);
+        }
+#endif
         if (length > xml_reader_core::kInBlock)
             return Common::utf8_decode_to_utf16(at, value, length, valid);
         if (reinterpret_cast<uintptr_t>(value) + length > pad_limit) {
