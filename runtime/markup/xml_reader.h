@@ -183,8 +183,9 @@ public:
             return static_cast<unsigned char>(*next_++);
         return read_varint_slow();
     }
-    // A remembered name.
-    struct name_entry {
+    // A remembered name (64 bytes, so that an identifier finds its entry
+    // with a shift).
+    struct alignas(64) name_entry {
         std::string text;
         // The name once copied into the tree being built (tree_), for every
         // use of the name; text is then not kept (but for the root's name).
