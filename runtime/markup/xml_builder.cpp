@@ -248,16 +248,6 @@ xml_node* xml_tree_builder::start_placed(std::string_view name) {
     return open(arena_->make_placed(name, levels_[depth_ - 1].node));
 }
 
-xml_node* xml_tree_builder::start_placed(std::string_view name, std::size_t n) {
-    if (depth_ == 0)
-        return start(name, n);
-    if (levels_.size() == depth_)
-        levels_.emplace_back();
-    xml_node* node = open(arena_->make_placed(name, levels_[depth_ - 1].node));
-    keep_in_node(levels_[depth_ - 1], n);
-    return node;
-}
-
 inline std::u16string_view xml_tree_builder::kept_run(level& l) {
     return l.placed_run.empty() ? arena_->copy(l.run) : l.placed_run;
 }

@@ -219,13 +219,6 @@ public:
     // call answers null for a name that came before). Called before its
     // first attribute.
     void expect_attributes(std::size_t n) { keep_in_node(levels_[depth_ - 1], n); }
-    // start and start_placed, then expect_attributes(n), in one call.
-    xml_node* start(std::string_view name, std::size_t n) {
-        xml_node* node = start(name);
-        keep_in_node(levels_[depth_ - 1], n);
-        return node;
-    }
-    xml_node* start_placed(std::string_view name, std::size_t n);
     // The text after the innermost element's last child.
     std::u16string& text() {
         level& l = levels_[depth_ - 1];

@@ -272,7 +272,7 @@ TEST(XmlNode, BuilderRoomsMixWithTheStringCalls) {
 }
 
 // Attributes kept in the node from the element's start, however many were
-// expected (told apart from the start or with it, for the root too), come
+// expected (for the root too, and for an element named by a placed name), come
 // out as those gathered for the element's end: in name order (names alike
 // in their first eight bytes, more than eight names), the first of a name
 // kept (also among names that came in order), values from rooms and
@@ -288,10 +288,9 @@ TEST(XmlNode, AttributesKeptInTheNodeAsGathered) {
     auto build = [](const std::vector<std::string>& names, int expected) {
         xml_document doc;
         xml_tree_builder b(doc);
+        b.start("r");
         if (expected >= 0)
-            b.start("r", std::size_t(expected));
-        else
-            b.start("r");
+            b.expect_attributes(std::size_t(expected));
         *b.attribute("r") = u"1";
         for (int pass = 0; pass < 2; ++pass) {
             if (expected < 0) {
@@ -300,7 +299,8 @@ TEST(XmlNode, AttributesKeptInTheNodeAsGathered) {
                 b.start("e");
                 b.expect_attributes(std::size_t(expected));
             } else {
-                b.start_placed(b.place("e"), std::size_t(expected));
+                b.start_placed(b.place("e"));
+                b.expect_attributes(std::size_t(expected));
             }
             for (std::size_t i = 0; i < names.size(); ++i) {
                 const std::u16string value = u"v" + std::u16string(i, u'x');
@@ -359,8 +359,9 @@ TEST(XmlNode, TreesBuiltInTurnKeepTheirStorageApart) {
             docs[i / 2].release_root().reset();
     }
     for (int i = 0; i < 60; ++i) {
-        if (docs[i].root())
+        if (docs[i].root()) {
             EXPECT_EQ(dump(docs[i].root()), expected(i)) << i;
+        }
     }
 }
 
