@@ -5,15 +5,19 @@
 // font, so that the time is the layout's and not the font's.
 //
 // After the runs it prints the time per kilobyte of markup for each size and
-// width, and the growth of that time from 10 KB to 1 MB; the goal is that
-// layout grows linearly with the document (a growth near 1).
+// width, then the growth of that time from 10 KB to 1 MB at each width,
+// measured with the two sizes alternated; the goal is that layout grows
+// linearly with the document (a growth near 1).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
+
+#include "bench/ratio_main.h"
 
 #include "platform/toolkit/fxapp.h"
 #include "platform/toolkit/fxtext.h"
@@ -75,13 +79,16 @@ Subject& subject(int size) {
     return *s;
 }
 
+void lay_out(Subject& s, FXint width) {
+    s.layout->layout(width, 0, true);
+    benchmark::DoNotOptimize(s.layout->getHeight());
+}
+
 void BM_Layout(benchmark::State& state) {
     Subject& s = subject(int(state.range(0)));
     const FXint width = FXint(state.range(1));
-    for (auto _ : state) {
-        s.layout->layout(width, 0, true);
-        benchmark::DoNotOptimize(s.layout->getHeight());
-    }
+    for (auto _ : state)
+        lay_out(s, width);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(s.bytes));
     state.counters["lines"] = double(s.layout->lines_.size());
     // Tables exist only where the markup's table tags are known.
@@ -107,10 +114,9 @@ public:
                 seconds_[r.benchmark_name()] = r.cpu_accumulated_time / double(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
-    void PrintGrowth() const {
+    void PrintTimes() const {
         std::printf("\nCPU time per KB of markup (us/KB):\n");
         for (int width : kWidths) {
-            double first = 0, last = 0;
             std::printf("  width %4d:", width);
             for (int size : kSizes) {
                 const std::string name = "BM_Layout/" + std::to_string(size) + "/" + std::to_string(width);
@@ -122,13 +128,7 @@ public:
                 const double kb = double(subject(size).bytes) / 1024.0;
                 const double perKB = it->second * 1e6 / kb;
                 std::printf("  %7d KB: %.2f", size / 1024, perKB);
-                if (size == kSizes[0])
-                    first = perKB;
-                if (size == kSizes[2])
-                    last = perKB;
             }
-            if (first > 0 && last > 0)
-                std::printf("  growth 10 KB -> 1 MB: %.2f (goal: grows linearly, near 1)", last / first);
             std::printf("\n");
         }
     }
@@ -139,13 +139,32 @@ private:
 
 } // namespace
 
+// Layouts of one size at one width, timed per KB of markup.
+kvbench::Side side(int size, int width) {
+    return {"BM_Layout/" + std::to_string(size) + "/" + std::to_string(width),
+            [size, width](std::size_t n) {
+                Subject& s = subject(size);
+                return kvbench::Timed(n, [&] { lay_out(s, FXint(width)); });
+            },
+            double(subject(size).bytes) / 1024.0};
+}
+
 int main(int argc, char** argv) {
+    std::string filter;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0)
+            filter = argv[i] + 19;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintGrowth();
+    reporter.PrintTimes();
+    std::vector<kvbench::Alternated> growth;
+    for (int width : kWidths)
+        growth.push_back({"width " + std::to_string(width) + ": growth 10 KB -> 1 MB (goal: near 1)",
+                          side(kSizes[2], width), side(kSizes[0], width)});
+    kvbench::PrintAlternated(growth, filter);
     benchmark::Shutdown();
     return 0;
 }
