@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -150,10 +149,7 @@ kvbench::Side side(int size, int width) {
 }
 
 int main(int argc, char** argv) {
-    std::string filter;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0)
-            filter = argv[i] + 19;
+    const std::string filter = kvbench::FilterOf(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -134,6 +134,14 @@ inline void PrintAlternated(const std::vector<Alternated>& pairs, const std::str
     }
 }
 
+// The command line's --benchmark_filter, or empty.
+inline std::string FilterOf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0)
+            return argv[i] + 19;
+    return {};
+}
+
 // Seconds `f` takes, called n times.
 template <class F>
 double Timed(std::size_t n, F&& f) {
@@ -241,10 +249,7 @@ inline std::vector<char*> WithDefaultRepetitions(int argc, char** argv, int coun
 inline int RunWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios,
                          const std::vector<Rate>& rates = {},
                          const std::vector<Alternated>& alternated = {}) {
-    std::string filter;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--benchmark_filter=", 19) == 0)
-            filter = argv[i] + 19;
+    const std::string filter = FilterOf(argc, argv);
     std::vector<char*> args = WithDefaultRepetitions(argc, argv);
     int count = int(args.size()) - 1;
     benchmark::Initialize(&count, args.data());

@@ -248,15 +248,6 @@ void FXToolkitApp::freeImage(FXImage* image) { freeImageStub(image); }
 
 // ---- modality ------------------------------------------------------------------------
 
-namespace {
-bool inTree(FXWindow* root, const FXWindow* w) {
-    for (FXWindow* c = root->getFirst(); c; c = c->getNext())
-        if (c == w)
-            return true;
-    return false;
-}
-} // namespace
-
 bool FXToolkitApp::isModalWindow(const FXWindow* window) const {
     for (const ModalRecord& r : modal_)
         if (r.window == window)

@@ -26,10 +26,6 @@ struct to_handler {
     std::u16string& text;
     std::string& bytes;
 
-    // Names are kept as text (never placed).
-    static void define(xml_reader_core::name_entry& name, const char* bytes, uint32_t length) {
-        name.text.assign(bytes, length);
-    }
     void start(xml_reader_core::name_entry& name) { handler.startElement(name.text); }
     void attributes(unsigned) {}
     void attribute(xml_reader_core::name_entry& name, const char* value, uint32_t length) {
@@ -62,14 +58,6 @@ struct to_tree {
     const uintptr_t& pad_limit; // the reader's
     char* scratch;              // the reader's block, while it reads in place
 
-    // Each name is copied into the tree once, where it is defined (the
-    // root's with the root).
-    void define(xml_reader_core::name_entry& name, const char* bytes, uint32_t length) {
-        if (tree.depth() > 0 && length > 0)
-            name.placed = tree.place(std::string_view(bytes, length));
-        else
-            name.text.assign(bytes, length);
-    }
     void start(xml_reader_core::name_entry& name) {
         if (name.placed.data())
             tree.start_placed(name.placed);
@@ -412,14 +400,7 @@ xml_reader_core::name_entry* xml_reader_core::read_name_slow(uint32_t id, bool z
     } else {
         defined = &strings_[id];
     }
-    defined->defined = true;
-    defined->length = length;
-    // Into the tree being built while an element is open; kept as text
-    // otherwise (the root's name, and for the handler).
-    if (tree_ && tree_->depth() > 0 && length > 0)
-        defined->placed = tree_->place(std::string_view(bytes, length));
-    else
-        defined->text.assign(bytes, length);
+    keep_name(*defined, bytes, length);
     return defined;
 }
 
@@ -442,11 +423,8 @@ bool xml_reader_binary_old::read_element(Sink& sink) {
         return false;
     // The place is kept in c, and set into the reader before every call
     // that is not inline (a builder's may throw) and at every return.
-    const auto define = [&sink](name_entry& n, const char* bytes, uint32_t length) {
-        sink.define(n, bytes, length);
-    };
     cursor c = here();
-    name_entry* name = read_name(c, false, define);
+    name_entry* name = read_name(c, false);
     sync(c);
     if (!name || !good()) {
         leave();
@@ -460,7 +438,7 @@ bool xml_reader_binary_old::read_element(Sink& sink) {
     // A step that answers nothing has failed the read; the reader is good
     // after every other.
     for (unsigned i = 0; i < count; ++i) {
-        name_entry* attr = read_name(c, false, define);
+        name_entry* attr = read_name(c, false);
         if (!attr)
             break;
         const uint32_t length = read_varint(c);
@@ -521,17 +499,14 @@ template <class Sink>
 bool xml_reader_binary_new::read_element(Sink& sink) {
     // The name comes first: identifier 0 ends the parent's list of children
     // and opens no level of its own. The place is kept in c as in version 1.
-    const auto define = [&sink](name_entry& n, const char* bytes, uint32_t length) {
-        sink.define(n, bytes, length);
-    };
     cursor c = here();
-    name_entry* name = read_name(c, true, define);
+    name_entry* name = read_name(c, true);
     sync(c);
     if (!name || !enter())
         return false;
     sink.start(*name);
     for (;;) {
-        name_entry* attr = read_name(c, true, define);
+        name_entry* attr = read_name(c, true);
         if (!attr)
             break;
         const uint32_t length = read_varint(c) >> 1;

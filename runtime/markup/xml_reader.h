@@ -289,10 +289,7 @@ protected:
         c = here();
         return at;
     }
-    // define(entry, bytes, length) keeps a name defined in the block's
-    // table.
-    template <class Define>
-    name_entry* read_name(cursor& c, bool zero_ends, Define define) {
+    name_entry* read_name(cursor& c, bool zero_ends) {
         uint32_t id;
         if (c.at == c.stop || static_cast<unsigned char>(*c.at) >= 0x80) {
             sync(c);
@@ -313,9 +310,7 @@ protected:
                 const char* bytes = view(c, length);
                 if (!bytes)
                     return nullptr;
-                name.defined = true;
-                name.length = length;
-                define(name, bytes, length);
+                keep_name(name, bytes, length);
                 return &name;
             }
         }
@@ -375,6 +370,17 @@ private:
     // The name read after id: a reference (counted against the allowance)
     // or a definition.
     name_entry* read_name_slow(uint32_t id, bool zero_ends);
+    // Marks name defined as these bytes and keeps them: copied into the tree
+    // being built while an element is open; as text otherwise (the root's
+    // name, and for the handler).
+    void keep_name(name_entry& name, const char* bytes, uint32_t length) {
+        name.defined = true;
+        name.length = length;
+        if (tree_ && tree_->depth() > 0 && length > 0)
+            name.placed = tree_->place(std::string_view(bytes, length));
+        else
+            name.text.assign(bytes, length);
+    }
     // name, repeated by a reference: null (the read fails) past the allowance.
     name_entry* referenced(name_entry& name) {
         referenced_ += name.name().size();
